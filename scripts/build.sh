@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the front end, then the native program with the front end embedded.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+npm run --silent build -- --logLevel warn
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > build-configure.log \
+  || { cat build-configure.log; exit 1; }
+cmake --build build --parallel "$(nproc)"

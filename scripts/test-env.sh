@@ -1,0 +1,35 @@
+# Sourced by the test scripts: a private X display (Xvfb) and a private sound server
+# (PulseAudio with a null sink), both torn down when the sourcing shell exits.
+
+_prismotron_cleanup() {
+  [ -n "${PRISMOTRON_PULSE_PID:-}" ] && kill "$PRISMOTRON_PULSE_PID" 2>/dev/null
+  [ -n "${PRISMOTRON_XVFB_PID:-}" ] && kill "$PRISMOTRON_XVFB_PID" 2>/dev/null
+  [ -n "${PRISMOTRON_ENV_DIR:-}" ] && rm -rf "$PRISMOTRON_ENV_DIR"
+  true
+}
+trap _prismotron_cleanup EXIT
+
+PRISMOTRON_ENV_DIR=$(mktemp -d /tmp/prismotron-env.XXXXXX)
+chmod 700 "$PRISMOTRON_ENV_DIR"
+
+# display: first free number from 90
+for n in $(seq 90 130); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { PRISMOTRON_DISPLAY_NUM=$n; break; }
+done
+Xvfb ":$PRISMOTRON_DISPLAY_NUM" -screen 0 1920x1080x24 -nolisten tcp > "$PRISMOTRON_ENV_DIR/xvfb.log" 2>&1 &
+PRISMOTRON_XVFB_PID=$!
+export DISPLAY=":$PRISMOTRON_DISPLAY_NUM"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$PRISMOTRON_DISPLAY_NUM" ] && break; sleep 0.1; done
+
+# sound server: its own runtime dir, a null sink named "teste" at 48 kHz
+export XDG_RUNTIME_DIR="$PRISMOTRON_ENV_DIR/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
+HOME="$PRISMOTRON_ENV_DIR/home" pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+  --load="module-null-sink sink_name=teste rate=48000" --load=module-native-protocol-unix \
+  --log-target=file:"$PRISMOTRON_ENV_DIR/pulse.log" > /dev/null 2>&1 &
+PRISMOTRON_PULSE_PID=$!
+export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.1; done
+pactl info > /dev/null 2>&1 || { echo "the test sound server did not start:"; cat "$PRISMOTRON_ENV_DIR/pulse.log"; }
+export QTWEBENGINE_DISABLE_SANDBOX=1

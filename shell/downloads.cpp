@@ -1,0 +1,78 @@
+#include "downloads.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+std::string texto_do_sistema(int codigo) {
+    return std::string(std::strerror(codigo)) + " (os error " + std::to_string(codigo) + ")";
+}
+
+bool gravar_tudo(int fd, std::string_view conteudo) {
+    while (!conteudo.empty()) {
+        ssize_t n = ::write(fd, conteudo.data(), conteudo.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        conteudo.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> nome_final(std::string_view nome) {
+    std::optional<std::string_view> ultimo;
+    std::size_t inicio = 0;
+    while (inicio <= nome.size()) {
+        std::size_t fim = nome.find('/', inicio);
+        if (fim == std::string_view::npos) fim = nome.size();
+        std::string_view parte = nome.substr(inicio, fim - inicio);
+        if (!parte.empty() && parte != ".") ultimo = parte;
+        inicio = fim + 1;
+    }
+    if (!ultimo || *ultimo == "..") return std::nullopt;
+    return std::string(*ultimo);
+}
+
+Resultado<std::filesystem::path> gravar_texto(const std::filesystem::path& pasta, const std::string& nome,
+                                               std::string_view conteudo) {
+    std::filesystem::path destino = pasta / nome;
+    std::string modelo = (pasta / ("." + nome + ".XXXXXX")).string();
+    std::vector<char> caminho_temporario(modelo.begin(), modelo.end());
+    caminho_temporario.push_back('\0');
+
+    int fd = ::mkstemp(caminho_temporario.data());
+    if (fd < 0) return Resultado<std::filesystem::path>::erro(texto_do_sistema(errno));
+    ::fchmod(fd, 0644);
+
+    int erro = 0;
+    if (!gravar_tudo(fd, conteudo) || ::fsync(fd) != 0) erro = errno;
+    if (::close(fd) != 0 && erro == 0) erro = errno;
+    if (erro == 0 && ::rename(caminho_temporario.data(), destino.c_str()) != 0) erro = errno;
+    if (erro != 0) {
+        ::unlink(caminho_temporario.data());
+        return Resultado<std::filesystem::path>::erro(texto_do_sistema(erro));
+    }
+    return destino;
+}
+
+Resposta salvar_em_downloads(JanelaShell& janelas, std::string_view nome, std::string_view conteudo) {
+    std::optional<std::string> arquivo = nome_final(nome);
+    if (!arquivo) return Resposta::falha("nome de arquivo inválido");
+    Resultado<std::filesystem::path> pasta = janelas.pasta_downloads();
+    if (!pasta.ok()) return Resposta::falha(pasta.texto_erro());
+    Resultado<std::filesystem::path> gravado = gravar_texto(pasta.valor(), *arquivo, conteudo);
+    if (!gravado.ok()) return Resposta::falha(gravado.texto_erro());
+    return Resposta::sucesso(gravado.valor().string());
+}
+
+}  // namespace shell

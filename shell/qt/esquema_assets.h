@@ -1,0 +1,28 @@
+#pragma once
+// The private secure scheme the windows load the program's own pages from.
+
+#include "assets/asset_table.h"
+
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace shell {
+
+inline constexpr const char* k_esquema = "prismotron";
+
+// Must run before the QApplication exists.
+void registrar_esquema();
+
+// prismotron://app/<pagina>
+QUrl url_da_pagina(const std::string& pagina);
+
+class EsquemaAssets : public QWebEngineUrlSchemeHandler {
+public:
+    explicit EsquemaAssets(palco::AssetTable tabela, QObject* pai = nullptr);
+    void requestStarted(QWebEngineUrlRequestJob* pedido) override;
+
+private:
+    palco::AssetTable tabela_;
+};
+
+}  // namespace shell

@@ -1,0 +1,60 @@
+#include "qt/pagina_web.h"
+
+#include "qt/esquema_assets.h"
+
+#include <QWebEngineFullScreenRequest>
+#include <QWidget>
+
+namespace shell {
+
+bool link_externo(const QUrl& url) {
+    const QString s = url.scheme().toLower();
+    return s == "http" || s == "https" || s == "mailto" || s == "tel";
+}
+
+namespace {
+
+// Stands in for a new window just long enough to learn where it was going.
+class PaginaDeLink : public QWebEnginePage {
+public:
+    PaginaDeLink(QWebEngineProfile* perfil, JanelaShell& janelas) : QWebEnginePage(perfil), janelas_(janelas) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (link_externo(url)) (void)janelas_.abrir_link(url.toString(QUrl::FullyEncoded).toStdString());
+        deleteLater();
+        return false;
+    }
+
+private:
+    JanelaShell& janelas_;
+};
+
+}  // namespace
+
+PaginaWeb::PaginaWeb(QWebEngineProfile* perfil, JanelaShell& janelas, QObject* pai)
+    : QWebEnginePage(perfil, pai), janelas_(janelas) {
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, &PaginaWeb::pedido_de_permissao);
+    connect(this, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest pedido) {
+        pedido.accept();
+        if (auto* janela = qobject_cast<QWidget*>(parent())) {
+            if (pedido.toggleOn())
+                janela->showFullScreen();
+            else
+                janela->showNormal();
+        }
+    });
+}
+
+void PaginaWeb::pedido_de_permissao(const QUrl& origem, Feature recurso) {
+    const bool nossa = origem.scheme() == k_esquema;
+    const bool midia = recurso == MediaAudioCapture || recurso == MediaVideoCapture ||
+                       recurso == MediaAudioVideoCapture;
+    setFeaturePermission(origem, recurso, nossa && midia ? PermissionGrantedByUser : PermissionDeniedByUser);
+}
+
+QWebEnginePage* PaginaWeb::createWindow(WebWindowType) {
+    return new PaginaDeLink(profile(), janelas_);
+}
+
+}  // namespace shell

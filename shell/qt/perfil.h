@@ -1,0 +1,15 @@
+#pragma once
+// The one persistent web profile every window shares, so local storage survives restarts and
+// desk and projection window see the same saved scenes.
+
+#include "assets/asset_table.h"
+#include "comandos/janela_shell.h"
+
+#include <QWebEngineProfile>
+
+namespace shell {
+
+// Installs the asset scheme, the bridge script and the Downloads policy on a new profile.
+QWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QObject* dono);
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+#pragma once
+// The object a page's bridge talks to over the web channel: one per window, so a command
+// knows which window called it.
+
+#include "comandos/tabela_comandos.h"
+
+#include <QObject>
+#include <QString>
+
+namespace shell {
+
+class PonteWeb : public QObject {
+    Q_OBJECT
+public:
+    PonteWeb(const TabelaComandos& tabela, JanelaShell& janelas, std::string label, QObject* pai = nullptr);
+
+public slots:
+    // Answers through resposta(); async commands answer later from the worker pool.
+    void invocar(const QString& id, const QString& comando, const QString& argumentos_json);
+
+signals:
+    void resposta(const QString& id, bool ok, const QString& json);
+    void evento(const QString& nome, const QString& json);
+
+private:
+    void responder(const QString& id, const Resposta& r);
+
+    const TabelaComandos& tabela_;
+    JanelaShell& janelas_;
+    std::string label_;
+};
+
+}  // namespace shell

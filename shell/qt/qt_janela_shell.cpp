@@ -1,0 +1,129 @@
+#include "qt/qt_janela_shell.h"
+
+#include "qt/janela_web.h"
+#include "qt/perfil.h"
+#include "qt/ponte_web.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
+#include <optional>
+
+namespace shell {
+
+namespace {
+
+// Runs f on the GUI thread and hands back its result.
+template <class F>
+auto no_gui(F&& f) -> decltype(f()) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) return f();
+    std::optional<decltype(f())> r;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { r.emplace(f()); }, Qt::BlockingQueuedConnection);
+    return std::move(*r);
+}
+
+std::string sem_janela(const std::string& label) { return "janela não encontrada: " + label; }
+
+}  // namespace
+
+QtJanelaShell::QtJanelaShell(const TabelaComandos& tabela, palco::AssetTable assets)
+    : tabela_(tabela), perfil_(criar_perfil(assets, *this, &dono_)) {}
+
+QtJanelaShell::~QtJanelaShell() {
+    // pages must go before the profile they use
+    for (auto& [label, j] : janelas_) delete j.data();
+}
+
+JanelaWeb* QtJanelaShell::janela(const std::string& label) {
+    auto it = janelas_.find(label);
+    if (it == janelas_.end()) return nullptr;
+    if (!it->second) {
+        janelas_.erase(it);  // closed by the user
+        return nullptr;
+    }
+    return it->second.data();
+}
+
+bool QtJanelaShell::existe(const std::string& label) {
+    return no_gui([&] { return janela(label) != nullptr; });
+}
+
+Falhou QtJanelaShell::criar(const OpcoesJanela& opcoes) {
+    return no_gui([&]() -> Falhou {
+        if (janela(opcoes.label)) return "já existe uma janela com o rótulo " + opcoes.label;
+        auto* j = new JanelaWeb(opcoes, perfil_, tabela_, *this);
+        janelas_[opcoes.label] = j;
+        j->show();
+        return std::nullopt;
+    });
+}
+
+Falhou QtJanelaShell::focar(const std::string& label) {
+    return no_gui([&]() -> Falhou {
+        JanelaWeb* j = janela(label);
+        if (!j) return sem_janela(label);
+        if (j->isMinimized()) j->showNormal();
+        j->raise();
+        j->activateWindow();
+        return std::nullopt;
+    });
+}
+
+Falhou QtJanelaShell::definir_titulo(const std::string& label, const std::string& titulo) {
+    return no_gui([&]() -> Falhou {
+        JanelaWeb* j = janela(label);
+        if (!j) return sem_janela(label);
+        j->setWindowTitle(QString::fromStdString(titulo));
+        return std::nullopt;
+    });
+}
+
+Resultado<bool> QtJanelaShell::tela_cheia(const std::string& label) {
+    return no_gui([&]() -> Resultado<bool> {
+        JanelaWeb* j = janela(label);
+        if (!j) return Resultado<bool>::erro(sem_janela(label));
+        return j->isFullScreen();
+    });
+}
+
+Falhou QtJanelaShell::definir_tela_cheia(const std::string& label, bool cheia) {
+    return no_gui([&]() -> Falhou {
+        JanelaWeb* j = janela(label);
+        if (!j) return sem_janela(label);
+        if (cheia)
+            j->showFullScreen();
+        else
+            j->showNormal();
+        return std::nullopt;
+    });
+}
+
+void QtJanelaShell::emitir(const std::string& evento, const std::string& json_payload) {
+    // Never blocks the caller (the stage server's threads): delivery is queued to the GUI.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, nome = QString::fromStdString(evento), payload = QString::fromStdString(json_payload)] {
+            for (auto& [label, j] : janelas_)
+                if (j) emit j->ponte()->evento(nome, payload);
+        },
+        Qt::QueuedConnection);
+}
+
+Resultado<std::filesystem::path> QtJanelaShell::pasta_downloads() {
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (pasta.isEmpty())
+        return Resultado<std::filesystem::path>::erro("não foi possível determinar a pasta Downloads");
+    return std::filesystem::path(pasta.toStdString());
+}
+
+Falhou QtJanelaShell::abrir_link(const std::string& url) {
+    return no_gui([&]() -> Falhou {
+        if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) return "não foi possível abrir " + url;
+        return std::nullopt;
+    });
+}
+
+}  // namespace shell

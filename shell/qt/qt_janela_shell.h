@@ -1,0 +1,43 @@
+#pragma once
+// The window shell on Qt WebEngine. Windows are found by label; window work always runs on
+// the GUI thread, callers on other threads wait for it.
+
+#include "assets/asset_table.h"
+#include "comandos/janela_shell.h"
+#include "comandos/tabela_comandos.h"
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+
+class QWebEngineProfile;
+
+namespace shell {
+
+class JanelaWeb;
+
+class QtJanelaShell : public JanelaShell {
+public:
+    QtJanelaShell(const TabelaComandos& tabela, palco::AssetTable assets);
+    ~QtJanelaShell() override;
+
+    bool existe(const std::string& label) override;
+    Falhou criar(const OpcoesJanela& opcoes) override;
+    Falhou focar(const std::string& label) override;
+    Falhou definir_titulo(const std::string& label, const std::string& titulo) override;
+    Resultado<bool> tela_cheia(const std::string& label) override;
+    Falhou definir_tela_cheia(const std::string& label, bool cheia) override;
+    void emitir(const std::string& evento, const std::string& json_payload) override;
+    Resultado<std::filesystem::path> pasta_downloads() override;
+    Falhou abrir_link(const std::string& url) override;
+
+private:
+    JanelaWeb* janela(const std::string& label);  // GUI thread only
+
+    const TabelaComandos& tabela_;
+    QObject dono_;  // owns the profile
+    QWebEngineProfile* perfil_;
+    std::map<std::string, QPointer<JanelaWeb>> janelas_;  // GUI thread only
+};
+
+}  // namespace shell

@@ -1,0 +1,110 @@
+#include "downloads.h"
+#include "janela_shell_falsa.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ler(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class Downloads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pasta = fs::path(::testing::TempDir()) / ("downloads-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+        janelas.downloads = pasta;
+    }
+    void TearDown() override {
+        fs::permissions(pasta, fs::perms::owner_all);
+        fs::remove_all(pasta);
+    }
+    std::vector<std::string> arquivos() {
+        std::vector<std::string> nomes;
+        for (auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+        return nomes;
+    }
+    fs::path pasta;
+    teste::JanelaShellFalsa janelas;
+};
+
+TEST(NomeFinal, ReducesToTheLastOrdinaryComponent) {
+    struct Caso {
+        std::string nome;
+        std::optional<std::string> esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"show.json", "show.json"},      {"cenas/show.json", "show.json"}, {"../../etc/x", "x"},
+        {"show/", "show"},               {"show/.", "show"},               {"a//b", "b"},
+        {"/abs/path.txt", "path.txt"},   {"./x", "x"},                     {"..", std::nullopt},
+        {"", std::nullopt},              {"/", std::nullopt},              {".", std::nullopt},
+        {"a/..", std::nullopt},          {"a/../.", std::nullopt},         {"...", "..."},
+        {"back\\slash", "back\\slash"},  {"ação.json", "ação.json"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(nome_final(c.nome), c.esperado) << "'" << c.nome << "'";
+}
+
+TEST_F(Downloads, WritesUtf8BytesUnchangedAndAnswersThePath) {
+    const std::string texto = "cena: \"Aurora\" — ação\r\nfim\n";
+    Resposta r = salvar_em_downloads(janelas, "../../etc/x", texto);
+    ASSERT_TRUE(r.ok()) << r.erro();
+    EXPECT_EQ(r.valor().get<std::string>(), (pasta / "x").string());
+    EXPECT_EQ(ler(pasta / "x"), texto);
+    EXPECT_EQ(arquivos(), std::vector<std::string>{"x"});
+}
+
+TEST_F(Downloads, SavingTwiceKeepsOneFileWithTheSecondContent) {
+    Resposta a = salvar_em_downloads(janelas, "show.json", "primeiro, mais longo");
+    Resposta b = salvar_em_downloads(janelas, "cenas/show.json", "segundo");
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(a.valor(), b.valor());
+    EXPECT_EQ(ler(pasta / "show.json"), "segundo");
+    EXPECT_EQ(arquivos().size(), 1u);
+}
+
+TEST_F(Downloads, RefusedNamesWriteNothing) {
+    for (const char* nome : {"..", "", "/", "a/.."}) {
+        Resposta r = salvar_em_downloads(janelas, nome, "x");
+        EXPECT_EQ(r.erro(), "nome de arquivo inválido") << nome;
+    }
+    EXPECT_TRUE(arquivos().empty());
+}
+
+TEST_F(Downloads, MissingFolderOrUnknownFolderAnswersTheErrorText) {
+    janelas.downloads = pasta / "nao-existe";
+    Resposta r = salvar_em_downloads(janelas, "a.txt", "x");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.erro(), "No such file or directory (os error 2)");
+    EXPECT_FALSE(fs::exists(pasta / "nao-existe"));
+
+    janelas.erro_downloads = "sem pasta Downloads";
+    EXPECT_EQ(salvar_em_downloads(janelas, "a.txt", "x").erro(), "sem pasta Downloads");
+}
+
+TEST_F(Downloads, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
+    ASSERT_TRUE(salvar_em_downloads(janelas, "show.json", "antigo").ok());
+    // a folder with the target's name makes the final rename fail after the data was written
+    fs::create_directories(pasta / "pasta.json" / "dentro");
+    Resposta r = salvar_em_downloads(janelas, "pasta.json", "novo");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(ler(pasta / "show.json"), "antigo");
+    auto nomes = arquivos();
+    std::sort(nomes.begin(), nomes.end());
+    EXPECT_EQ(nomes, (std::vector<std::string>{"pasta.json", "show.json"}));
+}
+
+}  // namespace
+}  // namespace shell

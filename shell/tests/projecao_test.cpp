@@ -1,0 +1,65 @@
+#include "comandos_shell.h"
+#include "janela_shell_falsa.h"
+#include "projecao.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace shell {
+namespace {
+
+TEST(Projecao, FullScreenBeforeOpeningIsRefused) {
+    teste::JanelaShellFalsa janelas;
+    Resposta r = projecao_tela_cheia(janelas, true);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.erro(), "a janela de projeção não está aberta");
+}
+
+TEST(Projecao, OpensOneBorderlessWindowAndASecondCallFocusesIt) {
+    teste::JanelaShellFalsa janelas;
+    ASSERT_TRUE(abrir_projecao(janelas).ok());
+    const auto& j = janelas.janelas.at("projecao");
+    EXPECT_EQ(j.opcoes.pagina, "stage.html");
+    EXPECT_EQ(j.opcoes.titulo, "PRISMOTRON — projeção");
+    EXPECT_TRUE(j.opcoes.sem_moldura);
+    EXPECT_EQ(j.opcoes.largura, 1280);
+    EXPECT_EQ(j.opcoes.altura, 720);
+    EXPECT_EQ(j.focos, 0);
+
+    ASSERT_TRUE(abrir_projecao(janelas).ok());
+    EXPECT_EQ(janelas.janelas.size(), 1u);
+    EXPECT_EQ(janelas.janelas.at("projecao").focos, 1);
+
+    ASSERT_TRUE(projecao_tela_cheia(janelas, true).ok());
+    EXPECT_TRUE(janelas.janelas.at("projecao").tela_cheia);
+    ASSERT_TRUE(projecao_tela_cheia(janelas, false).ok());
+    EXPECT_FALSE(janelas.janelas.at("projecao").tela_cheia);
+}
+
+TEST(Projecao, PressesRacingToCreateBothSucceedWithOneWindow) {
+    teste::JanelaShellFalsa janelas;
+    std::vector<std::thread> threads;
+    std::atomic<int> falhas{0};
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] {
+            if (!abrir_projecao(janelas).ok()) ++falhas;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(falhas, 0);
+    EXPECT_EQ(janelas.janelas.size(), 1u);
+}
+
+TEST(Projecao, ToggleActsOnTheCallingWindowOnly) {
+    teste::JanelaShellFalsa janelas;
+    ASSERT_FALSE(janelas.criar(OpcoesJanela{.label = "main"}));
+    ASSERT_TRUE(abrir_projecao(janelas).ok());
+    ASSERT_TRUE(alternar_tela_cheia(janelas, "main").ok());
+    EXPECT_TRUE(janelas.janelas.at("main").tela_cheia);
+    EXPECT_FALSE(janelas.janelas.at("projecao").tela_cheia);
+    ASSERT_TRUE(alternar_tela_cheia(janelas, "main").ok());
+    EXPECT_FALSE(janelas.janelas.at("main").tela_cheia);
+    EXPECT_FALSE(alternar_tela_cheia(janelas, "sumiu").ok());
+}
+
+}  // namespace
+}  // namespace shell

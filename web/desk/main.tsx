@@ -1,0 +1,4 @@
+import { mountPage } from '../shared/mount';
+import { DeskApp } from './DeskApp';
+
+mountPage(<DeskApp />);

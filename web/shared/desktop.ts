@@ -1,0 +1,97 @@
+// The page side of the native bridge. Inside the program the window shell injects
+// window.__PRISMOTRON__ before any page script runs; in a phone's browser it is absent,
+// and every wrapper answers "not available" instead of failing.
+
+export interface BridgeEvent<T> {
+  payload: T;
+}
+
+export interface NativeBridge {
+  core: { invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T> };
+  event: {
+    listen<T = unknown>(event: string, handler: (e: BridgeEvent<T>) => void): Promise<() => void>;
+  };
+}
+
+declare global {
+  interface Window {
+    __PRISMOTRON__?: NativeBridge;
+  }
+}
+
+export interface StageInfo {
+  ativo: boolean;
+  chave: string;
+  endereco: string;
+  porta: number;
+  qr: string;
+}
+
+export interface AudioLevels {
+  bass: number;
+  mid: number;
+  treble: number;
+  volume: number;
+  spectrum: number[];
+}
+
+export interface AudioAppEntry {
+  id: string;
+  nome: string;
+}
+
+export type RemoteStateDoc = Record<string, unknown> & { version?: number; updatedAt?: number };
+
+function bridge(): NativeBridge | undefined {
+  return typeof window === 'undefined' ? undefined : window.__PRISMOTRON__;
+}
+
+export function noApp(): boolean {
+  return bridge() !== undefined;
+}
+
+// Quiet call: a failure is logged and read as null, so callers treat null as "not available".
+async function quiet<T>(command: string, args?: Record<string, unknown>): Promise<T | null> {
+  const b = bridge();
+  if (!b) return null;
+  try {
+    return ((await b.core.invoke<T>(command, args)) ?? null) as T | null;
+  } catch (error) {
+    console.warn(`[desktop] ${command} falhou:`, error);
+    return null;
+  }
+}
+
+export const abrirProjecao = () => quiet<null>('abrir_projecao');
+export const projecaoTelaCheia = (cheia: boolean) => quiet<null>('projecao_tela_cheia', { cheia });
+export const salvarEmDownloads = (nome: string, conteudo: string) =>
+  quiet<string>('salvar_em_downloads', { nome, conteudo });
+export const infoPalco = () => quiet<StageInfo>('info_palco');
+export const estadoRemotoLocal = () => quiet<RemoteStateDoc>('estado_remoto');
+export const estadoRemotoGravar = (patch: Record<string, unknown>) =>
+  quiet<RemoteStateDoc>('estado_remoto_gravar', { patch });
+export const audioAtual = () => quiet<string>('audio_atual');
+export const audioNiveis = () => quiet<AudioLevels>('audio_niveis');
+export const audioParar = () => quiet<null>('audio_parar');
+
+export async function audioApps(): Promise<AudioAppEntry[]> {
+  const b = bridge();
+  if (!b) return [];
+  return b.core.invoke<AudioAppEntry[]>('audio_apps');
+}
+
+export async function audioCapturar(bundle: string): Promise<null> {
+  const b = bridge();
+  if (!b) throw new Error('fora do app');
+  return b.core.invoke<null>('audio_capturar', { bundle });
+}
+
+export async function ouvirPalco(handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
+  const b = bridge();
+  if (!b) return null;
+  try {
+    return await b.event.listen<RemoteStateDoc>('palco:estado', (e) => handler(e.payload));
+  } catch {
+    return null;
+  }
+}

@@ -1,0 +1,3 @@
+import { mountPage } from '../shared/mount';
+
+mountPage(<div style={{ position: 'fixed', inset: 0, background: '#000' }} />);
