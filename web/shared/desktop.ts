@@ -51,7 +51,7 @@ export function noApp(): boolean {
 }
 
 // Quiet call: a failure is logged and read as null, so callers treat null as "not available".
-async function quiet<T>(command: string, args?: Record<string, unknown>): Promise<T | null> {
+async function quiet<T>(command: string, args: Record<string, unknown> = {}): Promise<T | null> {
   const b = bridge();
   if (!b) return null;
   try {
@@ -77,7 +77,7 @@ export const audioParar = () => quiet<null>('audio_parar');
 export async function audioApps(): Promise<AudioAppEntry[]> {
   const b = bridge();
   if (!b) return [];
-  return b.core.invoke<AudioAppEntry[]>('audio_apps');
+  return b.core.invoke<AudioAppEntry[]>('audio_apps', {});
 }
 
 export async function audioCapturar(bundle: string): Promise<null> {

@@ -1,0 +1,46 @@
+// Page tests run the real pages in Debian's Chromium: vite's dev server serves web/ (so no
+// test depends on another's build output) and playwright-core drives the browser.
+import { resolve } from 'node:path';
+import { chromium, type Browser, type LaunchOptions } from 'playwright-core';
+import { createServer, type ViteDevServer } from 'vite';
+
+const root = resolve(__dirname, '../..');
+
+export const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
+
+// The machine has no internet: keep Chromium from reaching for it.
+export const QUIET_FLAGS = [
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  '--disable-quic',
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+export const FAKE_MEDIA_FLAGS = ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'];
+
+export interface Site {
+  url: string; // base address, ends with "/"
+  close(): Promise<void>;
+}
+
+export async function startSite(): Promise<Site> {
+  const server: ViteDevServer = await createServer({
+    configFile: resolve(root, 'vite.config.ts'),
+    logLevel: 'error',
+    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
+  });
+  await server.listen();
+  const address = server.httpServer!.address();
+  if (!address || typeof address === 'string') throw new Error('vite did not listen');
+  return { url: `http://127.0.0.1:${address.port}/`, close: () => server.close() };
+}
+
+export async function launchChromium(extraArgs: string[] = [], options: LaunchOptions = {}): Promise<Browser> {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    args: [...QUIET_FLAGS, ...extraArgs],
+    ...options,
+  });
+}
