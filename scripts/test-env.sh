@@ -3,6 +3,7 @@
 
 _prismotron_cleanup() {
   [ -n "${PRISMOTRON_PULSE_PID:-}" ] && kill "$PRISMOTRON_PULSE_PID" 2>/dev/null
+  [ -n "${PRISMOTRON_WM_PID:-}" ] && kill "$PRISMOTRON_WM_PID" 2>/dev/null
   [ -n "${PRISMOTRON_XVFB_PID:-}" ] && kill "$PRISMOTRON_XVFB_PID" 2>/dev/null
   [ -n "${PRISMOTRON_ENV_DIR:-}" ] && rm -rf "$PRISMOTRON_ENV_DIR"
   true
@@ -20,6 +21,9 @@ Xvfb ":$PRISMOTRON_DISPLAY_NUM" -screen 0 1920x1080x24 -nolisten tcp > "$PRISMOT
 PRISMOTRON_XVFB_PID=$!
 export DISPLAY=":$PRISMOTRON_DISPLAY_NUM"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$PRISMOTRON_DISPLAY_NUM" ] && break; sleep 0.1; done
+# a window manager, so windows get frames, focus and full screen as on a desktop
+openbox --sm-disable > "$PRISMOTRON_ENV_DIR/openbox.log" 2>&1 &
+PRISMOTRON_WM_PID=$!
 
 # sound server: its own runtime dir, a null sink named "teste" at 48 kHz
 export XDG_RUNTIME_DIR="$PRISMOTRON_ENV_DIR/runtime"

@@ -8,6 +8,7 @@
 #include "qt/aplicacao_qt.h"
 #include "qt/esquema_assets.h"
 #include "qt/qt_janela_shell.h"
+#include "qt/sinais.h"
 
 #include <QApplication>
 #include <iostream>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     QApplication app(argc_motor, argv_motor.data());
     QApplication::setApplicationName(QStringLiteral("prismotron"));
     QApplication::setApplicationVersion(QStringLiteral("0.8.0"));
+    shell::encerrar_com_sinais();
 
     auto janelas = std::make_unique<shell::QtJanelaShell>(tabela, palco::web_assets());
     if (shell::Falhou erro = janelas->criar(shell::opcoes_mesa())) {

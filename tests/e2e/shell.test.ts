@@ -1,0 +1,122 @@
+// The real program under Xvfb: the desk window, the bridge, the projection window and saving
+// into Downloads, checked from inside the desk page.
+import { readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { Program, x11Frameless, x11Windows, waitFor, type CdpPage } from '../support/programa';
+
+let program: Program;
+let desk: CdpPage;
+
+// Calls a native command through the injected bridge; errors come back as { erro }.
+function invoke(page: CdpPage, command: string, args: Record<string, unknown> = {}) {
+  return page.evaluate(
+    async ([c, a]) => {
+      try {
+        return { ok: await (window as any).__PRISMOTRON__.core.invoke(c, a) };
+      } catch (e) {
+        return { erro: e };
+      }
+    },
+    [command, args] as [string, Record<string, unknown>],
+  );
+}
+
+const windowsNamed = async (name: string) => (await x11Windows()).filter((w) => w.name === name);
+
+beforeAll(async () => {
+  program = await Program.start();
+  desk = await program.page('/app.html');
+});
+afterAll(async () => {
+  await program?.close();
+});
+
+describe('desk window', () => {
+  it('shows the desk page titled "PRISMOTRON" with the bridge injected', async () => {
+    const [deskWindow] = await waitFor(async () => {
+      const w = await windowsNamed('PRISMOTRON');
+      return w.length ? w : undefined;
+    }, 10_000, 'desk window');
+    expect([deskWindow.width, deskWindow.height]).toEqual([1440, 900]);
+    const page = await desk.evaluate(() => ({
+      title: document.title,
+      bridge: typeof (window as any).__PRISMOTRON__?.core?.invoke,
+      projecao: [...document.querySelectorAll('button')].some((b) => b.textContent === 'Abrir projeção'),
+    }));
+    expect(page).toEqual({ title: 'Prismotron Synth', bridge: 'function', projecao: true });
+  });
+
+  it('answers the command layer and command errors as text', async () => {
+    expect(await invoke(desk, 'nao_existe')).toEqual({ erro: 'comando desconhecido: nao_existe' });
+    expect(await invoke(desk, 'projecao_tela_cheia', { cheia: 'sim' })).toEqual({
+      erro: 'argumento inválido em projecao_tela_cheia: cheia deve ser booleano',
+    });
+    expect(await invoke(desk, 'projecao_tela_cheia', { cheia: true })).toEqual({
+      erro: 'a janela de projeção não está aberta',
+    });
+    expect(await invoke(desk, 'salvar_em_downloads', { nome: '..', conteudo: 'x' })).toEqual({
+      erro: 'nome de arquivo inválido',
+    });
+  });
+
+  it('saves UTF-8 text into HOME/Downloads and answers its path', async () => {
+    const text = 'cena "Aurora" — ação ✨\n';
+    const r = await invoke(desk, 'salvar_em_downloads', { nome: 'cenas/../show.json', conteudo: text });
+    const path = join(program.home, 'Downloads', 'show.json');
+    expect(r).toEqual({ ok: path });
+    expect(readFileSync(path, 'utf8')).toBe(text);
+    expect(readdirSync(join(program.home, 'Downloads'))).toEqual(['show.json']);
+  });
+});
+
+describe('projection window', () => {
+  it('opens one frameless window on stage.html; racing and repeated opens only focus it', async () => {
+    const opened = await desk.evaluate(async () => {
+      const invoke = (window as any).__PRISMOTRON__.core.invoke;
+      return Promise.all([invoke('abrir_projecao', {}), invoke('abrir_projecao', {})]);
+    });
+    expect(opened).toEqual([null, null]);
+    const stage = await program.page('/stage.html');
+    expect(await stage.evaluate(() => typeof (window as any).__PRISMOTRON__)).toBe('object');
+
+    expect(await invoke(desk, 'abrir_projecao')).toEqual({ ok: null });
+    const windows = await windowsNamed('PRISMOTRON — projeção');
+    expect(windows).toHaveLength(1);
+    expect([windows[0].width, windows[0].height]).toEqual([1280, 720]);
+    expect(await x11Frameless(windows[0].id)).toBe(true);
+    expect((await program.targets()).filter((t) => t.url.endsWith('/stage.html'))).toHaveLength(1);
+  });
+
+  it('goes full screen and back on request', async () => {
+    expect(await invoke(desk, 'projecao_tela_cheia', { cheia: true })).toEqual({ ok: null });
+    await waitFor(async () => (await windowsNamed('PRISMOTRON — projeção'))[0]?.width === 1920, 5000, 'full screen');
+    expect(await invoke(desk, 'projecao_tela_cheia', { cheia: false })).toEqual({ ok: null });
+    await waitFor(async () => (await windowsNamed('PRISMOTRON — projeção'))[0]?.width === 1280, 5000, 'normal size');
+  });
+
+  it('alternar_tela_cheia toggles the calling window only', async () => {
+    expect(await invoke(desk, 'alternar_tela_cheia')).toEqual({ ok: null });
+    await waitFor(async () => (await windowsNamed('PRISMOTRON'))[0]?.width === 1920, 5000, 'desk full screen');
+    expect((await windowsNamed('PRISMOTRON — projeção'))[0].width).toBe(1280);
+    expect(await invoke(desk, 'alternar_tela_cheia')).toEqual({ ok: null });
+    await waitFor(async () => (await windowsNamed('PRISMOTRON'))[0]?.width === 1440, 5000, 'desk back');
+  });
+
+  it('shares local storage with the desk', async () => {
+    await desk.evaluate(() => localStorage.setItem('prismotron:teste', 'do desk'));
+    const stage = await program.page('/stage.html');
+    expect(await stage.evaluate(() => localStorage.getItem('prismotron:teste'))).toBe('do desk');
+  });
+});
+
+describe('between runs', () => {
+  it('keeps local storage in the persistent profile', async () => {
+    await desk.evaluate(() => localStorage.setItem('prismotron:persistente', 'sim'));
+    const home = program.home;
+    await program.close();
+    program = await Program.start({ home });
+    desk = await program.page('/app.html');
+    expect(await desk.evaluate(() => localStorage.getItem('prismotron:persistente'))).toBe('sim');
+  });
+});
