@@ -1,16 +1,12 @@
 #include "qt/pagina_web.h"
 
+#include "links.h"
 #include "qt/esquema_assets.h"
 
 #include <QWebEngineFullScreenRequest>
 #include <QWidget>
 
 namespace shell {
-
-bool link_externo(const QUrl& url) {
-    const QString s = url.scheme().toLower();
-    return s == "http" || s == "https" || s == "mailto" || s == "tel";
-}
 
 namespace {
 
@@ -21,7 +17,8 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        if (link_externo(url)) (void)janelas_.abrir_link(url.toString(QUrl::FullyEncoded).toStdString());
+        const std::string endereco = url.toString(QUrl::FullyEncoded).toStdString();
+        if (link_externo(endereco)) (void)janelas_.abrir_link(endereco);
         deleteLater();
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A page of the program: grants camera and microphone to the program's own pages only,
-// honours the page's own full-screen requests, and hands links that open in a new window
-// to the system's opener.
+// honours the page's own full-screen requests, and sends new windows the page opens
+// (window.open) to the system's opener instead.
 
 #include "comandos/janela_shell.h"
 
@@ -21,8 +21,5 @@ private:
     void pedido_de_permissao(const QUrl& origem, Feature recurso);
     JanelaShell& janelas_;
 };
-
-// True for the schemes a link may hand to the system: http, https, mailto, tel.
-bool link_externo(const QUrl& url);
 
 }  // namespace shell

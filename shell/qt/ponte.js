@@ -71,6 +71,20 @@
     });
   }
 
+  // A primary click without Command or Option on a link that opens in a new window
+  // (target _blank, or any link with Control or Shift held) goes to the system's browser
+  // or mail program instead.
+  var EXTERNOS = /^(https?|mailto|tel):$/i;
+  document.addEventListener('click', function (e) {
+    if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;
+    var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
+    if (!a) return;
+    var novaJanela = a.target === '_blank' || e.ctrlKey || e.shiftKey;
+    if (!novaJanela || !EXTERNOS.test(a.protocol)) return;
+    e.preventDefault();
+    quandoPronto(function (p) { p.abrirLink(a.href); });
+  }, true);
+
   if (typeof qt !== 'undefined' && qt.webChannelTransport) ligar();
   else document.addEventListener('DOMContentLoaded', ligar);
 })();

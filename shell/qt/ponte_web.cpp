@@ -1,5 +1,8 @@
 #include "qt/ponte_web.h"
 
+#include "comandos/janela_shell.h"
+#include "links.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
@@ -40,6 +43,15 @@ void PonteWeb::invocar(const QString& id, const QString& comando, const QString&
             },
             Qt::QueuedConnection);
     });
+}
+
+}  // namespace shell
+
+namespace shell {
+
+void PonteWeb::abrirLink(const QString& url) {
+    const std::string endereco = url.toStdString();
+    if (link_externo(endereco)) (void)janelas_.abrir_link(endereco);
 }
 
 }  // namespace shell

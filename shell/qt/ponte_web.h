@@ -17,6 +17,8 @@ public:
 public slots:
     // Answers through resposta(); async commands answer later from the worker pool.
     void invocar(const QString& id, const QString& comando, const QString& argumentos_json);
+    // A link the page's click rule chose to open outside: the scheme is checked again here.
+    void abrirLink(const QString& url);
 
 signals:
     void resposta(const QString& id, bool ok, const QString& json);

@@ -1,6 +1,7 @@
 // The real program under Xvfb: the desk window, the bridge, the projection window and saving
 // into Downloads, checked from inside the desk page.
-import { readFileSync, readdirSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Program, x11Frameless, x11Windows, waitFor, type CdpPage } from '../support/programa';
@@ -24,8 +25,14 @@ function invoke(page: CdpPage, command: string, args: Record<string, unknown> = 
 
 const windowsNamed = async (name: string) => (await x11Windows()).filter((w) => w.name === name);
 
+// The system's link opener, replaced by a script that notes what it was asked to open.
+const opener = mkdtempSync(join(tmpdir(), 'prismotron-opener-'));
+const opened = join(opener, 'opened.txt');
+writeFileSync(join(opener, 'xdg-open'), `#!/bin/sh\necho "$1" >> "${opened}"\n`);
+chmodSync(join(opener, 'xdg-open'), 0o755);
+
 beforeAll(async () => {
-  program = await Program.start();
+  program = await Program.start({ env: { PATH: `${opener}:${process.env.PATH}` } });
   desk = await program.page('/app.html');
 });
 afterAll(async () => {
@@ -66,7 +73,48 @@ describe('desk window', () => {
     const path = join(program.home, 'Downloads', 'show.json');
     expect(r).toEqual({ ok: path });
     expect(readFileSync(path, 'utf8')).toBe(text);
-    expect(readdirSync(join(program.home, 'Downloads'))).toEqual(['show.json']);
+    expect(readdirSync(join(program.home, 'Downloads'))).toContain('show.json');
+    expect(readdirSync(join(program.home, 'Downloads')).filter((f) => f.startsWith('.'))).toEqual([]);
+  });
+});
+
+describe('what the page asks of the window', () => {
+  it('hands new-window links of http, https, mailto and tel to the system, and only those', async () => {
+    await desk.evaluate(() => {
+      for (const href of ['https://exemplo.org/a', 'file:///etc/passwd', 'mailto:vj@exemplo.org', 'http://exemplo.org/b']) {
+        const a = document.createElement('a');
+        a.href = href;
+        a.target = '_blank';
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+      }
+    });
+    await waitFor(() => existsSync(opened) && readFileSync(opened, 'utf8').split('\n').length > 3, 10_000, 'links');
+    expect(readFileSync(opened, 'utf8').trim().split('\n')).toEqual([
+      'https://exemplo.org/a',
+      'mailto:vj@exemplo.org',
+      'http://exemplo.org/b',
+    ]);
+    expect(await desk.evaluate(() => location.href)).toBe('prismotron://app/app.html');
+  });
+
+  it("honours the page's own full-screen request", async () => {
+    await desk.evaluate(() => document.documentElement.requestFullscreen());
+    await waitFor(async () => (await windowsNamed('PRISMOTRON'))[0]?.width === 1920, 5000, 'page full screen');
+    await desk.evaluate(() => document.exitFullscreen());
+    await waitFor(async () => (await windowsNamed('PRISMOTRON'))[0]?.width === 1440, 5000, 'page back');
+  });
+
+  it('saves web downloads into the Downloads folder', async () => {
+    await desk.evaluate(() => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob(['gravação'], { type: 'video/webm' }));
+      a.download = 'gravacao.webm';
+      a.click();
+    });
+    const file = join(program.home, 'Downloads', 'gravacao.webm');
+    await waitFor(() => existsSync(file) && readFileSync(file, 'utf8') === 'gravação', 10_000, 'download');
   });
 });
 
