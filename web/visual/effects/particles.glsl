@@ -1,0 +1,50 @@
+// Flow-advected particle grids over an fbm nebula. The layer count (6 to 14) follows
+// complexity; the exposure is normalised to that of 11.6 layers.
+
+// Three octaves of fbm, rescaled so its range matches the five-octave version.
+float fbm3(vec2 p) {
+  float v = 0.0;
+  float a = 0.5;
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  for (int i = 0; i < 3; i++) {
+    v += a * vnoise(p);
+    p = m * p;
+    a *= 0.5;
+  }
+  return v * 1.1071;
+}
+
+vec3 effect(vec2 uv) {
+  float t = uTime * uSpeed * 0.3;
+  float b = beat();
+  float x = uComplexity;
+  float layers = 6.0 + 8.0 * x * (1.8 - 0.8 * x);
+  uv *= 1.4 * uZoom;
+  vec2 nb = uv + 0.2 * t;
+  vec3 col = palette(fbm(nb) + 0.1 * t) * (0.15 + 0.12 * uIntensity) + palette(fbm(1.7 * nb - 0.15 * t) + 0.3) * 0.10;
+  vec3 parts = vec3(0.0);
+  for (int i = 0; i < 14; i++) {
+    float fl = float(i);
+    if (fl >= layers) break;
+    float fi = fl / layers;
+    vec2 flow = vec2(fbm3(0.6 * uv + vec2(0.5 * t, 3.0 * fi)), fbm3(0.6 * uv + vec2(3.0 * fi, 0.5 * t))) * 2.0 - 1.0;
+    vec2 p = uv + flow * (0.4 + 0.5 * fi);
+    vec2 g = fract(p * (4.0 + 3.0 * fi)) - 0.5;
+    float size = 0.11 + 0.05 * sin(2.0 * t + 6.0 * fi) + 0.06 * b;
+    float pt = 1.0 - smoothstep(0.3 * size, size, length(g));
+    if (pt <= 0.0) continue;
+    parts += palette(fi + 0.3 * t + 0.2 * b) * pt * (1.0 + fi) + palette(fi) * pt * pt * (0.6 + uIntensity);
+  }
+  col += parts * 11.6 / layers;
+  col *= 1.0 + 0.6 * uBass;
+  col = col / (1.0 + 0.2 * col);
+  return col;
+}
+
+void main() {
+  vec2 uv = (gl_FragCoord.xy - 0.5 * uResolution) / uResolution.y;
+  vec3 col = effect(uv);
+  col = mix(col, col * (1.0 + uBass * 1.5), uBlend);
+  col = colorGrade(col);
+  gl_FragColor = vec4(col, 1.0);
+}

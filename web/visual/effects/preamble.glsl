@@ -1,0 +1,123 @@
+precision highp float;
+
+uniform float uTime;
+uniform vec2 uResolution;
+uniform float uBass;
+uniform float uMid;
+uniform float uTreble;
+uniform float uVolume;
+uniform float uIntensity;
+uniform float uSpeed;
+uniform float uHue;
+uniform float uReactivity;
+uniform int uColorMode;
+uniform float uBlend;
+uniform float uZoom;
+uniform float uWarp;
+uniform float uKaleido;
+uniform float uComplexity;
+uniform float uSaturation;
+uniform float uContrast;
+uniform float uExposure;
+
+// Radial symmetry: segs slices, each mirrored about its centre line. Below 1.5 slices the
+// coordinate is returned untouched, so kaleido 0 and 1 both mean "off".
+vec2 kaleidoFold(vec2 uv, float segs) {
+  if (segs <= 1.5) return uv;
+  float angle = atan(uv.y, uv.x);
+  float radius = length(uv);
+  float slice = 6.28318 / segs;
+  angle = mod(angle, slice);
+  angle = abs(angle - slice / 2.0);
+  return vec2(cos(angle), sin(angle)) * radius;
+}
+
+// Saturation around luma, contrast around mid-grey, clamp, then the exposure curve, which
+// is skipped at exactly 1 so the default picture is untouched.
+vec3 colorGrade(vec3 c) {
+  float luma = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(luma), c, uSaturation);
+  c = (c - 0.5) * uContrast + 0.5;
+  c = clamp(c, 0.0, 1.0);
+  if (uExposure != 1.0) c = 1.0 - pow(1.0 - c, vec3(uExposure));
+  return c;
+}
+
+vec3 ramp5(float t, vec3 c1, vec3 c2, vec3 c3, vec3 c4, vec3 c5) {
+  if (t < 0.25) return mix(c1, c2, 4.0 * t);
+  if (t < 0.5) return mix(c2, c3, 4.0 * (t - 0.25));
+  if (t < 0.75) return mix(c3, c4, 4.0 * (t - 0.5));
+  return mix(c4, c5, 4.0 * (t - 0.75));
+}
+
+vec3 palette(float t) {
+  t = fract(t + uHue);
+  if (uColorMode == 0) return 0.5 + 0.5 * cos(6.2831 * (t + vec3(0.0, 0.33, 0.67)));
+  if (uColorMode == 1) return ramp5(t, vec3(0.0), vec3(0.48, 0.0, 0.0), vec3(1.0, 0.27, 0.0), vec3(1.0, 0.84, 0.0), vec3(1.0));
+  if (uColorMode == 2) return ramp5(t, vec3(0.0, 0.1, 0.2), vec3(0.0, 0.4, 0.8), vec3(0.0, 0.8, 1.0), vec3(0.68, 0.96, 1.0), vec3(1.0));
+  if (uColorMode == 3) return 0.5 + 0.5 * cos(6.2831 * (1.3 * t + vec3(0.0, 0.2, 0.5)) + vec3(0.0, 0.6, 1.0));
+  if (uColorMode == 5) return ramp5(t, vec3(0.05, 0.0, 0.15), vec3(0.6, 0.0, 0.8), vec3(1.0, 0.0, 0.85), vec3(0.0, 0.9, 1.0), vec3(1.0, 0.95, 1.0));
+  if (uColorMode == 6) return 0.5 + 0.5 * cos(6.2831 * (t + vec3(0.9, 0.55, 0.15)));
+  if (uColorMode == 7) return ramp5(t, vec3(0.1, 0.0, 0.3), vec3(0.3, 0.0, 0.7), vec3(0.9, 0.1, 0.3), vec3(1.0, 0.75, 0.0), vec3(1.0));
+  if (uColorMode == 8) return ramp5(t, vec3(0.0, 0.05, 0.0), vec3(0.0, 0.3, 0.05), vec3(0.4, 0.9, 0.0), vec3(0.9, 1.0, 0.2), vec3(1.0));
+  if (uColorMode == 9) return ramp5(t, vec3(0.1, 0.0, 0.2), vec3(0.8, 0.1, 0.3), vec3(1.0, 0.4, 0.1), vec3(1.0, 0.8, 0.3), vec3(1.0, 0.95, 0.85));
+  if (uColorMode == 10) return ramp5(t, vec3(0.0, 0.08, 0.15), vec3(0.1, 0.35, 0.6), vec3(0.5, 0.8, 1.0), vec3(0.85, 0.95, 1.0), vec3(1.0));
+  // mono, and any index without a palette of its own
+  return vec3(0.5 + 0.5 * cos(6.2831 * t));
+}
+
+// rot(a) * p = (cos a x + sin a y, -sin a x + cos a y)
+mat2 rot(float a) {
+  float c = cos(a);
+  float s = sin(a);
+  return mat2(c, -s, s, c);
+}
+
+float hash21(vec2 p) {
+  p = fract(p * vec2(123.34, 345.45));
+  p += dot(p, p + 34.345);
+  return fract(p.x * p.y);
+}
+
+float vnoise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  float a = hash21(i);
+  float b = hash21(i + vec2(1.0, 0.0));
+  float c = hash21(i + vec2(0.0, 1.0));
+  float d = hash21(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+}
+
+// Five octaves; the amplitudes sum to 0.96875.
+float fbm(vec2 p) {
+  float v = 0.0;
+  float a = 0.5;
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  for (int i = 0; i < 5; i++) {
+    v += a * vnoise(p);
+    p = m * p;
+    a *= 0.5;
+  }
+  return v;
+}
+
+float beat() {
+  return uBass * uReactivity;
+}
+
+float smin(float a, float b, float k) {
+  float h = clamp(0.5 + 0.5 * (b - a) / k, 0.0, 1.0);
+  return mix(b, a, h) - k * h * (1.0 - h);
+}
+
+mat3 rot3(float yaw, float pitch) {
+  float cy = cos(yaw);
+  float sy = sin(yaw);
+  float cp = cos(pitch);
+  float sp = sin(pitch);
+  mat3 ry = mat3(cy, 0.0, -sy, 0.0, 1.0, 0.0, sy, 0.0, cy);
+  mat3 rp = mat3(cp, -sp, 0.0, sp, cp, 0.0, 0.0, 0.0, 1.0);
+  return ry * rp;
+}

@@ -1,0 +1,72 @@
+// The engine clock and the per-frame mapping of the show parameters onto the effect uniforms.
+import { colorModeIndex, DEFAULT_PARAMS, type ShowParams } from './params';
+import type { UniformValues } from './programs';
+
+export interface AudioFrame {
+  bass: number;
+  mid: number;
+  treble: number;
+  volume: number;
+  spectrum: number[];
+}
+
+export const SILENT_AUDIO: Readonly<AudioFrame> = Object.freeze({ bass: 0, mid: 0, treble: 0, volume: 0, spectrum: [] });
+
+/** The choreographed cut's four terms; at rest they change nothing. */
+export interface TransitionTerms {
+  zoom: number;
+  hue: number;
+  intensity: number;
+  warp: number;
+}
+
+export const TRANSITION_AT_REST: Readonly<TransitionTerms> = Object.freeze({ zoom: 1, hue: 0, intensity: 1, warp: 0 });
+
+/**
+ * Phase clock: advanced by dt × speed, so speed changes never make the picture jump and
+ * speed 0 freezes it. dt is capped at 0.1 s (long pauses) and is 0.016 s on the first frame.
+ */
+export class EngineClock {
+  phase = 0;
+  private last: number | null = null;
+
+  /** Advances to `nowMs` and returns dt in seconds. */
+  tick(nowMs: number, speed: number | undefined): number {
+    const dt = this.last === null ? 0.016 : Math.min(0.1, Math.max(0, (nowMs - this.last) / 1000));
+    this.last = nowMs;
+    this.phase += dt * (speed ?? 1);
+    return dt;
+  }
+}
+
+export function effectUniforms(
+  phase: number,
+  width: number,
+  height: number,
+  params: ShowParams | null | undefined,
+  audio: AudioFrame,
+  tr: TransitionTerms = TRANSITION_AT_REST,
+): UniformValues {
+  const p = params ?? DEFAULT_PARAMS;
+  return {
+    uTime: phase,
+    uResolution: [width, height],
+    uBass: audio.bass,
+    uMid: audio.mid,
+    uTreble: audio.treble,
+    uVolume: audio.volume,
+    uIntensity: p.intensity * tr.intensity,
+    uSpeed: 1,
+    uHue: p.hue + tr.hue,
+    uReactivity: p.reactivity,
+    uColorMode: colorModeIndex(p.colorMode),
+    uBlend: p.blend,
+    uZoom: p.zoom * tr.zoom,
+    uWarp: Math.min(1, p.warp + tr.warp),
+    uKaleido: p.kaleido,
+    uComplexity: p.complexity,
+    uSaturation: p.saturation,
+    uContrast: p.contrast,
+    uExposure: p.exposure,
+  };
+}
