@@ -1,0 +1,124 @@
+// Cordilheira: a flight over a ridged fractal range with the sun low on the horizon and
+// aerial perspective. The march walks the coarse height (a cone step on the vertical
+// clearance) and pays the detail octave only within the detail margin; rays climbing above
+// the highest possible peak stop at once. Bass pumps the range, mid raises and tints the sun,
+// treble lifts the detail and the snow glitter, uWarp banks the turns.
+
+const float ESC = 0.022;
+const float ALT = 9.0;
+const float DETALHE_MAX = 0.07;
+const float PASSO = 0.75;
+
+float ridge(vec2 p) {
+  return 1.0 - abs(2.0 * vnoise(p) - 1.0);
+}
+
+float relevo(vec2 p, float lod) {
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  float h = ridge(p);
+  p = m * p;
+  h += 0.46 * ridge(p);
+  if (lod > 0.01) {
+    p = m * p;
+    h += 0.21 * lod * ridge(p);
+  }
+  return h / 1.67;
+}
+
+float molda(float h) {
+  return h * h * (0.55 + 0.45 * h) * ALT * (1.0 + 0.35 * beat());
+}
+
+float alturaGrossa(vec2 xz, float lod) {
+  return molda(relevo(ESC * xz, lod));
+}
+
+float alturaTotal(vec2 xz, float lod) {
+  float h = relevo(ESC * xz, lod);
+  if (lod > 0.01) {
+    h += ridge(9.0 * ESC * xz) * DETALHE_MAX * uComplexity * (0.35 + 1.3 * uTreble * uReactivity) * lod;
+  }
+  return molda(h);
+}
+
+vec3 effect(vec2 uv) {
+  float t = uTime * uSpeed * 0.5;
+  if (uKaleido > 1.5) uv = kaleidoFold(uv, uKaleido);
+  uv *= uZoom;
+
+  float sunH = 0.06 + 0.22 * uMid * uReactivity;
+  vec3 sunDir = normalize(vec3(0.42, sunH, 1.0));
+  vec3 sun = palette(0.06 + 0.25 * uMid + 0.01 * t);
+  vec3 sky = palette(0.58 + 0.15 * uMid + 0.01 * t);
+
+  vec3 ro = vec3(0.0, 1.35 * ALT + 1.4 * sin(0.33 * t) + 0.8 * beat(), 7.0 * t);
+  vec3 rd = rot3(0.7 * sin(0.2 * t) * uWarp, 0.08 * sin(0.27 * t)) * normalize(vec3(uv, 1.4));
+  rd.xy = rot(0.2 * sin(0.2 * t) * uWarp) * rd.xy;
+
+  float detMax = DETALHE_MAX * uComplexity * (0.35 + 1.3 * uTreble * uReactivity);
+  float peak = molda(1.0 + detMax);
+  float ceiling = rd.y > 0.0 ? peak : 1e9;
+  float margin = peak - molda(1.0);
+  float steps = 34.0 + floor(14.0 * uComplexity);
+  float dist = 0.8;
+  float prevDist = dist;
+  float prevClear = 1e4;
+  bool hit = false;
+  for (int i = 0; i < 48; i++) {
+    if (float(i) >= steps) break;
+    vec3 p = ro + rd * dist;
+    if (p.y > ceiling) break;
+    float lod = smoothstep(115.0, 35.0, dist);
+    float clearance = p.y - alturaGrossa(p.xz, lod);
+    if (clearance < margin * lod) clearance = p.y - alturaTotal(p.xz, lod);
+    if (clearance < 0.0025 * dist) {
+      dist = mix(prevDist, dist, prevClear / max(prevClear - clearance, 1e-4));
+      hit = true;
+      break;
+    }
+    prevDist = dist;
+    prevClear = clearance;
+    dist += PASSO * clearance + 0.02 * dist;
+    if (dist > 200.0) break;
+  }
+
+  float sunDot = max(dot(rd, sunDir), 0.0);
+  vec3 col;
+  if (hit) {
+    vec3 p = ro + rd * dist;
+    float lod = smoothstep(115.0, 35.0, dist);
+    float e = 0.06 + 0.006 * dist;
+    float dx = alturaTotal(p.xz + vec2(e, 0.0), lod) - alturaTotal(p.xz - vec2(e, 0.0), lod);
+    float dz = alturaTotal(p.xz + vec2(0.0, e), lod) - alturaTotal(p.xz - vec2(0.0, e), lod);
+    vec3 n = normalize(vec3(-dx, 2.0 * e, -dz));
+    float diffuse = max(dot(n, sunDir), 0.0);
+    float fill = 0.5 + 0.5 * n.y;
+    float y = p.y;
+    float rock = smoothstep(0.0, 0.8 * ALT, y);
+    vec3 base = mix(palette(0.72 + 0.18 * rock), palette(0.12 + 0.25 * rock), rock);
+    float snow = smoothstep(0.55, 0.85, n.y) * smoothstep(0.85 * ALT, 1.25 * ALT, y);
+    vec3 snowCol = mix(palette(0.5), vec3(0.92, 0.95, 1.0), 0.6);
+    vec3 ground = mix(base, snowCol, snow) * (0.09 + 0.95 * diffuse * (0.6 + 0.7 * uIntensity) + 0.22 * fill);
+    ground += snowCol * snow * uTreble * uReactivity * 0.6 * smoothstep(0.7, 1.0, hash21(floor(3.0 * p.xz) + floor(9.0 * t)));
+    vec3 air = mix(0.45 * sky, 0.7 * sun, sunDot * sunDot * sunDot);
+    col = mix(ground, air, 1.0 - exp(-0.011 * dist));
+  } else {
+    col = mix(0.55 * sky, 0.14 * sky, smoothstep(0.0, 0.7, max(rd.y, 0.0)))
+      + sun * pow(sunDot, 8.0) * (0.5 + 0.9 * uIntensity)
+      + sun * smoothstep(0.9986, 0.9995, dot(rd, sunDir)) * 1.6;
+    vec2 plane = rd.xz / max(rd.y, 0.09) * 6.0 + vec2(0.0, 1.2 * t);
+    float cloud = smoothstep(0.45, 0.95, fbm(0.25 * plane));
+    col = mix(col, 0.9 * sky + 0.4 * sun, cloud * smoothstep(0.02, 0.35, rd.y) * 0.55);
+  }
+
+  col = mix(col, 0.6 * sky, 0.5 * smoothstep(0.06, -0.12, rd.y) * exp(-0.25 * max(ro.y - 2.0, 0.0)));
+  return col / (1.0 + 0.38 * col);
+}
+
+void main() {
+  vec2 uv = (gl_FragCoord.xy - 0.5 * uResolution) / uResolution.y;
+  vec3 col = effect(uv);
+  col = mix(col, col * (1.0 + uBass * 1.5), uBlend);
+  col = colorGrade(col);
+  gl_FragColor = vec4(col, 1.0);
+}

@@ -1,0 +1,106 @@
+// Enxame Cromado: polished metal bodies orbiting, melting into each other and reflecting an
+// invisible studio. Body positions are computed once per pixel; bodies beyond the complexity
+// count are skipped by uniform branches. Bass widens the orbits, mid melts the bodies
+// together, treble ripples the reflections, uWarp twists the swarm.
+
+vec3 enxC0, enxC1, enxC2, enxC3, enxC4, enxC5;
+float enxN;
+float enxK;
+
+void enxameCorpos(float t) {
+  float scale = 1.0 + 0.38 * beat();
+  vec3 c[6];
+  for (int i = 0; i < 6; i++) {
+    float fi = float(i);
+    float a = 2.39996 * fi;
+    c[i] = vec3(1.55 * sin(t * (0.70 + 0.11 * fi) + a),
+                1.15 * cos(t * (0.55 + 0.09 * fi) + 1.7 * a),
+                1.35 * sin(t * (0.63 + 0.13 * fi) + 2.3 * a)) * scale;
+  }
+  enxC0 = c[0]; enxC1 = c[1]; enxC2 = c[2]; enxC3 = c[3]; enxC4 = c[4]; enxC5 = c[5];
+  enxN = 3.0 + floor(3.99 * uComplexity);
+  enxK = 0.22 + 0.95 * uMid * uReactivity;
+}
+
+float enxameCampo(vec3 p) {
+  p.xz = rot(0.35 * uWarp * p.y) * p.xz;
+  float d = length(p - enxC0) - 0.46;
+  d = smin(d, length(p - enxC1) - 0.40, enxK);
+  d = smin(d, length(p - enxC2) - 0.44, enxK);
+  if (enxN > 3.5) d = smin(d, length(p - enxC3) - 0.38, enxK);
+  if (enxN > 4.5) d = smin(d, length(p - enxC4) - 0.42, enxK);
+  if (enxN > 5.5) d = smin(d, length(p - enxC5) - 0.36, enxK);
+  return d;
+}
+
+vec3 enxameEstudio(vec3 r, float t) {
+  vec3 c;
+  if (r.y < -0.015) {
+    vec2 g = r.xz / (-r.y) * 0.35 + vec2(0.0, 0.1 * t);
+    float grid = max(smoothstep(0.93, 1.0, abs(sin(3.14159 * g.x))), smoothstep(0.93, 1.0, abs(sin(3.14159 * g.y))));
+    c = palette(0.68 + 0.02 * t) * 0.17 + palette(0.20 + 0.02 * t) * grid * smoothstep(0.0, 0.5, -r.y) * 0.20;
+  } else {
+    c = mix(palette(0.60 + 0.03 * t), palette(0.14 + 0.03 * t), r.y) * 0.30;
+    float top = smoothstep(0.45, 0.95, r.y);
+    float strips = 0.7 * smoothstep(0.92, 0.999, 0.5 * sin(4.0 * r.y + 0.5 * t) + 0.5)
+      + 0.5 * smoothstep(0.95, 1.0, 0.5 * sin(2.6 * r.x - 2.6 * r.z + t) + 0.5);
+    strips *= 1.0 + 0.8 * uTreble * uReactivity;
+    c += vec3(0.92, 0.95, 1.0) * min(0.75 * top + strips, 1.3) * (0.5 + 0.5 * uIntensity);
+  }
+  c += vec3(0.8, 0.85, 1.0) * smoothstep(0.025, 0.0, abs(r.y)) * (0.4 + 0.5 * uIntensity);
+  return c;
+}
+
+vec3 effect(vec2 uv) {
+  float t = uTime * uSpeed * 0.45;
+  if (uKaleido > 1.5) uv = kaleidoFold(uv, uKaleido);
+  uv *= uZoom;
+  enxameCorpos(t);
+
+  mat3 cam = rot3(0.25 * t, 0.35 * sin(0.37 * t));
+  vec3 ro = cam * vec3(0.0, 0.0, -4.6);
+  vec3 rd = cam * normalize(vec3(uv, 1.6));
+
+  float steps = 36.0 + floor(20.0 * uComplexity);
+  float dist = 0.0;
+  float h = 1.0;
+  float glow = 0.0;
+  for (int i = 0; i < 56; i++) {
+    if (float(i) >= steps) break;
+    h = enxameCampo(ro + rd * dist);
+    glow += 0.007 / (1.0 + 22.0 * h * h);
+    if (h < 0.0015 * dist + 0.002) break;
+    dist += 0.62 * h;
+    if (dist > 16.0) break;
+  }
+
+  vec3 col = 0.45 * enxameEstudio(rd, t);
+  if (h < 0.02 && dist < 16.0) {
+    vec3 p = ro + rd * dist;
+    float e = 0.0018 * dist + 0.004;
+    vec2 k = vec2(1.0, -1.0);
+    vec3 n = normalize(k.xyy * enxameCampo(p + k.xyy * e) + k.yyx * enxameCampo(p + k.yyx * e)
+      + k.yxy * enxameCampo(p + k.yxy * e) + k.xxx * enxameCampo(p + k.xxx * e));
+    n = normalize(n + vec3(sin(9.0 * p.y + t), sin(9.0 * p.z - t), sin(9.0 * p.x + 1.3 * t)) * 0.09 * uTreble * uReactivity);
+    vec3 refl = reflect(rd, n);
+    float fres = 1.0 - max(dot(n, -rd), 0.0);
+    fres = fres * fres * fres;
+    float ao = mix(0.4, 1.0, clamp(enxameCampo(p + 0.35 * n) / 0.35, 0.0, 1.0));
+    col = enxameEstudio(refl, t) * (0.82 + 0.18 * fres) * ao * mix(vec3(1.0), 1.7 * palette(0.3 + 0.15 * n.y + 0.05 * t), 0.22);
+    col += vec3(1.0, 0.97, 0.92) * pow(max(dot(refl, normalize(vec3(0.4, 0.8, -0.5))), 0.0), 56.0) * (0.5 + 0.6 * uIntensity)
+      + palette(0.2 * t + 0.5) * fres * uIntensity * 0.18;
+  }
+
+  col += palette(0.12 * t + 0.4) * glow * (0.4 + beat());
+  col = mix(col, 0.22 * enxameEstudio(rd, t), 1.0 - exp(-0.22 * max(dist - 4.0, 0.0)));
+  col *= 1.0 - 0.45 * smoothstep(0.7, 1.6, length(uv));
+  return col / (1.0 + 0.40 * col);
+}
+
+void main() {
+  vec2 uv = (gl_FragCoord.xy - 0.5 * uResolution) / uResolution.y;
+  vec3 col = effect(uv);
+  col = mix(col, col * (1.0 + uBass * 1.5), uBlend);
+  col = colorGrade(col);
+  gl_FragColor = vec4(col, 1.0);
+}

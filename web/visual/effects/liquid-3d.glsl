@@ -1,0 +1,65 @@
+// Líquido 3D: a ray-marched breathing blob with two satellites melting into it. The noise
+// on the surface is paid only near it; uComplexity sets the step budget (60 to 100).
+
+float liquidShape(vec3 p, float tl) {
+  float body = length(p) - (1.0 + 0.08 * sin(1.2 * tl));
+  float s1 = length(p - vec3(1.3 * sin(tl), 1.1 * cos(0.7 * tl), 0.0)) - 0.5;
+  float s2 = length(p - vec3(1.2 * cos(1.3 * tl), 1.2 * sin(tl), 0.6 * sin(0.5 * tl))) - 0.45;
+  return smin(body, smin(s1, s2, 0.6), 0.8);
+}
+
+float liquidField(vec3 p, float tl) {
+  float d = liquidShape(p, tl);
+  if (d > 0.45) return d;
+  return d + (fbm(2.0 * p.xy + tl) - 0.5) * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
+}
+
+vec3 effect(vec2 uv) {
+  float t = uTime * uSpeed * 0.4;
+  float tl = t;
+  uv *= uZoom;
+  vec3 ro = vec3(0.0, 0.0, -3.4);
+  vec3 rd = rot3(0.3 * t, 0.4 * sin(0.4 * t)) * normalize(vec3(uv, 1.4));
+
+  float steps = 60.0 + 40.0 * uComplexity;
+  float dist = 0.0;
+  float s = 1.0;
+  float glow = 0.0;
+  for (int i = 0; i < 100; i++) {
+    if (float(i) >= steps) break;
+    s = liquidField(ro + rd * dist, tl);
+    if (s < 0.006) break;
+    glow += 0.012 / (1.0 + 8.0 * s * s);
+    dist += 0.7 * s;
+    if (dist > 7.0) break;
+  }
+
+  vec3 col = palette(0.1 * t + 0.3 * beat()) * 2.4 * glow / (glow + 1.0);
+
+  if (s < 0.02) {
+    vec3 p = ro + rd * dist;
+    vec2 e = vec2(0.01, 0.0);
+    vec3 n = normalize(vec3(
+      liquidField(p + e.xyy, tl) - liquidField(p - e.xyy, tl),
+      liquidField(p + e.yxy, tl) - liquidField(p - e.yxy, tl),
+      liquidField(p + e.yyx, tl) - liquidField(p - e.yyx, tl)));
+    float fres = 1.0 - max(dot(n, -rd), 0.0);
+    fres *= fres;
+    float diffuse = max(dot(n, normalize(vec3(0.5, 0.5, -1.0))), 0.0);
+    col += palette(0.4 * length(p) + 0.2 * t + 0.5 * uMid) * (0.3 + 0.8 * diffuse + 2.4 * fres)
+      + palette(t + beat()) * fres * uIntensity;
+  }
+
+  col += palette(0.15 * t) * exp(-length(uv)) * (0.12 + 0.2 * uVolume * uReactivity)
+    + palette(t + uTreble) * uTreble * 0.35 * uReactivity;
+  col *= 0.9 + 0.4 * uIntensity;
+  return col / (1.0 + 0.35 * col);
+}
+
+void main() {
+  vec2 uv = (gl_FragCoord.xy - 0.5 * uResolution) / uResolution.y;
+  vec3 col = effect(uv);
+  col = mix(col, col * (1.0 + uBass * 1.2), uBlend);
+  col = colorGrade(col);
+  gl_FragColor = vec4(col, 1.0);
+}
