@@ -88,6 +88,26 @@ describe('page sources', () => {
     expect(r.afterStop).toEqual({ track: 'ended', stream: null, framesAfter: 0 });
   });
 
+  it('a stop that comes while the microphone is still opening releases it when it arrives', async () => {
+    const page = await open();
+    const r = await page.evaluate(async () => {
+      const w = window as any;
+      const engine = w.makeEngine();
+      const starting = engine.start('mic');
+      await engine.stop();
+      await starting;
+      while (!w.micRequests[0].stream) await w.sleep(10);
+      await w.sleep(100);
+      return {
+        track: w.micRequests[0].stream.getAudioTracks()[0].readyState,
+        started: engine.isStarted,
+        frames: w.seen.levels.length,
+        stream: engine.getAudioStream(),
+      };
+    });
+    expect(r).toEqual({ track: 'ended', started: false, frames: 0, stream: null });
+  });
+
   it('file: a generated track is heard, analysed and reports progress; the transport acts on it', async () => {
     const page = await open();
     const r = await page.evaluate(async (track) => {
@@ -198,5 +218,58 @@ describe('the demonstration beat', () => {
       got.spectrum.forEach((v, i) => expect(v).toBeCloseTo(want.spectrum[i], 9));
     });
     expect(r.decay).toBeCloseTo(0.65 * 0.65, 6);
+  });
+});
+
+describe('"system" in a browser: screen sharing', () => {
+  it('analyses the shared audio, drops the video, and the beat stands in when the audio ends', async () => {
+    const page = await open();
+    const r = await page.evaluate(async () => {
+      const w = window as any;
+      const engine = w.makeEngine();
+      await engine.start('system');
+      await w.sleep(600);
+      const share = w.shares[0];
+      const levels = w.seen.levels.slice(-5);
+      const states = share.tracks.map((t: MediaStreamTrack) => [t.kind, t.readyState]);
+      const before = [...w.seen.fallback];
+      // The browser ends the track when the user stops sharing.
+      share.stream.getAudioTracks()[0].dispatchEvent(new Event('ended'));
+      await w.frames(2);
+      const after = { fallback: [...w.seen.fallback], demo: engine.demoRunning };
+      await engine.stop();
+      return { constraints: share.constraints, levels, states, before, after };
+    });
+    expect(r.constraints).toEqual({
+      video: true,
+      audio: { echoCancellation: false, noiseSuppression: false, autoGainControl: false },
+    });
+    expect(r.states).toEqual(expect.arrayContaining([['audio', 'live'], ['video', 'ended']]));
+    for (const l of r.levels) expect(l.bass).toBeGreaterThan(0.1); // the fake capture's 150 Hz tone
+    expect(r.before).toEqual([false]);
+    expect(r.after).toEqual({ fallback: [false, true], demo: true });
+  });
+
+  it('a share without audio ends every track, says why, and runs the beat', async () => {
+    const page = await open();
+    const warnings: string[] = [];
+    page.on('console', (m) => m.type() === 'warning' && warnings.push(m.text()));
+    const r = await page.evaluate(async () => {
+      const w = window as any;
+      w.shareAudio = false;
+      const engine = w.makeEngine();
+      await engine.start('system');
+      await w.frames(2);
+      const out = {
+        states: w.shares[0].tracks.map((t: MediaStreamTrack) => t.readyState),
+        fallback: [...w.seen.fallback],
+        demo: engine.demoRunning,
+      };
+      await engine.stop();
+      return out;
+    });
+    expect(r.states).toEqual(['ended']);
+    expect({ fallback: r.fallback, demo: r.demo }).toEqual({ fallback: [true], demo: true });
+    expect(warnings.join('\n')).toContain('Áudio do sistema não foi compartilhado');
   });
 });
