@@ -24,6 +24,7 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$PRISMOTRON_DISPLAY_NUM" ] && break
 # a window manager, so windows get frames, focus and full screen as on a desktop
 openbox --sm-disable > "$PRISMOTRON_ENV_DIR/openbox.log" 2>&1 &
 PRISMOTRON_WM_PID=$!
+for _ in $(seq 50); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
 
 # sound server: its own runtime dir, a null sink named "teste" at 48 kHz
 export XDG_RUNTIME_DIR="$PRISMOTRON_ENV_DIR/runtime"
