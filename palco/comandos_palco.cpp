@@ -1,22 +1,64 @@
 #include "comandos_palco.h"
 
+#include "pareamento.h"
+#include "qr.h"
+#include "servidor.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
 namespace palco {
+
+namespace {
+
+std::atomic<std::uint64_t> g_leituras{0};
+
+void registrar_linha(const std::string& linha) {
+    std::string s = linha + "\n";
+    [[maybe_unused]] auto n = ::write(STDERR_FILENO, s.data(), s.size());
+}
+
+}  // namespace
 
 shell::Json info_palco_inativo() {
     return shell::Json{{"ativo", false}, {"chave", ""}, {"endereco", ""}, {"porta", 0}, {"qr", ""}};
 }
 
-void registrar_comandos_palco(shell::TabelaComandos& tabela) {
-    tabela.registrar("info_palco", {.executar = [](const shell::Json&, const shell::Chamada&) {
-                                        return shell::Resposta::sucesso(info_palco_inativo());
+shell::Json info_palco(const StageHandle& palco) {
+    std::string endereco = endereco_celular(endereco_lan(), palco.porta(), palco.chave());
+    return shell::Json{{"ativo", true},
+                       {"chave", palco.chave()},
+                       {"endereco", endereco},
+                       {"porta", palco.porta()},
+                       {"qr", desenhar_qr(endereco)}};
+}
+
+void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco) {
+    tabela.registrar("info_palco", {.executar = [palco](const shell::Json&, const shell::Chamada&) {
+                                        return shell::Resposta::sucesso(palco ? info_palco(*palco)
+                                                                              : info_palco_inativo());
                                     }});
-    tabela.registrar("estado_remoto", {.executar = [](const shell::Json&, const shell::Chamada&) {
-                                           return shell::Resposta::sucesso(nullptr);
+    tabela.registrar("estado_remoto", {.executar = [palco](const shell::Json&, const shell::Chamada&) {
+                                           std::uint64_t antes = g_leituras.fetch_add(1);
+                                           if (antes % 25 == 0)
+                                               registrar_linha("[palco] leituras da mesa: " + std::to_string(antes));
+                                           return shell::Resposta::sucesso(palco ? palco->store().ler() : nullptr);
                                        }});
+    // The patch must be an object (the command layer refuses anything else): a top-level
+    // value of another kind would replace the whole document.
     tabela.registrar("estado_remoto_gravar",
                      {.argumentos = {{"patch", shell::TipoArgumento::objeto}},
-                      .executar = [](const shell::Json&, const shell::Chamada&) {
-                          return shell::Resposta::sucesso(nullptr);
+                      .executar = [palco](const shell::Json& args, const shell::Chamada&) {
+                          const shell::Json& patch = args.at("patch");
+                          std::string nomes;
+                          for (auto it = patch.begin(); it != patch.end(); ++it)
+                              nomes += (nomes.empty() ? "" : ",") + it.key();
+                          registrar_linha("[palco] a mesa publicou: " + nomes);
+                          if (!palco) return shell::Resposta::sucesso(nullptr);
+                          return shell::Resposta::sucesso(palco->store().aplicar_patch(patch).documento);
                       }});
 }
 

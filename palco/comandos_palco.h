@@ -5,11 +5,18 @@
 
 namespace palco {
 
-// Registers the commands for a program whose stage server is not running: they answer the
-// inactive forms, an empty StageInfo and null for the remote state.
-void registrar_comandos_palco(shell::TabelaComandos& tabela);
+class StageHandle;
+
+// Registers the commands; palco is the running stage server, or nullptr when it did not
+// start (info_palco then answers the inactive form and the remote state answers null).
+// The handle must outlive the table's use.
+void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco = nullptr);
 
 // The StageInfo of a server that is not running.
 shell::Json info_palco_inativo();
+
+// The StageInfo of a running server: phone address for the current LAN address, key, port,
+// true and the address's QR code.
+shell::Json info_palco(const StageHandle& palco);
 
 }  // namespace palco

@@ -1,0 +1,61 @@
+#pragma once
+// The remote state document: the show as the desk last published it plus the requests phones
+// leave for the desk. One JSON object in memory behind one lock; every write goes through
+// aplicar_patch.
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace palco {
+
+using Json = nlohmann::json;
+
+// The document the server starts with; httpsPorta is the HTTPS port or null.
+Json documento_inicial(std::optional<std::uint16_t> https_porta);
+
+// Compact JSON text, members in ascending byte order (the object type is a sorted map).
+// Invalid UTF-8 in a text never throws: it is replaced.
+std::string serializar(const Json& valor);
+
+// Merges patch into alvo: objects member by member at every depth, anything else replaces.
+void mesclar(Json& alvo, const Json& patch);
+
+struct ResultadoPatch {
+    enum class Tipo { aplicado, conflito, recusado };
+    Tipo tipo = Tipo::aplicado;
+    Json documento;  // the document after the write, or with conflito true; null when refused
+    std::shared_ptr<const std::string> texto;  // documento serialised; null when refused
+};
+
+class RemoteStateStore {
+public:
+    explicit RemoteStateStore(Json inicial);
+
+    // A copy of the document.
+    Json ler() const;
+    // The document's serialised bytes, shared: made once per accepted write.
+    std::shared_ptr<const std::string> ler_texto() const;
+
+    // Strips version, updatedAt and conflito, checks the seVersao precondition, merges and
+    // stamps version and updatedAt. A patch that is not an object is refused and changes
+    // nothing: letting it through would replace the whole show.
+    ResultadoPatch aplicar_patch(Json patch);
+
+private:
+    mutable std::mutex trava_;
+    Json documento_;
+    std::uint64_t geracao_ = 0;                            // bumped by every write
+    mutable std::shared_ptr<const std::string> texto_;     // serialised document, or null
+    mutable std::uint64_t geracao_do_texto_ = 0;
+};
+
+// Milliseconds since the Unix epoch, 0 before it.
+std::int64_t agora_ms();
+
+}  // namespace palco

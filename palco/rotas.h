@@ -1,0 +1,70 @@
+#pragma once
+// The stage server's routes, the same for every protocol: the remote state endpoint, the
+// embedded pages for every other path, and the permissive cross-origin layer around both.
+
+#include "assets/asset_table.h"
+#include "estado_remoto.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace shell {
+class JanelaShell;
+}
+
+namespace palco {
+
+inline constexpr std::size_t k_limite_corpo = 2 * 1024 * 1024;
+inline constexpr std::string_view k_caminho_api = "/api/remote-state";
+
+// What the request handlers share with the stage handle.
+struct Compartilhado {
+    explicit Compartilhado(AssetTable a) : assets(a) {}
+    std::string chave;
+    std::shared_ptr<RemoteStateStore> store;
+    AssetTable assets;
+    // Filled once by application setup; read by the write endpoint to emit palco:estado.
+    std::atomic<shell::JanelaShell*> aplicacao{nullptr};
+};
+
+struct Pedido {
+    std::string_view metodo;
+    std::string_view alvo;  // path and query as received
+    // header names in lower case, values as received
+    std::vector<std::pair<std::string_view, std::string_view>> cabecalhos;
+    std::string_view corpo;
+    bool corpo_grande = false;  // the body passed the limit and was dropped
+
+    const std::string_view* cabecalho(std::string_view nome) const;
+};
+
+struct RespostaHttp {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> cabecalhos;  // besides content-length
+    std::shared_ptr<const std::string> dono;                     // keeps corpo alive, if set
+    std::string_view corpo;                                       // not sent for HEAD
+};
+
+RespostaHttp atender(Compartilhado& palco, const Pedido& pedido);
+
+// The pairing key a request presents: the x-remote-key header when it is present and made
+// only of visible ASCII and tabs, else the chave query parameter. The outer none means the
+// query could not be decoded.
+std::optional<std::optional<std::string>> chave_apresentada(const Pedido& pedido);
+
+// Decoded value of a query parameter (first occurrence, "+" read as space); the outer none
+// means the query is not valid percent-encoded UTF-8.
+std::optional<std::optional<std::string>> parametro_da_query(std::string_view query, std::string_view nome);
+
+// A JSON content type: application/json or any type whose subtype ends in "+json".
+bool tipo_json(std::string_view content_type);
+
+std::string_view texto_do_status(int status);
+
+}  // namespace palco
