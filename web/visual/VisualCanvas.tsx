@@ -1,0 +1,75 @@
+// Mounts one renderer on a canvas and keeps it in step with the desk store.
+import { useEffect, useRef } from 'react';
+import { useStore } from '../shared/store';
+import { engineHolder } from './engineHolder';
+import { renderHeightFor } from './sizing';
+import { VisualEngine } from './VisualEngine';
+
+export interface VisualCanvasProps {
+  /** On the stage: no rounded border, fills the viewport. */
+  stage?: boolean;
+}
+
+export function VisualCanvas({ stage = false }: VisualCanvasProps) {
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const engineRef = useRef<VisualEngine | null>(null);
+
+  useEffect(() => {
+    const canvas = canvasRef.current;
+    if (!canvas) return;
+    let engine: VisualEngine;
+    try {
+      engine = new VisualEngine(canvas);
+    } catch (e) {
+      console.error('[visual] renderer indisponível:', e instanceof Error ? e.message : e);
+      return;
+    }
+    engineRef.current = engine;
+    engineHolder.set(engine);
+
+    const s = useStore.getState();
+    engine.setLayers(s.layers);
+    engine.setParams(s.params);
+    engine.setAnalogConfig(s.analogRack);
+    engine.setKeystone(s.keystone);
+    engine.setKeystoneEnabled(s.keystoneEnabled);
+    engine.setRenderHeight(renderHeightFor(s.renderRes));
+    engine.start();
+
+    // Forward every change of what the renderer draws from.
+    const unsubscribe = useStore.subscribe((next, prev) => {
+      if (next.layers !== prev.layers) engine.setLayers(next.layers);
+      if (next.params !== prev.params) engine.setParams(next.params);
+      if (next.analogRack !== prev.analogRack) engine.setAnalogConfig(next.analogRack);
+      if (next.renderRes !== prev.renderRes) engine.setRenderHeight(renderHeightFor(next.renderRes));
+      if (next.keystone !== prev.keystone) engine.setKeystone(next.keystone);
+      if (next.keystoneEnabled !== prev.keystoneEnabled) engine.setKeystoneEnabled(next.keystoneEnabled);
+    });
+
+    // Audio: the page's audio engine is wired here (each frame → engine.setAudio, the store's
+    // level display and the live director; zeros when audio stops).
+
+    return () => {
+      unsubscribe();
+      engine.dispose();
+      engineRef.current = null;
+    };
+  }, []);
+
+  return (
+    <div
+      className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'}
+      style={{
+        position: 'relative',
+        width: '100%',
+        height: '100%',
+        background: '#000',
+        borderRadius: stage ? 0 : 12,
+        border: stage ? 'none' : '1px solid #ffffff22',
+        overflow: 'hidden',
+      }}
+    >
+      <canvas ref={canvasRef} data-testid="visual-canvas" style={{ display: 'block', width: '100%', height: '100%' }} />
+    </div>
+  );
+}

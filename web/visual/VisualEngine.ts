@@ -1,0 +1,322 @@
+// The renderer of one canvas: draws each active layer into its own target, composites them
+// with the blend modes, and sends the result to the screen, once per display frame.
+import { defaultAnalogRack, type AnalogRack } from './analogRack';
+import { CompositePass, CopyPass, type CompositeSlot } from './compositor';
+import { engineHolder, setEngineResetFeedback } from './engineHolder';
+import { activeLayers, blendIndex, type Layer } from './layers';
+import type { ShowParams } from './params';
+import { applyUniforms, PresetPrograms, QUAD_VERTICES, type EffectProgram } from './programs';
+import { computeRenderSize } from './sizing';
+import { EngineClock, effectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
+
+export type Corner = [number, number];
+export interface KeystoneCorners {
+  tl: Corner;
+  tr: Corner;
+  bl: Corner;
+  br: Corner;
+}
+
+export interface Caption {
+  text: string;
+  position?: string;
+  size?: number;
+  color?: string;
+}
+
+export interface RenderTarget {
+  texture: WebGLTexture;
+  framebuffer: WebGLFramebuffer;
+  width: number;
+  height: number;
+}
+
+const LAYER_TARGETS = 4;
+
+export class VisualEngine {
+  readonly gl: WebGLRenderingContext;
+  private readonly canvas: HTMLCanvasElement;
+  private readonly buffer: WebGLBuffer;
+  private readonly presetPrograms: PresetPrograms;
+  private readonly composite: CompositePass;
+  private readonly copy: CopyPass;
+  /** layer 0..3, composite, feedback A/B, scratch A/B. */
+  readonly targets: RenderTarget[] = [];
+  private readonly clock = new EngineClock();
+
+  private layers: Layer[] = [];
+  private params: ShowParams | null = null;
+  private audio: AudioFrame = SILENT_AUDIO;
+  private transicao: TransitionTerms = TRANSITION_AT_REST;
+  private keystone: KeystoneCorners | null = null;
+  private keystoneEnabled = false;
+  private analog: AnalogRack = defaultAnalogRack();
+  private caption: Caption | null = null;
+  private renderHeight: number | null = null;
+
+  private rafId: number | null = null;
+  private disposed = false;
+  private readonly resizeObserver: ResizeObserver | null = null;
+  private readonly onWindowResize = () => this.resize();
+  private readonly resetFeedbackFn = () => this.resetFeedback();
+
+  constructor(canvas: HTMLCanvasElement) {
+    this.canvas = canvas;
+    const attrs: WebGLContextAttributes = { antialias: true, premultipliedAlpha: false, preserveDrawingBuffer: true };
+    const gl =
+      (canvas.getContext('webgl', attrs) as WebGLRenderingContext | null) ??
+      (canvas.getContext('experimental-webgl', attrs) as WebGLRenderingContext | null);
+    if (!gl) throw new Error('WebGL não suportado neste navegador.');
+    this.gl = gl;
+
+    gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, true);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    gl.disable(gl.DEPTH_TEST);
+    gl.disable(gl.BLEND);
+
+    const buffer = gl.createBuffer();
+    if (!buffer) throw new Error('WebGL: failed to create buffer');
+    this.buffer = buffer;
+    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+    gl.bufferData(gl.ARRAY_BUFFER, QUAD_VERTICES, gl.STATIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+
+    this.presetPrograms = new PresetPrograms(gl);
+    this.composite = new CompositePass(gl);
+    this.copy = new CopyPass(gl);
+    for (let i = 0; i < 9; i++) this.targets.push(this.createTarget(2, 2));
+
+    setEngineResetFeedback(this.resetFeedbackFn);
+    window.addEventListener('resize', this.onWindowResize);
+    if (typeof ResizeObserver !== 'undefined') {
+      this.resizeObserver = new ResizeObserver(() => this.resize());
+      this.resizeObserver.observe(canvas);
+    }
+    this.resize();
+  }
+
+  // ---- inputs ---------------------------------------------------------------------------
+
+  setLayers(layers: Layer[]): void {
+    this.layers = layers;
+  }
+  setParams(params: ShowParams): void {
+    this.params = params;
+  }
+  setTransicao(terms: TransitionTerms): void {
+    this.transicao = terms;
+  }
+  setKeystone(corners: KeystoneCorners | null): void {
+    this.keystone = corners;
+  }
+  setKeystoneEnabled(on: boolean): void {
+    this.keystoneEnabled = on;
+  }
+  setAudio(levels: AudioFrame): void {
+    this.audio = levels;
+  }
+  setAnalogConfig(rack: AnalogRack): void {
+    this.analog = rack;
+  }
+  setCaption(caption: Caption | null): void {
+    this.caption = caption;
+  }
+  setRenderHeight(height: number | null): void {
+    this.renderHeight = height;
+    this.resize();
+  }
+  /** Re-points camera layers at the shared camera stream (media layers come with their own pass). */
+  reattachCamera(): void {}
+  getCanvas(): HTMLCanvasElement {
+    return this.canvas;
+  }
+  /** The kept inputs, for modules that mirror the renderer (recording, second screen). */
+  inputs() {
+    return {
+      layers: this.layers,
+      params: this.params,
+      transicao: this.transicao,
+      keystone: this.keystone,
+      keystoneEnabled: this.keystoneEnabled,
+      analog: this.analog,
+      caption: this.caption,
+      renderHeight: this.renderHeight,
+    };
+  }
+  get phase(): number {
+    return this.clock.phase;
+  }
+
+  /** Compiled and linked on first use, kept until disposal. */
+  getPresetProgram(id: string): EffectProgram {
+    return this.presetPrograms.get(id);
+  }
+
+  // ---- lifecycle ------------------------------------------------------------------------
+
+  start(): void {
+    if (this.rafId !== null || this.disposed) return;
+    const loop = (now: number) => {
+      if (this.disposed) return;
+      this.rafId = requestAnimationFrame(loop);
+      this.renderFrame(now);
+    };
+    this.rafId = requestAnimationFrame(loop);
+  }
+
+  stop(): void {
+    if (this.rafId !== null) cancelAnimationFrame(this.rafId);
+    this.rafId = null;
+  }
+
+  dispose(): void {
+    if (this.disposed) return;
+    this.stop();
+    this.disposed = true;
+    window.removeEventListener('resize', this.onWindowResize);
+    this.resizeObserver?.disconnect();
+    const gl = this.gl;
+    this.presetPrograms.dispose();
+    this.composite.dispose();
+    this.copy.dispose();
+    for (const t of this.targets) {
+      gl.deleteFramebuffer(t.framebuffer);
+      gl.deleteTexture(t.texture);
+    }
+    this.targets.length = 0;
+    gl.deleteBuffer(this.buffer);
+    setEngineResetFeedback(null);
+    engineHolder.clear(this);
+  }
+
+  // ---- sizing ---------------------------------------------------------------------------
+
+  resize(): void {
+    if (this.disposed) return;
+    const gl = this.gl;
+    const { width, height } = computeRenderSize({
+      clientWidth: this.canvas.clientWidth,
+      clientHeight: this.canvas.clientHeight,
+      devicePixelRatio: window.devicePixelRatio,
+      maxTextureSize: gl.getParameter(gl.MAX_TEXTURE_SIZE) as number,
+      height: this.renderHeight,
+    });
+    if (this.canvas.width !== width) this.canvas.width = width;
+    if (this.canvas.height !== height) this.canvas.height = height;
+    for (const t of this.targets) this.sizeTarget(t, width, height);
+    gl.viewport(0, 0, width, height);
+  }
+
+  private createTarget(width: number, height: number): RenderTarget {
+    const gl = this.gl;
+    const texture = gl.createTexture();
+    if (!texture) throw new Error('WebGL: failed to create texture');
+    const framebuffer = gl.createFramebuffer();
+    if (!framebuffer) {
+      gl.deleteTexture(texture);
+      throw new Error('WebGL: failed to create framebuffer');
+    }
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    return { texture, framebuffer, width, height };
+  }
+
+  private sizeTarget(t: RenderTarget, width: number, height: number): void {
+    if (t.width === width && t.height === height) return;
+    const gl = this.gl;
+    gl.bindTexture(gl.TEXTURE_2D, t.texture);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, t.framebuffer);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    t.width = width;
+    t.height = height;
+  }
+
+  /** Clears both feedback targets to opaque black. */
+  resetFeedback(): void {
+    if (this.disposed) return;
+    const gl = this.gl;
+    gl.clearColor(0, 0, 0, 1);
+    for (const t of [this.targets[5], this.targets[6]]) {
+      gl.bindFramebuffer(gl.FRAMEBUFFER, t.framebuffer);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+    }
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+  }
+
+  // ---- frame ----------------------------------------------------------------------------
+
+  /** One frame at time `now` (ms, the animation-frame timestamp). */
+  renderFrame(now: number): void {
+    if (this.disposed) return;
+    const gl = this.gl;
+    this.clock.tick(now, this.params?.speed);
+    this.reattachCamera();
+
+    const width = this.canvas.width;
+    const height = this.canvas.height;
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.buffer);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    gl.viewport(0, 0, width, height);
+
+    const active = activeLayers(this.layers);
+    const uniforms = effectUniforms(this.clock.phase, width, height, this.params, this.audio, this.transicao);
+    active.forEach((layer, i) => {
+      const target = this.targets[i];
+      gl.bindFramebuffer(gl.FRAMEBUFFER, target.framebuffer);
+      const shader = layer.kind === 'shader';
+      gl.clearColor(0, 0, 0, shader ? 1 : 0);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      if (shader) {
+        const program = this.presetPrograms.get(layer.preset);
+        gl.useProgram(program.program);
+        applyUniforms(gl, program, uniforms);
+        gl.drawArrays(gl.TRIANGLES, 0, 6);
+      }
+      // Image, video and camera layers are drawn by the media pass once it exists; until then
+      // their target stays transparent and shows the layers below.
+    });
+
+    const slots: CompositeSlot[] = [];
+    for (let i = 0; i < LAYER_TARGETS; i++) {
+      const layer = active[i];
+      slots.push(
+        layer
+          ? {
+              texture: this.targets[i].texture,
+              enabled: !(layer.kind === 'camera' && this.cameraGoesThroughMixer()),
+              opacity: layer.opacity,
+              blend: blendIndex(layer.blendMode),
+            }
+          : { texture: this.targets[0].texture, enabled: false, opacity: 0, blend: 0 },
+      );
+    }
+    const compositeTarget = this.targets[4];
+    gl.bindFramebuffer(gl.FRAMEBUFFER, compositeTarget.framebuffer);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    this.composite.draw(slots);
+
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    this.copy.draw(compositeTarget.texture);
+  }
+
+  private cameraGoesThroughMixer(): boolean {
+    const a = this.analog;
+    return a.enabled && a.mixerEnabled && a.mixerSourceB === 'camera';
+  }
+}

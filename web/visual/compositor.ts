@@ -1,0 +1,116 @@
+// Compositing and output passes shared by the renderer: the blend stack of up to four layer
+// textures, and the plain copy of a texture to the screen.
+import { linkProgram } from './programs';
+
+export const TEXTURE_VERTEX_SHADER = `attribute vec2 aPos;
+varying vec2 vUv;
+void main() {
+  vUv = aPos * 0.5 + 0.5;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+`;
+
+export const COMPOSITE_FRAGMENT_SHADER = `precision highp float;
+varying vec2 vUv;
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform vec4 uEnabled;
+uniform vec4 uOpacity;
+uniform vec4 uMode;
+
+vec3 blendMode(float m, vec3 b, vec3 l) {
+  if (m < 0.5) return l;
+  if (m < 1.5) return b + l;
+  if (m < 2.5) return 1.0 - (1.0 - b) * (1.0 - l);
+  if (m < 3.5) return b * l;
+  if (m < 4.5) return mix(2.0 * b * l, 1.0 - 2.0 * (1.0 - b) * (1.0 - l), step(0.5, b));
+  if (m < 5.5) return abs(b - l);
+  if (m < 6.5) return mix(2.0 * b * l, 1.0 - 2.0 * (1.0 - b) * (1.0 - l), step(0.5, l));
+  if (m < 7.5) return max(b, l);
+  return min(b, l);
+}
+
+vec3 layer(vec3 acc, sampler2D s, float enabled, float opacity, float mode) {
+  if (enabled < 0.5) return acc;
+  vec4 tex = texture2D(s, vUv);
+  return mix(acc, blendMode(mode, acc, tex.rgb), opacity * tex.a);
+}
+
+void main() {
+  vec3 acc = vec3(0.0);
+  acc = layer(acc, uLayer0, uEnabled.x, uOpacity.x, uMode.x);
+  acc = layer(acc, uLayer1, uEnabled.y, uOpacity.y, uMode.y);
+  acc = layer(acc, uLayer2, uEnabled.z, uOpacity.z, uMode.z);
+  acc = layer(acc, uLayer3, uEnabled.w, uOpacity.w, uMode.w);
+  gl_FragColor = vec4(clamp(acc, 0.0, 1.0), 1.0);
+}
+`;
+
+export const COPY_FRAGMENT_SHADER = `precision highp float;
+varying vec2 vUv;
+uniform sampler2D uTex;
+void main() { gl_FragColor = vec4(texture2D(uTex, vUv).rgb, 1.0); }
+`;
+
+export interface CompositeSlot {
+  texture: WebGLTexture;
+  enabled: boolean;
+  opacity: number;
+  blend: number;
+}
+
+export class CompositePass {
+  readonly program: WebGLProgram;
+  private readonly loc: Record<string, WebGLUniformLocation | null> = {};
+
+  constructor(private readonly gl: WebGLRenderingContext) {
+    this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, COMPOSITE_FRAGMENT_SHADER);
+    for (const n of ['uLayer0', 'uLayer1', 'uLayer2', 'uLayer3', 'uEnabled', 'uOpacity', 'uMode'])
+      this.loc[n] = gl.getUniformLocation(this.program, n);
+  }
+
+  /** Draws the quad; `slots` has four entries (unused slots point at layer 0, disabled). */
+  draw(slots: CompositeSlot[]): void {
+    const gl = this.gl;
+    gl.useProgram(this.program);
+    for (let i = 0; i < 4; i++) {
+      gl.activeTexture(gl.TEXTURE0 + i);
+      gl.bindTexture(gl.TEXTURE_2D, slots[i].texture);
+      gl.uniform1i(this.loc[`uLayer${i}`], i);
+    }
+    const v = (f: (s: CompositeSlot) => number) => slots.map(f) as [number, number, number, number];
+    gl.uniform4fv(this.loc.uEnabled, v((s) => (s.enabled ? 1 : 0)));
+    gl.uniform4fv(this.loc.uOpacity, v((s) => s.opacity));
+    gl.uniform4fv(this.loc.uMode, v((s) => s.blend));
+    gl.drawArrays(gl.TRIANGLES, 0, 6);
+  }
+
+  dispose(): void {
+    this.gl.deleteProgram(this.program);
+  }
+}
+
+export class CopyPass {
+  readonly program: WebGLProgram;
+  private readonly uTex: WebGLUniformLocation | null;
+
+  constructor(private readonly gl: WebGLRenderingContext) {
+    this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, COPY_FRAGMENT_SHADER);
+    this.uTex = gl.getUniformLocation(this.program, 'uTex');
+  }
+
+  draw(texture: WebGLTexture): void {
+    const gl = this.gl;
+    gl.useProgram(this.program);
+    gl.activeTexture(gl.TEXTURE0);
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.uniform1i(this.uTex, 0);
+    gl.drawArrays(gl.TRIANGLES, 0, 6);
+  }
+
+  dispose(): void {
+    this.gl.deleteProgram(this.program);
+  }
+}
