@@ -1,6 +1,7 @@
 // Mounts one renderer on a canvas and keeps it in step with the desk store.
 import { useEffect, useRef } from 'react';
 import { useStore } from '../shared/store';
+import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
 import { engineHolder } from './engineHolder';
 import { renderHeightFor } from './sizing';
 import { VisualEngine } from './VisualEngine';
@@ -13,6 +14,8 @@ export interface VisualCanvasProps {
 export function VisualCanvas({ stage = false }: VisualCanvasProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const engineRef = useRef<VisualEngine | null>(null);
+  // Each audio frame goes to this renderer, the store's level display and the live director.
+  useAudioEngine(() => engineRef.current);
 
   useEffect(() => {
     const canvas = canvasRef.current;
@@ -46,9 +49,6 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
       if (next.keystoneEnabled !== prev.keystoneEnabled) engine.setKeystoneEnabled(next.keystoneEnabled);
     });
 
-    // Audio: the page's audio engine is wired here (each frame → engine.setAudio, the store's
-    // level display and the live director; zeros when audio stops).
-
     return () => {
       unsubscribe();
       engine.dispose();
@@ -70,6 +70,7 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
       }}
     >
       <canvas ref={canvasRef} data-testid="visual-canvas" style={{ display: 'block', width: '100%', height: '100%' }} />
+      <AudioOverlay />
     </div>
   );
 }
