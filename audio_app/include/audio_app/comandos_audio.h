@@ -1,0 +1,82 @@
+#pragma once
+// The capture slot and the five audio commands: audio_apps, audio_capturar, audio_parar,
+// audio_atual, audio_niveis.
+
+#include "audio_app/captura.h"
+#include "audio_app/niveis.h"
+#include "audio_app/protegido.h"
+#include "comandos/tabela_comandos.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace audio_app {
+
+inline constexpr const char* k_id_empacotado = "com.mirafolk.prismotron";
+
+// The running capture. Discarding it raises its stop flag; its thread then ends the stream.
+class AudioCapture {
+public:
+    AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>> parar,
+                 std::shared_ptr<NiveisCompartilhados> niveis);
+    AudioCapture(AudioCapture&&) noexcept = default;
+    AudioCapture& operator=(AudioCapture&& outra) noexcept;
+    ~AudioCapture();
+
+    const std::string& bundle() const { return bundle_; }
+    const std::shared_ptr<NiveisCompartilhados>& niveis() const { return niveis_; }
+
+private:
+    void descartar();
+    std::string bundle_;
+    std::shared_ptr<std::atomic<bool>> parar_;
+    std::shared_ptr<NiveisCompartilhados> niveis_;
+};
+
+// The capture slot: at most one running capture.
+class VagaCaptura {
+public:
+    explicit VagaCaptura(std::shared_ptr<CamadaCaptura> camada = nullptr);  // default: the sound server
+    ~VagaCaptura();
+    VagaCaptura(const VagaCaptura&) = delete;
+    VagaCaptura& operator=(const VagaCaptura&) = delete;
+
+    CamadaCaptura& camada() { return *camada_; }
+    std::shared_ptr<CamadaCaptura> camada_compartilhada() { return camada_; }
+    Protegido<std::optional<AudioCapture>>& slot() { return slot_; }
+
+    // Keeps the capture thread so that it is waited for when the slot goes away.
+    void guardar_thread(std::thread thread, std::shared_ptr<std::atomic<bool>> terminou);
+
+    // How long audio_capturar waits for a capture to start.
+    std::chrono::milliseconds espera_inicio = std::chrono::seconds(5);
+
+private:
+    struct Threads {
+        std::mutex mutex;
+        std::vector<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> lista;
+        ~Threads();
+    };
+    std::shared_ptr<CamadaCaptura> camada_;
+    Threads threads_;                          // destroyed after the slot: joins stopped threads
+    Protegido<std::optional<AudioCapture>> slot_;
+};
+
+// The program's own identifiers besides the packaged one: the name of its executable.
+std::string identificador_proprio();
+
+// The listing rules over the layer's applications: identifier and name present, not the
+// program's own identifiers, "com.apple." only from the media allow list; sorted by lower-cased
+// name (stable) and without repeats of the previous entry's identifier.
+std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes,
+                                            const std::string& proprio);
+
+void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga);
+
+}  // namespace audio_app

@@ -1,0 +1,115 @@
+#include "audio_app/analisador.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <stdexcept>
+
+namespace audio_app {
+
+namespace {
+
+constexpr float k_escala = 1.0f / 512.0f;
+constexpr float k_piso = 1e-9f;
+constexpr float k_suavizacao = 0.3f;
+
+// FFTW's planner is not thread-safe; executing a plan is.
+std::mutex& planejador() {
+    static std::mutex m;
+    return m;
+}
+
+class FftFftw final : public Fft1024 {
+public:
+    FftFftw() {
+        buffer_ = fftwf_alloc_complex(k_quadro);
+        if (!buffer_) throw std::bad_alloc();
+        std::lock_guard<std::mutex> trava(planejador());
+        plano_ = fftwf_plan_dft_1d(int(k_quadro), buffer_, buffer_, FFTW_FORWARD, FFTW_ESTIMATE);
+        if (!plano_) {
+            fftwf_free(buffer_);
+            throw std::runtime_error("FFT: plano não criado");
+        }
+    }
+    ~FftFftw() override {
+        std::lock_guard<std::mutex> trava(planejador());
+        fftwf_destroy_plan(plano_);
+        fftwf_free(buffer_);
+    }
+    std::complex<float>* dados() override { return reinterpret_cast<std::complex<float>*>(buffer_); }
+    void executar() override { fftwf_execute(plano_); }
+
+private:
+    fftwf_complex* buffer_ = nullptr;
+    fftwf_plan plano_ = nullptr;
+};
+
+float nivel(std::complex<float> x) {
+    float m = std::hypot(x.real(), x.imag());
+    float db = 20.0f * std::log10(std::max(m * k_escala, k_piso));
+    return std::clamp((db + 90.0f) / 70.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+std::unique_ptr<Fft1024> criar_fft_fftw() { return std::make_unique<FftFftw>(); }
+
+AudioAnalyzer::AudioAnalyzer(std::shared_ptr<NiveisCompartilhados> niveis, std::unique_ptr<Fft1024> fft)
+    : niveis_(std::move(niveis)) {
+    for (std::size_t i = 0; i < k_quadro; ++i)
+        janela_[i] = float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(k_quadro - 1)));
+    auto estado = estado_.travar();
+    (*estado)->acumulador.reserve(2 * k_quadro);
+    (*estado)->fft = fft ? std::move(fft) : criar_fft_fftw();
+}
+
+std::size_t AudioAnalyzer::acumuladas() {
+    auto estado = estado_.travar();
+    return estado ? (*estado)->acumulador.size() : 0;
+}
+
+void AudioAnalyzer::receber(std::span<const float> amostras) {
+    if (amostras.empty()) return;
+    auto estado = estado_.travar();
+    if (!estado) return;  // poisoned: this capture's sound is ignored from now on
+    auto& acumulador = (*estado)->acumulador;
+    acumulador.insert(acumulador.end(), amostras.begin(), amostras.end());
+    std::size_t usadas = 0;
+    while (acumulador.size() - usadas >= k_quadro) {
+        std::complex<float>* dados = (*estado)->fft->dados();
+        for (std::size_t i = 0; i < k_quadro; ++i) dados[i] = {acumulador[usadas + i] * janela_[i], 0.0f};
+        usadas += k_quadro;
+        processar_quadro(**estado);
+    }
+    acumulador.erase(acumulador.begin(), acumulador.begin() + std::ptrdiff_t(usadas));
+}
+
+void AudioAnalyzer::processar_quadro(Estado& estado) {
+    estado.fft->executar();
+    const std::complex<float>* x = estado.fft->dados();
+
+    float bass = 0, mid = 0, treble = 0;
+    for (std::size_t k = 1; k <= 4; ++k) bass += nivel(x[k]);
+    bass *= 0.25f;
+    for (std::size_t k = 5; k <= 41; ++k) mid += nivel(x[k]);
+    mid /= 37.0f;
+    for (std::size_t k = 42; k <= 255; ++k) treble += nivel(x[k]);
+    treble /= 214.0f;
+    std::array<float, 64> espectro;
+    for (std::size_t i = 0; i < 64; ++i) espectro[i] = nivel(x[4 * i]);
+
+    auto niveis = niveis_->travar();
+    if (!niveis) return;  // a poisoned record stays as it is
+    AudioLevels& n = **niveis;
+    const float a = k_suavizacao;
+    n.bass += (bass - n.bass) * a;
+    n.mid += (mid - n.mid) * a;
+    n.treble += (treble - n.treble) * a;
+    n.volume += ((bass + mid + treble) / 3.0f - n.volume) * a;
+    for (std::size_t i = 0; i < n.spectrum.size(); ++i) n.spectrum[i] += (espectro[i] - n.spectrum[i]) * a;
+}
+
+}  // namespace audio_app

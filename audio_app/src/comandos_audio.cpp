@@ -1,0 +1,233 @@
+#include "audio_app/comandos_audio.h"
+
+#include "audio_app/analisador.h"
+#include "audio_app/camada_pulse.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <future>
+#include <string_view>
+#include <system_error>
+
+namespace audio_app {
+
+namespace {
+
+using shell::Json;
+using shell::Resposta;
+
+constexpr std::array<std::string_view, 6> k_apple_de_midia = {
+    "com.apple.Music",     "com.apple.Safari",           "com.apple.TV",
+    "com.apple.podcasts",  "com.apple.QuickTimePlayerX", "com.apple.iChat"};
+
+constexpr char k_sem_resposta[] = "o sistema não respondeu ao pedido de captura";
+constexpr char k_travado[] = "estado travado";
+
+std::string minusculas(const std::string& texto) {
+    std::string saida;
+    icu::UnicodeString::fromUTF8(texto).toLower(icu::Locale::getRoot()).toUTF8String(saida);
+    return saida;
+}
+
+// Everything the capture thread needs, moved into it.
+struct ContextoThread {
+    std::promise<Erro> resultado;
+    std::shared_ptr<NiveisCompartilhados> niveis;
+    std::shared_ptr<std::atomic<bool>> parar;
+    std::shared_ptr<std::atomic<bool>> terminou;
+    std::shared_ptr<CamadaCaptura> camada;
+    FiltroConteudo filtro;
+    ConfiguracaoFluxo config;
+};
+
+void executar_captura(ContextoThread ctx) {
+    struct AoSair {
+        std::atomic<bool>& terminou;
+        ~AoSair() { terminou.store(true); }
+    } ao_sair{*ctx.terminou};
+    std::unique_ptr<FluxoCaptura> fluxo;
+    try {
+        auto criado = ctx.camada->criar_fluxo(ctx.filtro, ctx.config);
+        if (auto* erro = std::get_if<std::string>(&criado)) return ctx.resultado.set_value(*erro);
+        fluxo = std::move(std::get<std::unique_ptr<FluxoCaptura>>(criado));
+        if (!fluxo) return ctx.resultado.set_value(std::string("captura: fluxo não criado"));
+        auto analisador = std::make_shared<AudioAnalyzer>(ctx.niveis);
+        if (Erro erro = fluxo->registrar_saida(analisador)) return ctx.resultado.set_value(erro);
+        if (Erro erro = fluxo->iniciar()) return ctx.resultado.set_value(erro);
+        ctx.resultado.set_value(std::nullopt);  // ignored by a command that gave up waiting
+    } catch (const std::exception& e) {
+        try {
+            ctx.resultado.set_value(std::string(e.what()));
+        } catch (...) {
+        }
+        return;
+    }
+    // read before the first sleep: a start nobody waits for any more is stopped at once
+    while (!ctx.parar->load()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    (void)fluxo->parar();
+}
+
+Resposta listar(VagaCaptura& vaga) {
+    auto conteudo = vaga.camada().conteudo();
+    if (auto* erro = std::get_if<std::string>(&conteudo)) return Resposta::falha(*erro);
+    Json lista = Json::array();
+    for (const auto& a :
+         filtrar_aplicacoes(std::get<ConteudoCompartilhavel>(conteudo).aplicacoes, identificador_proprio()))
+        lista.push_back(Json{{"id", a.id}, {"nome", a.nome}});
+    return Resposta::sucesso(std::move(lista));
+}
+
+Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
+    auto obtido = vaga.camada().conteudo();
+    if (auto* erro = std::get_if<std::string>(&obtido)) return Resposta::falha(*erro);
+    const auto& conteudo = std::get<ConteudoCompartilhavel>(obtido);
+    if (!conteudo.tem_saida) return Resposta::falha("nenhuma tela disponível");
+    FiltroConteudo filtro;
+    if (!bundle.empty()) {
+        bool aberto = std::any_of(conteudo.aplicacoes.begin(), conteudo.aplicacoes.end(),
+                                  [&](const AplicacaoSom& a) { return a.id == bundle; });
+        if (!aberto) return Resposta::falha(bundle + " não está mais aberto");
+        filtro.aplicacao = bundle;
+    }
+
+    auto niveis = std::make_shared<NiveisCompartilhados>();
+    auto parar = std::make_shared<std::atomic<bool>>(false);
+    auto terminou = std::make_shared<std::atomic<bool>>(false);
+    std::promise<Erro> promessa;
+    std::future<Erro> resultado = promessa.get_future();
+    std::thread thread;
+    try {
+        thread = std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, parar, terminou,
+                                                              vaga.camada_compartilhada(), filtro,
+                                                              ConfiguracaoFluxo{}});
+    } catch (const std::system_error& e) {
+        return Resposta::falha(std::string("a captura não pôde começar: ") + e.what());
+    }
+    vaga.guardar_thread(std::move(thread), terminou);
+
+    Erro erro;
+    if (resultado.wait_for(vaga.espera_inicio) != std::future_status::ready) {
+        erro = k_sem_resposta;
+    } else {
+        try {
+            erro = resultado.get();
+        } catch (const std::future_error&) {  // the thread ended without an answer
+            erro = k_sem_resposta;
+        }
+    }
+    if (erro) {
+        parar->store(true);
+        return Resposta::falha(*erro);
+    }
+
+    AudioCapture nova(bundle, parar, niveis);
+    auto slot = vaga.slot().travar();
+    if (!slot) return Resposta::falha(k_travado);  // `nova` goes away here and its stream stops
+    **slot = std::move(nova);                       // the capture it replaces stops
+    return Resposta::sucesso(nullptr);
+}
+
+}  // namespace
+
+AudioCapture::AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>> parar,
+                           std::shared_ptr<NiveisCompartilhados> niveis)
+    : bundle_(std::move(bundle)), parar_(std::move(parar)), niveis_(std::move(niveis)) {}
+
+AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
+    if (this != &outra) {
+        descartar();
+        bundle_ = std::move(outra.bundle_);
+        parar_ = std::move(outra.parar_);
+        niveis_ = std::move(outra.niveis_);
+    }
+    return *this;
+}
+
+AudioCapture::~AudioCapture() { descartar(); }
+
+void AudioCapture::descartar() {
+    if (parar_) parar_->store(true);
+    parar_.reset();
+    niveis_.reset();
+}
+
+VagaCaptura::VagaCaptura(std::shared_ptr<CamadaCaptura> camada)
+    : camada_(camada ? std::move(camada) : criar_camada_pulse()) {}
+
+VagaCaptura::~VagaCaptura() = default;
+
+VagaCaptura::Threads::~Threads() {
+    for (auto& [thread, terminou] : lista)
+        if (thread.joinable()) thread.join();
+}
+
+void VagaCaptura::guardar_thread(std::thread thread, std::shared_ptr<std::atomic<bool>> terminou) {
+    std::lock_guard<std::mutex> trava(threads_.mutex);
+    auto& lista = threads_.lista;
+    for (auto it = lista.begin(); it != lista.end();) {
+        if (it->second->load()) {
+            it->first.join();
+            it = lista.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    lista.emplace_back(std::move(thread), std::move(terminou));
+}
+
+std::string identificador_proprio() {
+    std::error_code erro;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
+    return erro ? std::string() : exe.filename().string();
+}
+
+std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes,
+                                            const std::string& proprio) {
+    std::vector<std::pair<std::string, const AplicacaoSom*>> mantidas;
+    for (const auto& a : aplicacoes) {
+        if (a.id.empty() || a.nome.empty()) continue;
+        if (a.id == proprio || a.id == k_id_empacotado) continue;
+        if (a.id.starts_with("com.apple.") &&
+            std::find(k_apple_de_midia.begin(), k_apple_de_midia.end(), a.id) == k_apple_de_midia.end())
+            continue;
+        mantidas.emplace_back(minusculas(a.nome), &a);
+    }
+    // byte order of the UTF-8 text, shorter first on a common prefix
+    std::stable_sort(mantidas.begin(), mantidas.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<AplicacaoSom> saida;
+    for (const auto& [chave, a] : mantidas)
+        if (saida.empty() || saida.back().id != a->id) saida.push_back(*a);
+    return saida;
+}
+
+void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga) {
+    tabela.registrar("audio_apps", {.executar = [&vaga](const Json&, const shell::Chamada&) { return listar(vaga); }});
+    tabela.registrar("audio_capturar",
+                     {.argumentos = {{"bundle", shell::TipoArgumento::texto}},
+                      .executar = [&vaga](const Json& args, const shell::Chamada&) {
+                          return capturar(vaga, args.at("bundle").get<std::string>());
+                      }});
+    tabela.registrar("audio_parar", {.executar = [&vaga](const Json&, const shell::Chamada&) {
+                                         if (auto slot = vaga.slot().travar()) (*slot)->reset();
+                                         return Resposta::sucesso(nullptr);
+                                     }});
+    tabela.registrar("audio_atual", {.executar = [&vaga](const Json&, const shell::Chamada&) {
+                                         auto slot = vaga.slot().travar();
+                                         if (!slot || !**slot) return Resposta::sucesso(nullptr);
+                                         return Resposta::sucesso((*slot)->value().bundle());
+                                     }});
+    tabela.registrar("audio_niveis", {.executar = [&vaga](const Json&, const shell::Chamada&) {
+                                          auto slot = vaga.slot().travar();
+                                          if (!slot || !**slot) return Resposta::sucesso(nullptr);
+                                          AudioLevels copia;  // zeros stand in for an unreadable record
+                                          if (auto niveis = (*slot)->value().niveis()->travar()) copia = **niveis;
+                                          return Resposta::sucesso(para_json(copia));
+                                      }});
+}
+
+}  // namespace audio_app

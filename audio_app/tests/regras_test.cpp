@@ -1,0 +1,94 @@
+// Listing rules, the poisoned lock and the process-tree test behind "the program's own streams".
+
+#include "audio_app/camada_pulse.h"
+#include "audio_app/comandos_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace audio_app {
+namespace {
+
+using Lista = std::vector<AplicacaoSom>;
+
+struct CasoLista {
+    std::string nome;
+    Lista entrada;
+    Lista esperado;
+};
+
+TEST(FiltrarAplicacoes, FilterSortAndDeduplicate) {
+    const CasoLista casos[] = {
+        {"sorted by lower-cased name, not by identifier",
+         {{"z.a", "beta"}, {"a.z", "Gama"}, {"m.m", "Alfa"}},
+         {{"m.m", "Alfa"}, {"z.a", "beta"}, {"a.z", "Gama"}}},
+        {"names equal once lower-cased keep their order",
+         {{"x.2", "Música"}, {"x.1", "MÚSICA"}, {"x.3", "música"}},
+         {{"x.2", "Música"}, {"x.1", "MÚSICA"}, {"x.3", "música"}}},
+        {"full Unicode lower case, compared as UTF-8 bytes, shorter first",
+         {{"e.2", "Éter"}, {"e.1", "ZETA"}, {"e.3", "zet"}, {"e.4", "ΣΟΦΙΑ"}},
+         {{"e.3", "zet"}, {"e.1", "ZETA"}, {"e.2", "Éter"}, {"e.4", "ΣΟΦΙΑ"}}},
+        {"an identifier repeated next to itself gives one entry",
+         {{"org.p", "Player"}, {"org.q", "Quadro"}, {"org.p", "player"}},
+         {{"org.p", "Player"}, {"org.q", "Quadro"}}},
+        {"missing identifier or name, and the program's own identifiers, are left out",
+         {{"", "Sem id"}, {"org.sem.nome", ""}, {"com.mirafolk.prismotron", "Prismotron"},
+          {"prismotron", "Outro nome"}, {"org.ok", "Ok"}},
+         {{"org.ok", "Ok"}}},
+        {"com.apple. only from the media allow list, compared exactly",
+         {{"com.apple.Music", "Música"}, {"com.apple.finder", "Finder"}, {"com.apple.music", "music"},
+          {"com.apple.Safari", "Safari"}, {"com.applesauce", "Sauce"}},
+         {{"com.apple.Music", "Música"}, {"com.apple.Safari", "Safari"}, {"com.applesauce", "Sauce"}}},
+    };
+    for (const auto& caso : casos) EXPECT_EQ(filtrar_aplicacoes(caso.entrada, "prismotron"), caso.esperado) << caso.nome;
+}
+
+TEST(Protegido, AHolderThatThrowsPoisonsTheValue) {
+    Protegido<int> p(1);
+    {
+        auto a = p.travar();
+        ASSERT_TRUE(a);
+        **a = 2;
+    }
+    EXPECT_EQ(**p.travar(), 2);  // a normal release leaves it usable
+    EXPECT_THROW(
+        {
+            auto a = p.travar();
+            **a = 3;
+            throw std::runtime_error("no meio");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(p.envenenado());
+    EXPECT_FALSE(p.travar().has_value());
+
+    // an exception already in flight when the lock is taken does not count against its holder
+    Protegido<int> q(0);
+    try {
+        throw std::runtime_error("antes");
+    } catch (const std::runtime_error&) {
+        auto a = q.travar();
+        **a = 5;
+    }
+    EXPECT_FALSE(q.envenenado());
+}
+
+TEST(DescendeDe, ThisProcessAndItsChildrenOnly) {
+    EXPECT_TRUE(descende_de(getpid(), getpid()));
+    pid_t filho = fork();
+    if (filho == 0) {
+        pause();
+        _exit(0);
+    }
+    EXPECT_TRUE(descende_de(filho, getpid()));
+    EXPECT_FALSE(descende_de(getppid(), getpid()));
+    EXPECT_FALSE(descende_de(1, getpid()));
+    kill(filho, SIGKILL);
+    waitpid(filho, nullptr, 0);
+    EXPECT_FALSE(descende_de(filho, getpid()));  // gone
+}
+
+}  // namespace
+}  // namespace audio_app

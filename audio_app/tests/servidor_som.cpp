@@ -1,0 +1,192 @@
+#include "servidor_som.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace audio_app::teste {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string pasta_temporaria(const char* modelo) {
+    std::string caminho = (fs::temp_directory_path() / modelo).string();
+    if (!mkdtemp(caminho.data())) throw std::runtime_error("mkdtemp falhou");
+    return caminho;
+}
+
+bool processo_vivo(pid_t pid) {
+    if (kill(pid, 0) != 0) return false;
+    // a zombie nobody reaps (no init in a container) is gone for our purposes
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string linha;
+    std::getline(stat, linha);
+    auto fecha = linha.rfind(')');
+    return fecha == std::string::npos || linha.size() < fecha + 3 || linha[fecha + 2] != 'Z';
+}
+
+// Built before fork: the child of a threaded process must not allocate.
+std::vector<char*> argv_de(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+[[noreturn]] void executar(const std::vector<char*>& argv) {
+    int nulo = open("/dev/null", O_RDWR);
+    dup2(nulo, 0);
+    dup2(nulo, 1);
+    dup2(nulo, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+ServidorSom::ServidorSom(bool com_saida) {
+    pasta_ = pasta_temporaria("prismotron-som.XXXXXX");
+    fs::create_directories(pasta_ + "/home");
+    endereco_ = "unix:" + pasta_ + "/pulse/native";
+    std::vector<std::string> args = {"/usr/bin/env", "XDG_RUNTIME_DIR=" + pasta_, "PULSE_RUNTIME_PATH=" + pasta_ + "/pulse",
+                                     "HOME=" + pasta_ + "/home", "/usr/bin/pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                                     "--use-pid-file=no", "--load=module-native-protocol-unix",
+                                     "--log-target=file:" + pasta_ + "/pulse.log"};
+    if (com_saida) args.push_back("--load=module-null-sink sink_name=teste rate=48000");
+    auto argv = argv_de(args);
+    pid_ = fork();
+    if (pid_ == 0) executar(argv);
+    bool pronto = esperar_ate([&] {
+        try {
+            rodar("PULSE_SERVER=" + endereco_ + " pactl info > /dev/null 2>&1");
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
+    if (!pronto) throw std::runtime_error("o servidor de som de teste não subiu");
+}
+
+ServidorSom::~ServidorSom() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code erro;
+    fs::remove_all(pasta_, erro);
+}
+
+std::string rodar(const std::string& comando) {
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
+    if (!p) throw std::runtime_error("não rodou: " + comando);
+    std::string saida;
+    std::array<char, 4096> bloco;
+    while (std::size_t n = fread(bloco.data(), 1, bloco.size(), p.get())) saida.append(bloco.data(), n);
+    int estado = pclose(p.release());
+    if (estado != 0) throw std::runtime_error("falhou: " + comando);
+    return saida;
+}
+
+std::string arquivo_de_som(const std::string& nome, const std::string& sox_efeito) {
+    static const std::string pasta = pasta_temporaria("prismotron-tons.XXXXXX");
+    std::string caminho = pasta + "/" + nome + ".wav";
+    if (!fs::exists(caminho))
+        rodar("sox -q -n -r 48000 -c 2 -b 32 -e floating-point " + caminho + " " + sox_efeito);
+    return caminho;
+}
+
+Tocador::Tocador(const std::string& arquivo, const std::string& nome, const std::string& id, bool filho)
+    : filho_(filho) {
+    std::vector<std::string> args = {"/usr/bin/paplay", "--client-name=" + nome, "--property=application.name=" + nome,
+                                     "--property=application.id=" + id, arquivo};
+    auto argv = argv_de(args);
+    if (filho) {
+        pid_ = fork();
+        if (pid_ == 0) executar(argv);
+        return;
+    }
+    // detached: an intermediate child starts the player and leaves at once, so the player's
+    // parent is no longer this process
+    int canal[2];
+    if (pipe(canal) != 0) throw std::runtime_error("pipe falhou");
+    pid_t meio = fork();
+    if (meio == 0) {
+        close(canal[0]);
+        setsid();
+        pid_t neto = fork();
+        if (neto == 0) {
+            close(canal[1]);
+            executar(argv);
+        }
+        (void)!write(canal[1], &neto, sizeof neto);
+        _exit(0);
+    }
+    close(canal[1]);
+    if (read(canal[0], &pid_, sizeof pid_) != sizeof pid_) pid_ = -1;
+    close(canal[0]);
+    waitpid(meio, nullptr, 0);
+    if (pid_ <= 0) throw std::runtime_error("o tocador não começou");
+}
+
+Tocador::~Tocador() { encerrar(); }
+
+void Tocador::encerrar() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (filho_)
+        waitpid(pid_, nullptr, 0);
+    else
+        esperar_ate([this] { return !processo_vivo(pid_); });
+    pid_ = -1;
+}
+
+int gravacoes_no_servidor() {
+    std::string saida = rodar("pactl list short source-outputs");
+    int linhas = 0;
+    for (char c : saida) linhas += c == '\n';
+    return linhas;
+}
+
+bool esperar_ate(const std::function<bool()>& pronto, std::chrono::milliseconds limite) {
+    auto fim = std::chrono::steady_clock::now() + limite;
+    while (!pronto()) {
+        if (std::chrono::steady_clock::now() >= fim) return pronto();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The whole run talks to one server: the one the environment names, else a private one.
+class AmbienteSom : public ::testing::Environment {
+public:
+    void SetUp() override {
+        signal(SIGPIPE, SIG_IGN);
+        if (std::getenv("PULSE_SERVER")) return;
+        servidor_ = std::make_unique<ServidorSom>(true);
+        setenv("PULSE_SERVER", servidor_->endereco().c_str(), 1);
+    }
+    void TearDown() override { servidor_.reset(); }
+
+private:
+    std::unique_ptr<ServidorSom> servidor_;
+};
+
+}  // namespace audio_app::teste
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new audio_app::teste::AmbienteSom);
+    return RUN_ALL_TESTS();
+}
