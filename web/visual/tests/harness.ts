@@ -11,7 +11,11 @@ import {
   type EffectProgram,
   type UniformValues,
 } from '../programs';
-import { effectUniforms, SILENT_AUDIO } from '../uniforms';
+import { CompositePass } from '../compositor';
+import type { Layer } from '../layers';
+import type { ShowParams } from '../params';
+import { effectUniforms, SILENT_AUDIO, type AudioFrame } from '../uniforms';
+import { VisualEngine } from '../VisualEngine';
 
 const canvas = document.createElement('canvas');
 const gl = canvas.getContext('webgl', { preserveDrawingBuffer: true, antialias: false, premultipliedAlpha: false })!;
@@ -40,6 +44,27 @@ function draw(p: EffectProgram, w: number, h: number, u: Uniforms): number[] {
 }
 
 const probes = new Map<string, EffectProgram>();
+let composite: CompositePass | null = null;
+const solidTextures: WebGLTexture[] = [];
+let engine: VisualEngine | null = null;
+
+function solidTexture(i: number, rgba: number[]): WebGLTexture {
+  if (!solidTextures[i]) solidTextures[i] = gl.createTexture()!;
+  const tex = solidTextures[i];
+  gl.bindTexture(gl.TEXTURE_2D, tex);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(rgba));
+  return tex;
+}
+
+export interface SolidSlot {
+  /** RGBA bytes of the layer's (uniform) picture. */
+  rgba: number[];
+  enabled: boolean;
+  opacity: number;
+  blend: number;
+}
 
 const harness = {
   /** RGBA bytes, bottom row first, of effect `id` at the default uniforms overridden by `u`. */
@@ -54,6 +79,50 @@ const harness = {
       probes.set(body, p);
     }
     return draw(p, w, h, u);
+  },
+  /** Runs the compositor over up to four uniformly coloured layers; returns the RGBA bytes of the result. */
+  compositeSolid(slots: SolidSlot[]): number[] {
+    composite ??= new CompositePass(gl);
+    canvas.width = 2;
+    canvas.height = 2;
+    gl.viewport(0, 0, 2, 2);
+    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    const full = [0, 1, 2, 3].map((i) => slots[i] ?? { rgba: [0, 0, 0, 255], enabled: false, opacity: 0, blend: 0 });
+    composite.draw(full.map((sl, i) => ({ texture: solidTexture(i, sl.rgba), enabled: sl.enabled, opacity: sl.opacity, blend: sl.blend })));
+    const px = new Uint8Array(4);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+    return Array.from(px);
+  },
+  /** A renderer on a fresh w×h CSS-pixel canvas with a fixed output height h. */
+  engineCreate(w: number, h: number): void {
+    engine?.dispose();
+    document.querySelector('#engine-canvas')?.remove();
+    const c = document.createElement('canvas');
+    c.id = 'engine-canvas';
+    c.style.cssText = `display:block;width:${w}px;height:${h}px`;
+    document.body.appendChild(c);
+    engine = new VisualEngine(c);
+    engine.setRenderHeight(h);
+  },
+  engineSet(input: { layers?: Layer[]; params?: ShowParams; audio?: AudioFrame }): void {
+    if (input.layers) engine!.setLayers(input.layers);
+    if (input.params) engine!.setParams(input.params);
+    if (input.audio) engine!.setAudio(input.audio);
+  },
+  /** Renders one frame at `now` ms and returns the canvas pixels. */
+  engineFrame(now: number): number[] {
+    engine!.renderFrame(now);
+    const g = engine!.gl;
+    const c = engine!.getCanvas();
+    const px = new Uint8Array(c.width * c.height * 4);
+    g.readPixels(0, 0, c.width, c.height, g.RGBA, g.UNSIGNED_BYTE, px);
+    return Array.from(px);
+  },
+  engineSize(): [number, number] {
+    const c = engine!.getCanvas();
+    return [c.width, c.height];
   },
   /** Compiles and links every catalogue effect that has a file: id → error text or null. */
   compileAll(): Record<string, string | null> {

@@ -2,7 +2,10 @@
 // Reused by every effect test (see effects.test.ts).
 import type { Browser, Page } from 'playwright-core';
 import type { Site } from '../../../tests/support/browser';
+import type { Layer } from '../layers';
+import type { ShowParams } from '../params';
 import type { UniformValues } from '../programs';
+import type { AudioFrame } from '../uniforms';
 
 export type Uniforms = Partial<UniformValues>;
 
@@ -51,6 +54,13 @@ export class Pixels {
   }
 }
 
+export interface EngineHandle {
+  width: number;
+  height: number;
+  set(input: { layers?: Layer[]; params?: ShowParams; audio?: AudioFrame }): Promise<void>;
+  frame(nowMs: number): Promise<Pixels>;
+}
+
 export class VisualHarness {
   private constructor(readonly page: Page) {}
 
@@ -79,6 +89,24 @@ export class VisualHarness {
 
   buildError(fragment: string): Promise<string | null> {
     return this.page.evaluate((f) => window.visualHarness.buildError(f), fragment);
+  }
+
+  /** Blend stack over uniformly coloured layers (RGBA bytes); returns the resulting RGBA bytes. */
+  compositeSolid(slots: { rgba: number[]; enabled: boolean; opacity: number; blend: number }[]): Promise<number[]> {
+    return this.page.evaluate((s) => window.visualHarness.compositeSolid(s), slots);
+  }
+
+  /** A real renderer on a w×h canvas with output height h (its frames are driven by the test). */
+  async engine(w: number, h: number): Promise<EngineHandle> {
+    await this.page.evaluate(([w, h]) => window.visualHarness.engineCreate(w, h), [w, h] as const);
+    const [cw, ch] = await this.page.evaluate(() => window.visualHarness.engineSize());
+    const page = this.page;
+    return {
+      width: cw,
+      height: ch,
+      set: (input) => page.evaluate((i) => window.visualHarness.engineSet(i), input as any),
+      frame: async (now) => new Pixels(cw, ch, Uint8Array.from(await page.evaluate((n) => window.visualHarness.engineFrame(n), now))),
+    };
   }
 
   close(): Promise<void> {
