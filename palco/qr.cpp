@@ -10,10 +10,12 @@ namespace palco {
 std::string desenhar_qr(std::string_view texto) {
     std::string entrada(texto);
     if (entrada.find('\0') != std::string::npos) return {};
-    // version 0: the smallest that holds the data; the 8-bit hint with case sensitivity on
-    // lets the encoder split the text into numeric, alphanumeric and 8-bit runs
+    // version 0: the smallest that holds the data. The address is encoded as one 8-bit run:
+    // a 45-character address then takes version 4 (33 modules, a 246-pixel drawing), the size
+    // the desk's panel is laid out for; splitting off the alphanumeric run would squeeze it
+    // into version 3.
     std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(
-        QRcode_encodeString(entrada.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
+        QRcode_encodeString8bit(entrada.c_str(), 0, QR_ECLEVEL_M), &QRcode_free);
     if (!qr) return {};
 
     const int m = qr->width;

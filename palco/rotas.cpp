@@ -156,7 +156,8 @@ bool tipo_json(std::string_view content_type) {
 }
 
 std::optional<std::optional<std::string>> parametro_da_query(std::string_view query, std::string_view nome) {
-    auto lista = boost::urls::parse_query(query);
+    if (query.empty()) return std::optional<std::string>();
+    auto lista = boost::urls::parse_query(boost::core::string_view(query.data(), query.size()));
     if (!lista) return std::nullopt;
     boost::urls::encoding_opts mais_e_espaco(true);
     std::optional<std::string> achado;

@@ -2,10 +2,16 @@
 // The managed application state: made once before the window shell starts and shared by
 // reference with every command until the process ends.
 
+#include "servidor.h"
+
+#include <memory>
+
 namespace shell {
 
 struct Estado {
     // The stage server handle and the capture slot join here as their subsystems start.
+    // The running stage server; absent when it did not start.
+    std::unique_ptr<palco::StageHandle> palco;
 };
 
 }  // namespace shell

@@ -11,15 +11,47 @@
 #include "qt/sinais.h"
 
 #include <QApplication>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
+namespace {
+
+// "--sem-janela": the stage server alone, without windows, until SIGINT or SIGTERM.
+bool pediu_sem_janela(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--sem-janela") == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const bool sem_janela = pediu_sem_janela(argc, argv);
+    sigset_t fim;
+    if (sem_janela) {
+        // blocked before the server's threads start, so they inherit the mask and the signal
+        // waits for sigwait below
+        sigemptyset(&fim);
+        sigaddset(&fim, SIGINT);
+        sigaddset(&fim, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &fim, nullptr);
+    }
+
     shell::Estado estado;
+    // The stage server comes up before any window; it prints the phone address or its failure.
+    estado.palco = palco::subir_palco();
+    if (sem_janela) {
+        int sinal = 0;
+        sigwait(&fim, &sinal);
+        estado.palco.reset();
+        return 0;
+    }
 
     shell::TabelaComandos tabela;
     shell::registrar_comandos_shell(tabela);
-    palco::registrar_comandos_palco(tabela);
+    palco::registrar_comandos_palco(tabela, estado.palco.get());
 
     shell::preparar_ambiente_do_motor();
     shell::registrar_esquema();
@@ -40,10 +72,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Setup: the title is set again whatever the configuration said; errors are ignored.
+    // Setup: the stage server may now emit palco:estado to the pages.
+    if (estado.palco) estado.palco->entregar_aplicacao(janelas.get());
+    // The title is set again whatever the configuration said; errors are ignored.
     (void)janelas->definir_titulo(shell::k_label_mesa, shell::k_titulo_mesa);
 
     int codigo = app.exec();
+    estado.palco.reset();  // the server stops before the windows it emits to
     janelas.reset();
     return codigo;
 }

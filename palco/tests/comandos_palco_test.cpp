@@ -1,0 +1,102 @@
+#include "comandos_palco.h"
+#include "pareamento.h"
+#include "servidor.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace palco {
+AssetTable fixture_assets();
+
+namespace {
+
+using shell::Json;
+using ::testing::HasSubstr;
+
+struct Comandos : ::testing::Test {
+    shell::TabelaComandos tabela;
+    shell::Resposta chamar(const char* nome, Json args = Json::object()) {
+        return tabela.despachar(nome, args, shell::Chamada{"main", nullptr});
+    }
+};
+
+TEST_F(Comandos, WithoutAServerAnswerTheInactiveFormsAndStillLog) {
+    registrar_comandos_palco(tabela, nullptr);
+    EXPECT_EQ(chamar("info_palco").valor(),
+              Json::parse(R"({"ativo":false,"chave":"","endereco":"","porta":0,"qr":""})"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(chamar("estado_remoto").valor().is_null());
+    EXPECT_TRUE(chamar("estado_remoto_gravar", {{"patch", {{"b", 1}, {"a", 2}}}}).valor().is_null());
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("[palco] a mesa publicou: a,b\n"));
+}
+
+TEST_F(Comandos, RunningServerReadsWritesAndDescribesItself) {
+    auto r = iniciar_palco(fixture_assets());
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<StageHandle>>(r)) << std::get<std::string>(r);
+    auto& palco = std::get<0>(r);
+    registrar_comandos_palco(tabela, palco.get());
+
+    // reads: the counter is process-wide, so read past the next multiple of 25 and up to
+    // the one after; from there 26 reads log exactly twice, 25 apart, carrying the count before the call
+    std::regex linha("\\[palco\\] leituras da mesa: (\\d+)\n");
+    auto numeros_em = [&](const std::string& log) {
+        std::vector<long> n;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), linha); it != std::sregex_iterator(); ++it)
+            n.push_back(std::stol((*it)[1]));
+        return n;
+    };
+    for (int i = 0; i < 25; ++i) {
+        testing::internal::CaptureStderr();
+        chamar("estado_remoto");
+        if (!numeros_em(testing::internal::GetCapturedStderr()).empty()) break;
+    }
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 24; ++i) chamar("estado_remoto");
+    EXPECT_TRUE(numeros_em(testing::internal::GetCapturedStderr()).empty());
+    testing::internal::CaptureStderr();
+    Json doc;
+    for (int i = 0; i < 26; ++i) doc = chamar("estado_remoto").valor();
+    std::vector<long> numeros = numeros_em(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(numeros.size(), 2u);
+    EXPECT_EQ(numeros[0] % 25, 0);
+    EXPECT_EQ(numeros[1], numeros[0] + 25);
+    EXPECT_EQ(doc["version"], 1);
+    EXPECT_EQ(doc["httpsPorta"], palco->porta_https().value());
+
+    // writes: names logged sorted, stripped members included; the answer is the new document
+    testing::internal::CaptureStderr();
+    shell::Resposta w = chamar("estado_remoto_gravar", {{"patch", {{"sensitivity", 2.5}, {"params", {{"hue", 0.1}}}, {"version", 9}}}});
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("[palco] a mesa publicou: params,sensitivity,version\n"));
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.valor()["version"], 2);
+    EXPECT_EQ(w.valor()["params"]["speed"], 1.0);
+    Json conflito = chamar("estado_remoto_gravar", {{"patch", {{"seVersao", 1}, {"preset", "waves"}}}}).valor();
+    EXPECT_EQ(conflito["conflito"], true);
+    EXPECT_EQ(chamar("estado_remoto").valor()["preset"], "fractal");
+    shell::Resposta lista = chamar("estado_remoto_gravar", {{"patch", Json::array({1})}});
+    EXPECT_FALSE(lista.ok()) << "a non-object patch must not replace the document";
+
+    Json info = chamar("info_palco").valor();
+    EXPECT_EQ(info["ativo"], true);
+    EXPECT_EQ(info["chave"], palco->chave());
+    EXPECT_EQ(info["porta"], palco->porta());
+    EXPECT_EQ(info["endereco"], endereco_celular(endereco_lan(), palco->porta(), palco->chave()));
+    EXPECT_THAT(info["qr"].get<std::string>(), HasSubstr("<svg"));
+}
+
+TEST(StageHandle, EachStartHasItsOwnPortsAndKey) {
+    auto a = iniciar_palco(fixture_assets());
+    auto b = iniciar_palco(fixture_assets());
+    auto& ha = std::get<0>(a);
+    auto& hb = std::get<0>(b);
+    EXPECT_NE(ha->porta(), hb->porta());
+    EXPECT_NE(ha->porta_https(), hb->porta_https());
+    EXPECT_NE(ha->chave(), hb->chave());
+    EXPECT_NE(ha->porta(), ha->porta_https().value());
+}
+
+}  // namespace
+}  // namespace palco

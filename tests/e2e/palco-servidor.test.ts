@@ -1,0 +1,296 @@
+// The stage server of the real program (started with --sem-janela) over real sockets: plain
+// HTTP/1.1, HTTP/2 with prior knowledge (h2c), and HTTPS with HTTP/2 and HTTP/1.1 via ALPN.
+import http from 'node:http';
+import http2 from 'node:http2';
+import https from 'node:https';
+import tls from 'node:tls';
+import { X509Certificate } from 'node:crypto';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium } from '../support/browser';
+import { Program } from '../support/programa';
+
+type Proto = 'http/1.1' | 'h2c' | 'https h2' | 'https http/1.1';
+interface Answer {
+  status: number;
+  headers: Record<string, string>;
+  body: Buffer;
+  text: string;
+}
+
+let program: Program;
+let address: string; // the phone address from the start-up line
+let port: number;
+let httpsPort: number;
+let key: string;
+
+const VARY = 'origin, access-control-request-method, access-control-request-headers';
+const INITIAL_ORDER = [
+  'audioSource', 'audioStarted', 'camCel', 'camadas', 'cameraAtual', 'cameraLigada', 'cameras', 'cenaAtiva', 'cenas',
+  'comando', 'comandoFeito', 'httpsPorta', 'liveDwellSec', 'liveMode', 'lookAtivo', 'params', 'preset', 'rack',
+  'renderRes', 'sensitivity', 'transicaoCorte', 'updatedAt', 'version',
+];
+
+function flat(h: Record<string, unknown>): Record<string, string> {
+  const out: Record<string, string> = {};
+  for (const [k, v] of Object.entries(h)) if (!k.startsWith(':') && v !== undefined) out[k] = String(v);
+  return out;
+}
+
+async function h1(secure: boolean, method: string, path: string, headers: Record<string, string>, body?: Buffer | string): Promise<Answer> {
+  const lib = secure ? https : http;
+  return new Promise((ok, fail) => {
+    const req = lib.request(
+      { host: '127.0.0.1', port: secure ? httpsPort : port, method, path, headers, rejectUnauthorized: false, agent: false },
+      (res) => {
+        const parts: Buffer[] = [];
+        res.on('data', (c) => parts.push(c));
+        res.on('end', () => {
+          const b = Buffer.concat(parts);
+          ok({ status: res.statusCode!, headers: flat(res.headers), body: b, text: b.toString('utf8') });
+        });
+      },
+    );
+    req.on('error', fail);
+    req.end(body);
+  });
+}
+
+async function h2(secure: boolean, method: string, path: string, headers: Record<string, string>, body?: Buffer | string): Promise<Answer> {
+  const session = secure
+    ? http2.connect(`https://127.0.0.1:${httpsPort}`, { rejectUnauthorized: false, ALPNProtocols: ['h2'] })
+    : http2.connect(`http://127.0.0.1:${port}`);
+  try {
+    return await new Promise((ok, fail) => {
+      session.on('error', fail);
+      const req = session.request({ ':method': method, ':path': path, ...headers }, { endStream: body === undefined });
+      let head: Record<string, unknown> = {};
+      const parts: Buffer[] = [];
+      req.on('response', (h) => (head = h));
+      req.on('data', (c) => parts.push(c));
+      req.on('end', () => {
+        const b = Buffer.concat(parts);
+        ok({ status: Number(head[':status']), headers: flat(head), body: b, text: b.toString('utf8') });
+      });
+      req.on('error', fail);
+      if (body !== undefined) req.end(body);
+    });
+  } finally {
+    session.close();
+  }
+}
+
+function ask(proto: Proto, method: string, path: string, headers: Record<string, string> = {}, body?: Buffer | string) {
+  switch (proto) {
+    case 'http/1.1': return h1(false, method, path, headers, body);
+    case 'https http/1.1': return h1(true, method, path, headers, body);
+    case 'h2c': return h2(false, method, path, headers, body);
+    case 'https h2': return h2(true, method, path, headers, body);
+  }
+}
+
+const JSON_TYPE = { 'content-type': 'application/json' };
+
+beforeAll(async () => {
+  program = await Program.start({ args: ['--sem-janela'] });
+  const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
+  address = line.replace('[palco] controle do celular em ', '');
+  const m = address.match(/^http:\/\/(\d+\.\d+\.\d+\.\d+):(\d+)\/remote\?chave=([a-z2-9]{6})$/);
+  expect(m, line).not.toBeNull();
+  port = Number(m![2]);
+  key = m![3];
+  const doc = JSON.parse((await h1(false, 'GET', '/api/remote-state', {})).text);
+  httpsPort = doc.httpsPorta;
+  expect(httpsPort).toBeGreaterThan(0);
+});
+afterAll(async () => {
+  const code = await program?.close();
+  expect(code).toBe(0); // SIGTERM ends --sem-janela cleanly
+});
+
+describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage server over %s', (proto) => {
+  it('serves the document without a key, members in byte order, floats with their point', async () => {
+    const r = await ask(proto, 'GET', '/api/remote-state');
+    expect(r.status).toBe(200);
+    expect(r.headers['content-type']).toBe('application/json');
+    const doc = JSON.parse(r.text);
+    const initial = INITIAL_ORDER.filter((k) => k in doc);
+    expect(Object.keys(doc).filter((k) => INITIAL_ORDER.includes(k))).toEqual(initial);
+    expect(Object.keys(doc)).toEqual([...Object.keys(doc)].sort());
+    expect(r.text).toMatch(/"speed":1\.0[,}]/);
+    const head = await ask(proto, 'HEAD', '/api/remote-state');
+    expect([head.status, head.body.length, head.headers['content-type']]).toEqual([200, 0, 'application/json']);
+  });
+
+  it('takes the key from the header first, then from the query, case-sensitively', async () => {
+    const wrong = key === 'aaaaaa' ? 'bbbbbb' : 'aaaaaa';
+    const cases: [string, string, Record<string, string>, number][] = [
+      ['right header, wrong query', `/api/remote-state?chave=${wrong}`, { 'x-remote-key': key }, 200],
+      ['wrong header, right query', `/api/remote-state?chave=${key}`, { 'x-remote-key': wrong }, 401],
+      ['query only', `/api/remote-state?outra=1&chave=${key}`, {}, 200],
+      ['upper-case key', '/api/remote-state', { 'x-remote-key': key.toUpperCase() }, 401],
+      ['key with a trailing space', '/api/remote-state', { 'x-remote-key': `${key} ` }, 401],
+      ['no key', '/api/remote-state', {}, 401],
+    ];
+    for (const [name, path, headers, status] of cases) {
+      const before = JSON.parse((await ask(proto, 'GET', '/api/remote-state')).text).version;
+      const r = await ask(proto, 'POST', path, { ...JSON_TYPE, ...headers }, JSON.stringify({ rack: { mix: 0.5 } }));
+      expect(r.status, name).toBe(status);
+      expect(r.headers['content-type'], name).toBe('application/json');
+      const after = JSON.parse((await ask(proto, 'GET', '/api/remote-state')).text).version;
+      if (status === 401) {
+        expect(r.text, name).toBe('{"erro":"chave","mensagem":"Leia o QR code do palco."}');
+        expect(after, name).toBe(before);
+      } else {
+        expect(JSON.parse(r.text).version, name).toBeGreaterThan(before);
+      }
+    }
+  });
+
+  it('stamps writes, answers a stale seVersao with conflito and stores nothing of it', async () => {
+    const cur = JSON.parse((await ask(proto, 'GET', '/api/remote-state')).text);
+    const t0 = Date.now();
+    const w = JSON.parse(
+      (await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key },
+        JSON.stringify({ seVersao: cur.version, version: 999, updatedAt: 5, comando: { nome: 'cena', id: 'a1', valor: 'c1' } }))).text,
+    );
+    expect(w.version).toBe(cur.version + 1);
+    expect(w.updatedAt).toBeGreaterThanOrEqual(t0 - 1000);
+    const w2 = JSON.parse(
+      (await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key },
+        JSON.stringify({ comando: { nome: 'palco-entrar', id: 'a2' } }))).text,
+    );
+    expect(w2.comando).toEqual({ id: 'a2', nome: 'palco-entrar', valor: 'c1' });
+    const stale = await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key },
+      JSON.stringify({ seVersao: cur.version, preset: 'waves' }));
+    expect(stale.status).toBe(200);
+    expect(JSON.parse(stale.text)).toMatchObject({ conflito: true, version: w2.version, preset: w2.preset });
+    const after = JSON.parse((await ask(proto, 'GET', '/api/remote-state')).text);
+    expect(after.conflito).toBeUndefined();
+    expect(after.version).toBe(w2.version);
+  });
+
+  it('refuses bodies and queries it cannot read before looking at the key', async () => {
+    const big = Buffer.alloc(2 * 1024 * 1024 + 1, 0x20);
+    const cases: [string, string, Record<string, string>, Buffer | string, number][] = [
+      ['not JSON, wrong key', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': 'errada' }, '{"a":', 400],
+      ['no content type', '/api/remote-state', { 'x-remote-key': key }, '{}', 415],
+      ['text content type', '/api/remote-state', { 'content-type': 'text/plain', 'x-remote-key': key }, '{}', 415],
+      ['undecodable query', '/api/remote-state?chave=%zz', JSON_TYPE, '{}', 400],
+      ['query that is not UTF-8', `/api/remote-state?chave=%ff`, { ...JSON_TYPE, 'x-remote-key': key }, '{}', 400],
+      ['body over 2 MiB', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key }, big, 413],
+      ['a list as the whole patch', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key }, '[1,2]', 400],
+      ['a +json type is JSON', '/api/remote-state', { 'content-type': 'application/merge-patch+json; charset=utf-8', 'x-remote-key': key }, '{"liveMode":false}', 200],
+    ];
+    for (const [name, path, headers, body, status] of cases) {
+      const r = await ask(proto, 'POST', path, headers, body);
+      expect(r.status, name).toBe(status);
+    }
+    const doc = JSON.parse((await ask(proto, 'GET', '/api/remote-state')).text);
+    expect(typeof doc.version).toBe('number'); // the list did not replace the document
+  });
+
+  it('answers 405 for other methods on the API path and preflights before routing', async () => {
+    for (const method of ['PUT', 'DELETE', 'PATCH']) {
+      const r = await ask(proto, method, '/api/remote-state', JSON_TYPE, '{}');
+      expect(r.status, method).toBe(405);
+      expect(r.headers['access-control-allow-origin']).toBe('*');
+    }
+    const pre = await ask(proto, 'OPTIONS', '/api/remote-state', {
+      origin: 'http://celular.exemplo',
+      'access-control-request-method': 'POST',
+      'access-control-request-headers': 'x-remote-key,content-type',
+    });
+    expect(pre.status).toBe(200);
+    expect(pre.headers['access-control-allow-origin']).toBe('*');
+    expect(pre.headers['access-control-allow-headers']).toBe('*');
+    expect(pre.headers['access-control-allow-methods']).toBe('*');
+    expect(pre.headers['vary']).toBe(VARY);
+  });
+
+  it('serves the embedded site for every other path', async () => {
+    const cases: [string, string, number, string][] = [
+      ['GET', '/remote', 200, 'text/html'],
+      ['GET', `/remote?chave=${key}`, 200, 'text/html'],
+      ['GET', '/remote.html', 200, 'text/html'],
+      ['POST', '/remote', 200, 'text/html'],
+      ['GET', '//app', 200, 'text/html'],
+      ['GET', '/remote/', 404, 'text/plain; charset=utf-8'],
+      ['GET', '/', 404, 'text/plain; charset=utf-8'],
+      ['GET', '/Remote', 404, 'text/plain; charset=utf-8'],
+      ['GET', '/manifest.webmanifest', 200, 'application/manifest+json'],
+      ['GET', '/_redirects', 200, 'application/octet-stream'],
+      ['GET', '/favicon.svg', 200, 'image/svg+xml'],
+      ['GET', '/icone-192.png', 200, 'image/png'],
+      ['GET', '/robots.txt', 200, 'text/plain'],
+      ['GET', '/FAVICON.SVG', 404, 'text/plain; charset=utf-8'],
+    ];
+    const remote = await ask(proto, 'GET', '/remote.html');
+    for (const [method, path, status, type] of cases) {
+      const r = await ask(proto, method, path, {}, method === 'POST' ? '' : undefined);
+      expect([r.status, r.headers['content-type']], path).toEqual([status, type]);
+      if (status === 404) expect(r.text, path).toBe('não encontrado');
+      if (path.startsWith('/remote') && status === 200) expect(r.body.equals(remote.body), path).toBe(true);
+      for (const h of ['cache-control', 'etag', 'last-modified', 'content-encoding'])
+        expect(r.headers[h], `${path} ${h}`).toBeUndefined();
+      expect([r.headers['access-control-allow-origin'], r.headers['access-control-expose-headers'], r.headers['vary']]).toEqual(['*', '*', VARY]);
+    }
+    const manifest = JSON.parse((await ask(proto, 'GET', '/manifest.webmanifest')).text);
+    expect(manifest).toMatchObject({ start_url: '/remote', scope: '/', display: 'standalone', theme_color: '#070512' });
+    expect(remote.text).toContain('<html');
+  });
+});
+
+describe('HTTPS', () => {
+  it('presents the self-signed P-256 certificate for localhost, 127.0.0.1 and the LAN address', async () => {
+    const lan = new URL(address).hostname;
+    const started = Date.now();
+    const socket = tls.connect({ host: '127.0.0.1', port: httpsPort, rejectUnauthorized: false, ALPNProtocols: ['h2', 'http/1.1'] });
+    await new Promise<void>((ok, fail) => socket.once('secureConnect', ok).once('error', fail));
+    const raw = socket.getPeerX509Certificate()!;
+    const alpn = socket.alpnProtocol;
+    socket.destroy();
+    expect(alpn).toBe('h2');
+    const cert = new X509Certificate(raw.raw);
+    expect(cert.subject).toBe('CN=PRISMOTRON (palco local)');
+    expect(cert.issuer).toBe(cert.subject);
+    expect(cert.verify(cert.publicKey)).toBe(true);
+    expect(cert.publicKey.asymmetricKeyDetails?.namedCurve).toBe('prime256v1');
+    const names = ['DNS:localhost', 'IP Address:127.0.0.1', ...(lan === '127.0.0.1' ? [] : [`IP Address:${lan}`])];
+    expect(cert.subjectAltName).toBe(names.join(', '));
+    expect(cert.keyUsage).toEqual(['1.3.6.1.5.5.7.3.1']);
+    const from = Date.parse(cert.validFrom);
+    const to = Date.parse(cert.validTo);
+    expect(Math.abs(from - (started - 86_400_000))).toBeLessThan(10 * 60_000);
+    expect(to - from).toBe(398 * 86_400_000);
+  });
+
+  it('offers h2 first and falls back to http/1.1', async () => {
+    for (const [offer, chosen] of [[['http/1.1', 'h2'], 'h2'], [['http/1.1'], 'http/1.1'], [[], false]] as const) {
+      const s = tls.connect({ host: '127.0.0.1', port: httpsPort, rejectUnauthorized: false, ALPNProtocols: [...offer] });
+      await new Promise<void>((ok, fail) => s.once('secureConnect', ok).once('error', fail));
+      expect(s.alpnProtocol, offer.join(',')).toBe(chosen);
+      s.destroy();
+    }
+  });
+});
+
+describe('phone page', () => {
+  it('opens in headless Chromium at the printed address', async () => {
+    const browser = await launchChromium();
+    try {
+      const page = await browser.newPage();
+      const local = address.replace(/^http:\/\/[^/]+/, `http://127.0.0.1:${port}`);
+      const res = await page.goto(local);
+      expect(res?.status()).toBe(200);
+      expect(res?.headers()['content-type']).toBe('text/html');
+      expect(await page.title()).toBe('Prismotron Synth');
+      // the page's own script and styles come from the same server
+      const failed: string[] = [];
+      page.on('requestfailed', (r) => failed.push(r.url()));
+      await page.reload({ waitUntil: 'networkidle' });
+      expect(failed).toEqual([]);
+    } finally {
+      await browser.close();
+    }
+  });
+});
