@@ -1,13 +1,30 @@
 import { noApp } from '../shared/desktop';
+import { VisualCanvas } from '../visual/VisualCanvas';
+import './desk.css';
+import { ControlsPanel } from './panels/ControlsPanel';
+import { LayersPanel } from './panels/LayersPanel';
+import { PresetPicker } from './panels/PresetPicker';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 export function DeskApp() {
   return (
     <div className="mesa">
-      <header style={{ padding: '12px 20px', borderBottom: '1px solid #ffffff22' }}>
+      <header className="mesa-topo">
         <strong>PRISMOTRON</strong>
       </header>
-      <main style={{ padding: 20 }}>{noApp() && <ProjecaoPanel />}</main>
+      <main className="mesa-corpo">
+        <section className="mesa-previa" aria-label="Prévia">
+          <div className="previa-caixa">
+            <VisualCanvas />
+          </div>
+          {noApp() && <ProjecaoPanel />}
+        </section>
+        <aside className="mesa-paineis">
+          <PresetPicker />
+          <LayersPanel />
+          <ControlsPanel />
+        </aside>
+      </main>
     </div>
   );
 }

@@ -1,3 +1,10 @@
 import { mountPage } from '../shared/mount';
+import { loadSavedShows } from '../shared/store';
+import { VisualCanvas } from '../visual/VisualCanvas';
 
-mountPage(<div style={{ position: 'fixed', inset: 0, background: '#000' }} />);
+loadSavedShows();
+mountPage(
+  <div style={{ position: 'fixed', inset: 0, background: '#000' }}>
+    <VisualCanvas stage />
+  </div>,
+);

@@ -69,7 +69,8 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
         overflow: 'hidden',
       }}
     >
-      <canvas ref={canvasRef} data-testid="visual-canvas" style={{ display: 'block', width: '100%', height: '100%' }} />
+      {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
+      <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
       <AudioOverlay />
     </div>
   );

@@ -1,0 +1,161 @@
+// "Camadas": the layer stack.
+import { useEffect, useRef, useState } from 'react';
+import { useStore } from '../../shared/store';
+import { presetById, PRESETS, thumbnailUrl } from '../../visual/catalog';
+import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../visual/layers';
+
+const SLOT = ['BASE', 'L2', 'L3', 'L4'];
+const MEDIA_ICON: Record<string, string> = { image: '🖼️', video: '🎞️', camera: '📹' };
+
+function layerName(l: Layer): string {
+  if (l.kind === 'shader') return presetById(l.preset)?.name ?? l.preset;
+  return l.mediaName || (l.kind === 'video' ? 'Vídeo' : 'Imagem');
+}
+
+function RemoveButton({ layer, slot }: { layer: Layer; slot: string }) {
+  const removeLayer = useStore((s) => s.removeLayer);
+  const [confirming, setConfirming] = useState(false);
+  const timer = useRef<number | null>(null);
+  useEffect(() => () => void (timer.current !== null && window.clearTimeout(timer.current)), []);
+  return (
+    <button
+      className={confirming ? 'remover remover-confirma' : 'remover'}
+      aria-label={`Remover camada ${slot}`}
+      onClick={() => {
+        if (confirming) {
+          if (timer.current !== null) window.clearTimeout(timer.current);
+          setConfirming(false);
+          removeLayer(layer.id);
+          return;
+        }
+        setConfirming(true);
+        timer.current = window.setTimeout(() => setConfirming(false), 3000);
+      }}
+    >
+      {confirming ? 'Confirmar?' : '✕'}
+    </button>
+  );
+}
+
+function LayerCard({ layer, index }: { layer: Layer; index: number }) {
+  const updateLayer = useStore((s) => s.updateLayer);
+  const setPreset = useStore((s) => s.setPreset);
+  const slot = SLOT[index] ?? `L${index + 1}`;
+  const base = index === 0;
+  return (
+    <li className={layer.enabled ? 'camada' : 'camada camada-apagada'} data-camada={slot}>
+      <div className="camada-topo">
+        <span className="alca" title={base ? 'Camada base — fixa no fundo da pilha' : 'Arrastar para reordenar'} aria-hidden>
+          {base ? '▣' : '⠿'}
+        </span>
+        <span className="camada-slot">{slot}</span>
+        {layer.kind !== 'shader' && <span aria-hidden>{MEDIA_ICON[layer.kind]}</span>}
+        <span className="camada-nome">{layerName(layer)}</span>
+        <label className="chave">
+          <input type="checkbox" role="switch" aria-label="Ativar camada" checked={layer.enabled} onChange={(e) => updateLayer(layer.id, { enabled: e.target.checked })} />
+        </label>
+        {!base && <RemoveButton layer={layer} slot={slot} />}
+      </div>
+      {layer.kind === 'shader' && (
+        <div className="camada-efeitos">
+          {PRESETS.map((p) => (
+            <button
+              key={p.id}
+              title={p.name}
+              aria-pressed={p.id === layer.preset}
+              className={p.id === layer.preset ? 'mini mini-ativo' : 'mini'}
+              onClick={() => (base ? setPreset(p.id) : updateLayer(layer.id, { preset: p.id }))}
+            >
+              <img src={thumbnailUrl(p.id)} alt="" loading="lazy" onError={(e) => (e.currentTarget.style.display = 'none')} />
+              <span aria-hidden>{p.icon}</span>
+            </button>
+          ))}
+        </div>
+      )}
+      <div className="camada-mistura">
+        <label>
+          Blend{' '}
+          <select value={layer.blendMode} onChange={(e) => updateLayer(layer.id, { blendMode: e.target.value })}>
+            {BLEND_MODES.map((b) => (
+              <option key={b.id} value={b.id}>
+                {b.name}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label>
+          Opac{' '}
+          <input type="range" min={0} max={1} step={0.01} value={layer.opacity} aria-label="Opac" onChange={(e) => updateLayer(layer.id, { opacity: Number(e.target.value) })} />
+          <output>{Math.round(layer.opacity * 100)}%</output>
+        </label>
+      </div>
+    </li>
+  );
+}
+
+export function LayersPanel() {
+  const layers = useStore((s) => s.layers);
+  const addLayer = useStore((s) => s.addLayer);
+  const addMediaLayer = useStore((s) => s.addMediaLayer);
+  const fileRef = useRef<HTMLInputElement>(null);
+  const full = layers.length >= MAX_LAYERS;
+  const enabled = layers.filter((l) => l.enabled).length;
+
+  const importFile = (file: File) => {
+    const url = URL.createObjectURL(file);
+    if (file.type.startsWith('video/')) {
+      const v = document.createElement('video');
+      v.muted = true;
+      v.preload = 'metadata';
+      const add = () => addMediaLayer('video', url, file.name, v.videoWidth || 16, v.videoHeight || 9);
+      v.onloadedmetadata = add;
+      v.onerror = add;
+      v.src = url;
+    } else {
+      const img = new Image();
+      const gif = file.type === 'image/gif';
+      img.onload = () => addMediaLayer('image', url, file.name, Math.max(1, img.naturalWidth), Math.max(1, img.naturalHeight), gif);
+      img.onerror = () => addMediaLayer('image', url, file.name, 1, 1, gif);
+      img.src = url;
+    }
+  };
+
+  return (
+    <details className="painel" open data-painel="camadas">
+      <summary>
+        <span className="painel-titulo">Camadas</span>
+        <span className="painel-resumo">{`${enabled} de ${layers.length} ativas`}</span>
+      </summary>
+      <div className="painel-corpo">
+        <p className="dica">
+          Arraste pelo <span aria-hidden>⠿</span> para reordenar a mistura
+        </p>
+        <ol className="camadas">
+          {layers.map((l, i) => (
+            <LayerCard key={l.id} layer={l} index={i} />
+          ))}
+        </ol>
+        <div className="camadas-acoes">
+          <button disabled={full} onClick={() => addLayer()}>
+            Shader
+          </button>
+          <button disabled={full} title="Imagem, vídeo ou GIF (PNG transparente / WebM com alpha). Sem áudio." onClick={() => fileRef.current?.click()}>
+            Mídia
+          </button>
+          <input
+            ref={fileRef}
+            type="file"
+            accept="image/*,video/*"
+            hidden
+            onChange={(e) => {
+              const f = e.target.files?.[0];
+              if (f) importFile(f);
+              e.target.value = '';
+            }}
+          />
+          <span className="contagem">{`${layers.length}/${MAX_LAYERS} camadas`}</span>
+        </div>
+      </div>
+    </details>
+  );
+}
