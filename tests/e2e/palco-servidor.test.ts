@@ -128,7 +128,8 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
       ['wrong header, right query', `/api/remote-state?chave=${key}`, { 'x-remote-key': wrong }, 401],
       ['query only', `/api/remote-state?outra=1&chave=${key}`, {}, 200],
       ['upper-case key', '/api/remote-state', { 'x-remote-key': key.toUpperCase() }, 401],
-      ['key with a trailing space', '/api/remote-state', { 'x-remote-key': `${key} ` }, 401],
+      ['unreadable header, right query', `/api/remote-state?chave=${key}`, { 'x-remote-key': 'chav\xe9' }, 200],
+      ['unreadable header, no query', '/api/remote-state', { 'x-remote-key': 'chav\xe9' }, 401],
       ['no key', '/api/remote-state', {}, 401],
     ];
     for (const [name, path, headers, status] of cases) {
