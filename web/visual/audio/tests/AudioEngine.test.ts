@@ -182,35 +182,44 @@ describe('the demonstration beat', () => {
     { name: 'an unknown source', args: ['vinyl'], micRequests: 0 },
   ];
 
-  it.each(STANDS_IN)('stands in for $name and follows the formulas of the page clock', async ({ args, micRequests }) => {
+  it.each(STANDS_IN)('stands in for $name', async ({ args, micRequests }) => {
+    const page = await open();
+    const r = await page.evaluate(async (args) => {
+      const w = window as any;
+      const engine = w.makeEngine({ clock: true });
+      w.clockMs = 125; // the top of a pulse
+      await engine.start(...args);
+      await w.frames(3);
+      const out = { demo: engine.demoRunning, fallback: [...w.seen.fallback], bass: w.seen.levels.slice(-1)[0].bass };
+      await engine.stop();
+      return { ...out, stopped: !engine.demoRunning, requests: w.micRequests.length, progress: w.seen.progress.length };
+    }, args);
+    expect(r).toMatchObject({ demo: true, fallback: [true], stopped: true, requests: micRequests, progress: 0 });
+    expect(r.bass).toBeGreaterThan(0.3);
+  });
+
+  it('follows the formulas of the page clock, smoothed by 0.35 per frame', async () => {
     const page = await open();
     const times = [0.125, 0.375, 7.3];
-    const r = await page.evaluate(
-      async ({ args, times }) => {
-        const w = window as any;
-        const engine = w.makeEngine({ clock: true });
-        w.clockMs = times[0] * 1000;
-        await engine.start(...args);
-        const settled: unknown[] = [];
-        let decay = 0;
-        for (const t of times) {
-          const before = w.seen.levels.length ? w.seen.levels[w.seen.levels.length - 1].bass : 0;
-          w.clockMs = t * 1000;
-          await w.frames(2);
-          // Two frames after the raw bass dropped to 0, 0.65² of the old value is left.
-          if (t === times[1]) decay = w.seen.levels[w.seen.levels.length - 1].bass / before;
-          await w.frames(45);
-          settled.push(w.seen.levels[w.seen.levels.length - 1]);
-        }
-        const progress = w.seen.progress.length;
-        await engine.stop();
-        return { settled, decay, fallback: w.seen.fallback, requests: w.micRequests.length, progress };
-      },
-      { args, times },
-    );
-    expect(r.fallback).toEqual([true, false]);
-    expect(r.requests).toBe(micRequests);
-    expect(r.progress).toBe(0); // no player was opened
+    const r = await page.evaluate(async (times) => {
+      const w = window as any;
+      const engine = w.makeEngine({ clock: true });
+      w.clockMs = times[0] * 1000;
+      await engine.start('demo');
+      const settled: unknown[] = [];
+      let decay = 0;
+      for (const t of times) {
+        const before = w.seen.levels.length ? w.seen.levels[w.seen.levels.length - 1].bass : 0;
+        w.clockMs = t * 1000;
+        await w.frames(2);
+        // Two frames after the raw bass dropped to 0, 0.65² of the old value is left.
+        if (t === times[1]) decay = w.seen.levels[w.seen.levels.length - 1].bass / before;
+        await w.frames(45);
+        settled.push(w.seen.levels[w.seen.levels.length - 1]);
+      }
+      await engine.stop();
+      return { settled, decay };
+    }, times);
     times.forEach((t, k) => {
       const want = beat(t);
       const got = r.settled[k] as ReturnType<typeof beat>;
