@@ -23,7 +23,6 @@ const MOMENT: Uniforms = { uTime: 6.0, uBass: 0.55, uMid: 0.45, uTreble: 0.35, u
 
 /** Moments of the effects that the shared one shows badly (the reason beside each). */
 const OWN_MOMENT: Record<string, number> = {
-  'liquid-3d': 1.5, // the camera turns away from the blob for most of its turn
   'plasma-storm': 1.0, // a discharge is lit
 };
 

@@ -18,8 +18,11 @@ vec3 effect(vec2 uv) {
   float t = uTime * uSpeed * 0.4;
   float tl = t;
   uv *= uZoom;
-  vec3 ro = vec3(0.0, 0.0, -3.4);
-  vec3 rd = rot3(0.3 * t, 0.4 * sin(0.4 * t)) * normalize(vec3(uv, 1.4));
+  // The camera orbits the blob: position and rays turn together, so the blob stays in view
+  // (turning the rays alone would look away from it for most of each turn).
+  mat3 cam = rot3(0.3 * t, 0.4 * sin(0.4 * t));
+  vec3 ro = cam * vec3(0.0, 0.0, -3.4);
+  vec3 rd = cam * normalize(vec3(uv, 1.4));
 
   float steps = 60.0 + 40.0 * uComplexity;
   float dist = 0.0;

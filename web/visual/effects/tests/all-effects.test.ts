@@ -259,6 +259,17 @@ describe('properties readable from the pixels', () => {
     expect((await a(0.12)).meanDiff(await a(0.1))).toBeGreaterThan(1);
   });
 
+  it('liquid-3d keeps its blob in view as the camera turns', async () => {
+    // the camera turns through a full circle every 52 s of clock at speed 1
+    for (const uTime of [0, 9, 17, 26, 35, 44]) {
+      // away from the blob only a dim glow is left (every pixel below luma 50)
+      const p = await vh.renderEffect('liquid-3d', W, H, { uTime });
+      let lit = 0;
+      for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) if (luma(p, x, y) > 90) lit++;
+      expect(lit / (W * H), `t=${uTime}`).toBeGreaterThan(0.1);
+    }
+  });
+
   it('the lit floors never fall to black', async () => {
     for (const uTime of [0, 5, 12, 40]) {
       const nave = await vh.renderEffect('nave-infinita', W, H, { uTime });
