@@ -129,7 +129,8 @@ public:
         return pronto();
     }
 
-    // Waits for an operation started with the loop locked; false when it did not finish.
+    // Waits for an operation started with the loop locked (its callback must signal the loop);
+    // false when it did not finish.
     bool esperar(pa_operation* op) {
         if (!op) return false;
         bool ok = esperar([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; });
@@ -232,7 +233,8 @@ private:
         pa_context* ctx = conexao_->ctx();
         // streams that start playing from now on join the capture
         pa_context_set_subscribe_callback(ctx, &FluxoPulse::ao_evento, this);
-        if (!conexao_->esperar(pa_context_subscribe(ctx, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr)))
+        auto sinalizar = [](pa_context*, int, void* loop) { Conexao::sinalizar(static_cast<pa_threaded_mainloop*>(loop)); };
+        if (!conexao_->esperar(pa_context_subscribe(ctx, PA_SUBSCRIPTION_MASK_SINK_INPUT, sinalizar, conexao_->loop())))
             return texto_de_falha();
         if (!conexao_->esperar(pa_context_get_sink_input_info_list(ctx, &FluxoPulse::ao_info, this)))
             return texto_de_falha();

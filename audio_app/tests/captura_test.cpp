@@ -1,1 +1,285 @@
+// The audio commands against a real sound server: players (paplay) under chosen names and
+// identifiers, captured through per-stream monitor records and analysed into levels.
 
+#include "audio_app/comandos_audio.h"
+#include "servidor_som.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+namespace audio_app {
+namespace {
+
+using shell::Json;
+using teste::arquivo_de_som;
+using teste::esperar_ate;
+using teste::gravacoes_no_servidor;
+using teste::Tocador;
+using namespace std::chrono_literals;
+
+std::string tom(int hz) { return arquivo_de_som("seno" + std::to_string(hz), "synth 15 sine " + std::to_string(hz)); }
+std::string silencio() { return arquivo_de_som("silencio", "synth 15 sine 100 vol 0"); }
+
+class Comandos : public ::testing::Test {
+protected:
+    Comandos() { registrar_comandos_audio(tabela, vaga); }
+
+    shell::Resposta chamar(const char* nome, Json args = Json::object()) {
+        return tabela.despachar(nome, args, shell::Chamada{});
+    }
+    Json valor(const char* nome, Json args = Json::object()) {
+        auto r = chamar(nome, std::move(args));
+        EXPECT_TRUE(r.ok()) << nome << ": " << r.erro();
+        return r.valor();
+    }
+    std::string erro(const char* nome, Json args = Json::object()) {
+        auto r = chamar(nome, std::move(args));
+        EXPECT_FALSE(r.ok()) << nome << " answered " << r.valor().dump();
+        return r.erro();
+    }
+    Json capturar(const std::string& bundle) { return valor("audio_capturar", {{"bundle", bundle}}); }
+
+    bool listada(const std::string& id) {
+        auto r = chamar("audio_apps");
+        if (!r.ok()) return false;
+        for (const auto& a : r.valor())
+            if (a["id"] == id) return true;
+        return false;
+    }
+    void esperar_listada(const std::string& id) {
+        ASSERT_TRUE(esperar_ate([&] { return listada(id); })) << id << " never played";
+    }
+    void esperar_sumir(const std::string& id) {
+        ASSERT_TRUE(esperar_ate([&] { return !listada(id); })) << id << " still playing";
+    }
+
+    // The levels once the sound has been arriving for 0.6 s (28 frames: within 0.0005 of steady).
+    Json niveis_estaveis() {
+        esperar_ate([&] {
+            Json n = valor("audio_niveis");
+            return n.is_object() && n["volume"].get<double>() > 0;
+        });
+        std::this_thread::sleep_for(600ms);
+        return valor("audio_niveis");
+    }
+
+    static bool zerado(const Json& n) {
+        if (!n.is_object() || n["spectrum"].size() != 64) return false;
+        for (const char* b : {"bass", "mid", "treble", "volume"})
+            if (n[b] != 0.0) return false;
+        for (const auto& v : n["spectrum"])
+            if (v != 0.0) return false;
+        return true;
+    }
+
+    VagaCaptura vaga;
+    shell::TabelaComandos tabela;
+};
+
+TEST_F(Comandos, ListsPlayingApplicationsSortedMergedAndNeverItself) {
+    Tocador zumbido(tom(100), "Zumbido", "org.teste.zumbido");
+    Tocador beta1(silencio(), "beta", "org.teste.beta");
+    Tocador beta2(tom(440), "beta", "org.teste.beta");
+    Tocador alfa(silencio(), "Alfa", "org.teste.alfa");
+    Tocador empacotado(silencio(), "Prismotron", "com.mirafolk.prismotron");
+    Tocador proprio(silencio(), "Filho", "org.teste.filho", /*filho=*/true);
+    const Json esperado = Json::array({{{"id", "org.teste.alfa"}, {"nome", "Alfa"}},
+                                       {{"id", "org.teste.beta"}, {"nome", "beta"}},
+                                       {{"id", "org.teste.zumbido"}, {"nome", "Zumbido"}}});
+    Json lista;
+    esperar_ate([&] {
+        lista = valor("audio_apps");
+        return lista == esperado;
+    });
+    EXPECT_EQ(lista, esperado);
+    // the program's own stream is not captured either
+    EXPECT_EQ(erro("audio_capturar", {{"bundle", "org.teste.filho"}}), "org.teste.filho não está mais aberto");
+}
+
+struct CasoTom {
+    int hz;
+    double bass, mid, treble, volume;
+};
+
+TEST_F(Comandos, FullScaleTonesSettleOnTheirBandLevels) {
+    const CasoTom casos[] = {{100, 0.94, 0.07, 0.0, 0.34}, {1000, 0.0, 0.31, 0.0, 0.10}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.hz);
+        std::string id = "org.teste.tom" + std::to_string(caso.hz);
+        Tocador tocador(tom(caso.hz), "Tom", id);
+        esperar_listada(id);
+        EXPECT_EQ(capturar(id), nullptr);
+        EXPECT_EQ(valor("audio_atual"), id);
+        Json n = niveis_estaveis();
+        std::cout << "[ medido   ] " << caso.hz << " Hz: " << n.dump() << std::endl;
+        EXPECT_NEAR(n["bass"].get<double>(), caso.bass, 0.02);
+        EXPECT_NEAR(n["mid"].get<double>(), caso.mid, 0.02);
+        EXPECT_NEAR(n["treble"].get<double>(), caso.treble, 0.02);
+        EXPECT_NEAR(n["volume"].get<double>(), caso.volume, 0.02);
+        ASSERT_EQ(n["spectrum"].size(), 64u);
+        for (const auto& v : n["spectrum"]) {
+            EXPECT_GE(v.get<double>(), 0.0);
+            EXPECT_LE(v.get<double>(), 1.0);
+        }
+        EXPECT_EQ(valor("audio_parar"), nullptr);
+    }
+}
+
+TEST_F(Comandos, OneApplicationAloneOrEverythingButTheProgram) {
+    Tocador grave(tom(100), "Grave", "org.teste.grave");
+    Tocador la(tom(440), "Lá", "org.teste.la");
+    Tocador proprio(tom(1000), "Próprio", "org.teste.proprio", /*filho=*/true);
+    esperar_listada("org.teste.grave");
+    esperar_listada("org.teste.la");
+
+    // spectrum entry 2 is bin 8 (375 Hz), next to 440 Hz; entry 5 is bin 20 (937.5 Hz), next to 1 kHz
+    EXPECT_EQ(capturar("org.teste.grave"), nullptr);
+    Json so = niveis_estaveis();
+    std::cout << "[ medido   ] grave alone: " << so.dump() << std::endl;
+    EXPECT_NEAR(so["bass"].get<double>(), 0.94, 0.02);
+    EXPECT_NEAR(so["mid"].get<double>(), 0.07, 0.02);
+    EXPECT_LT(so["spectrum"][2].get<double>(), 0.45);
+    EXPECT_LT(so["spectrum"][5].get<double>(), 0.2);
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 2s));
+
+    EXPECT_EQ(capturar(""), nullptr);
+    EXPECT_EQ(valor("audio_atual"), "");
+    Json tudo = niveis_estaveis();
+    std::cout << "[ medido   ] everything: " << tudo.dump() << std::endl;
+    EXPECT_GT(tudo["bass"].get<double>(), 0.9);
+    EXPECT_GT(tudo["spectrum"][2].get<double>(), 0.8);  // 440 Hz is heard
+    EXPECT_LT(tudo["spectrum"][5].get<double>(), 0.45);  // the program's own 1 kHz is not
+    // the first capture stopped: one record per stream of the second, the program's own not among them
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 2; }, 2s)) << gravacoes_no_servidor();
+}
+
+TEST_F(Comandos, AStreamOpenedDuringTheCaptureJoinsIt) {
+    Tocador primeiro(tom(100), "Dois", "org.teste.dois");
+    esperar_listada("org.teste.dois");
+    EXPECT_EQ(capturar("org.teste.dois"), nullptr);
+    Json antes = niveis_estaveis();
+    EXPECT_LT(antes["mid"].get<double>(), 0.1);
+    Tocador segundo(tom(1000), "Dois", "org.teste.dois");
+    EXPECT_TRUE(esperar_ate([&] { return valor("audio_niveis")["mid"].get<double>() > 0.2; }, 3s))
+        << valor("audio_niveis").dump();
+    EXPECT_GT(valor("audio_niveis")["bass"].get<double>(), 0.85);  // the first stream goes on
+    EXPECT_EQ(gravacoes_no_servidor(), 2);
+    segundo.encerrar();
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 2s));
+}
+
+TEST_F(Comandos, SlotLifecycle) {
+    EXPECT_EQ(valor("audio_niveis"), nullptr);
+    EXPECT_EQ(valor("audio_atual"), nullptr);
+    EXPECT_EQ(valor("audio_parar"), nullptr);
+
+    // levels exist (zeros) as soon as the capture runs, before any sound
+    Tocador mudo(silencio(), "Mudo", "org.teste.mudo");
+    esperar_listada("org.teste.mudo");
+    EXPECT_EQ(capturar("org.teste.mudo"), nullptr);
+    EXPECT_TRUE(zerado(valor("audio_niveis"))) << valor("audio_niveis").dump();
+
+    Tocador a(tom(100), "A", "org.teste.a");
+    {
+        Tocador q(tom(440), "Q", "org.teste.q");
+        esperar_listada("org.teste.a");
+        esperar_listada("org.teste.q");
+        EXPECT_EQ(capturar("org.teste.a"), nullptr);
+    }
+    esperar_sumir("org.teste.q");
+    EXPECT_EQ(erro("audio_capturar", {{"bundle", "org.teste.q"}}), "org.teste.q não está mais aberto");
+    EXPECT_EQ(valor("audio_atual"), "org.teste.a");  // the previous capture goes on
+    EXPECT_NEAR(niveis_estaveis()["bass"].get<double>(), 0.94, 0.02);
+
+    // a new capture replaces the old one; the old one's record goes away
+    EXPECT_EQ(capturar("org.teste.mudo"), nullptr);
+    EXPECT_EQ(valor("audio_atual"), "org.teste.mudo");
+    EXPECT_TRUE(zerado(valor("audio_niveis")));  // levels never carry over
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 1s));
+
+    EXPECT_EQ(valor("audio_parar"), nullptr);
+    EXPECT_EQ(valor("audio_atual"), nullptr);
+    EXPECT_EQ(valor("audio_niveis"), nullptr);
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 0; }, 1s));
+    EXPECT_EQ(valor("audio_parar"), nullptr);
+}
+
+TEST_F(Comandos, SilenceAfterAToneDecaysTheLevels) {
+    Tocador t(arquivo_de_som("tom-e-silencio", "synth 2 sine 100 pad 0 10"), "Pausa", "org.teste.pausa");
+    esperar_listada("org.teste.pausa");
+    EXPECT_EQ(capturar("org.teste.pausa"), nullptr);
+    EXPECT_TRUE(esperar_ate([&] { return valor("audio_niveis")["bass"].get<double>() > 0.5; }, 3s));
+    EXPECT_TRUE(esperar_ate([&] { return valor("audio_niveis")["bass"].get<double>() < 0.001; }, 3s))
+        << valor("audio_niveis").dump();
+}
+
+TEST_F(Comandos, PoisonedLocks) {
+    Tocador a(tom(100), "A", "org.teste.a");
+    esperar_listada("org.teste.a");
+    EXPECT_EQ(capturar("org.teste.a"), nullptr);
+    ASSERT_TRUE(esperar_ate([&] { return valor("audio_niveis")["bass"].get<double>() > 0.5; }, 3s));
+
+    auto envenenar = [](auto& protegido) {
+        try {
+            auto acesso = protegido.travar();
+            throw std::runtime_error("falhou segurando a trava");
+        } catch (const std::runtime_error&) {
+        }
+    };
+    {
+        auto slot = vaga.slot().travar();
+        auto niveis = (*slot)->value().niveis();
+        slot.reset();
+        envenenar(*niveis);
+    }
+    EXPECT_TRUE(zerado(valor("audio_niveis")));  // an unreadable record reads as zeros
+    EXPECT_EQ(valor("audio_atual"), "org.teste.a");  // and the capture goes on
+
+    envenenar(vaga.slot());
+    EXPECT_EQ(valor("audio_niveis"), nullptr);
+    EXPECT_EQ(valor("audio_atual"), nullptr);
+    EXPECT_EQ(valor("audio_parar"), nullptr);
+    EXPECT_EQ(erro("audio_capturar", {{"bundle", "org.teste.a"}}), "estado travado");
+    // the refused capture stopped; the one in the slot still records
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 1s));
+}
+
+TEST(ComandosSemServidor, ServerErrorsPassThroughAndNoSinkMeansNoDisplay) {
+    const std::string original = std::getenv("PULSE_SERVER");
+    struct Restaurar {
+        const std::string& valor;
+        ~Restaurar() { setenv("PULSE_SERVER", valor.c_str(), 1); }
+    } restaurar{original};
+
+    setenv("PULSE_SERVER", "unix:/nonexistent/prismotron/native", 1);
+    {
+        VagaCaptura vaga;
+        shell::TabelaComandos tabela;
+        registrar_comandos_audio(tabela, vaga);
+        auto apps = tabela.despachar("audio_apps", Json::object(), {});
+        auto captura = tabela.despachar("audio_capturar", {{"bundle", ""}}, {});
+        EXPECT_FALSE(apps.ok());
+        EXPECT_EQ(apps.erro(), "Connection refused");
+        EXPECT_EQ(captura.erro(), "Connection refused");
+        EXPECT_TRUE(tabela.despachar("audio_atual", Json::object(), {}).valor().is_null());
+    }
+
+    teste::ServidorSom sem_saida(/*com_saida=*/false);
+    setenv("PULSE_SERVER", sem_saida.endereco().c_str(), 1);
+    {
+        VagaCaptura vaga;
+        shell::TabelaComandos tabela;
+        registrar_comandos_audio(tabela, vaga);
+        auto apps = tabela.despachar("audio_apps", Json::object(), {});
+        EXPECT_TRUE(apps.ok()) << apps.erro();
+        EXPECT_EQ(apps.valor(), Json::array());
+        EXPECT_EQ(tabela.despachar("audio_capturar", {{"bundle", ""}}, {}).erro(), "nenhuma tela disponível");
+        EXPECT_TRUE(tabela.despachar("audio_atual", Json::object(), {}).valor().is_null());
+    }
+}
+
+}  // namespace
+}  // namespace audio_app

@@ -110,7 +110,7 @@ std::string arquivo_de_som(const std::string& nome, const std::string& sox_efeit
 Tocador::Tocador(const std::string& arquivo, const std::string& nome, const std::string& id, bool filho)
     : filho_(filho) {
     std::vector<std::string> args = {"/usr/bin/paplay", "--client-name=" + nome, "--property=application.name=" + nome,
-                                     "--property=application.id=" + id, arquivo};
+                                     "--property=application.id=" + id, "--latency-msec=200", arquivo};
     auto argv = argv_de(args);
     if (filho) {
         pid_ = fork();
