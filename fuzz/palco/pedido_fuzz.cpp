@@ -1,0 +1,70 @@
+// Arbitrary requests through the stage server's routes (the same code both listeners run):
+// method, address, key header, content type and body from the input. Nothing may crash, every
+// answer carries the cross-origin headers, and only a request presenting the key may change
+// the document.
+#include "rotas.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palco {
+AssetTable fixture_assets();
+}
+
+static void exigir(bool condicao) {
+    if (!condicao) std::abort();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
+    // fields separated by NUL: method, address, x-remote-key, content-type, body
+    std::string_view entrada(reinterpret_cast<const char*>(dados), tamanho);
+    std::vector<std::string_view> campos;
+    std::size_t inicio = 0;
+    while (campos.size() < 4) {
+        std::size_t fim = entrada.find('\0', inicio);
+        if (fim == std::string_view::npos) break;
+        campos.push_back(entrada.substr(inicio, fim - inicio));
+        inicio = fim + 1;
+    }
+    campos.push_back(entrada.substr(std::min(inicio, entrada.size())));
+    while (campos.size() < 5) campos.insert(campos.begin() + 1, std::string_view());
+
+    static palco::Compartilhado palco_(palco::fixture_assets());
+    static bool pronto = false;
+    if (!pronto) {
+        palco_.chave = "abc234";
+        palco_.store = std::make_shared<palco::RemoteStateStore>(palco::documento_inicial(std::nullopt));
+        pronto = true;
+    }
+
+    palco::Pedido p;
+    p.metodo = campos[0];
+    p.alvo = campos[1];
+    if (!campos[2].empty()) p.cabecalhos.emplace_back("x-remote-key", campos[2]);
+    if (!campos[3].empty()) p.cabecalhos.emplace_back("content-type", campos[3]);
+    p.corpo = campos[4];
+    p.corpo_grande = campos[4].size() > 3000;
+
+    auto versao = [] { return palco_.store->ler()["version"]; };
+    palco::Json antes = versao();
+    palco::RespostaHttp r = palco::atender(palco_, p);
+    bool tem_origem = false;
+    for (const auto& [n, v] : r.cabecalhos)
+        if (n == "access-control-allow-origin") tem_origem = v == "*";
+    exigir(tem_origem);
+    exigir(r.status >= 200 && r.status < 600);
+
+    auto chave = palco::chave_apresentada(p);
+    bool com_chave = chave && *chave && **chave == "abc234";
+    if (versao() != antes) exigir(com_chave && p.metodo == "POST" && r.status == 200);
+    if (r.status == 401) exigir(!com_chave);
+
+    // the asset lookup alone, on the raw path
+    std::string_view caminho = p.alvo.substr(0, p.alvo.find('?'));
+    palco::Encontrado a = palco_.assets.resolver(caminho);
+    if (a.asset) exigir(palco_.assets.find(a.asset->path) == a.asset && !a.mime.empty());
+    return 0;
+}
