@@ -251,12 +251,19 @@ describe('properties readable from the pixels', () => {
     expect(left).toBeGreaterThan(right + 30);
   });
 
-  it('counts that follow uComplexity change the picture, and stay put between their steps', async () => {
-    // acid-tunnel: facets 3 + floor(9c); the facet count steps at c = 1/9, so 0.05 and 0.1
-    // give the same picture and 0.12 a different one.
-    const a = (c: number) => vh.renderEffect('acid-tunnel', W, H, { uTime: 1, uComplexity: c });
-    expect((await a(0.1)).meanDiff(await a(0.05))).toBe(0);
-    expect((await a(0.12)).meanDiff(await a(0.1))).toBeGreaterThan(1);
+  // Effects whose complexity acts only through whole counts (floor of a multiple of it): two
+  // values inside one step give the same picture, the first value past the step another.
+  it.each([
+    ['acid-tunnel', 0.05, 0.1, 0.12], // facets 3 + floor(9c)
+    ['tinta-agua', 0.02, 0.16, 0.17], // advection steps 3 + floor(6c)
+    ['analisador-espectro', 0, 0.04, 0.05], // columns 8 + floor(24c), rows 12 + floor(16c)
+    ['plasma-storm', 0, 0.3, 0.34], // octaves 2 + floor(3c), discharges 2 + floor(2c)
+    ['enxame-cromado', 0, 0.04, 1], // bodies 3 + floor(3.99c), steps 36 + floor(20c)
+  ] as const)('%s: complexity acts through its counts', async (id, a, b, c) => {
+    const at = (uComplexity: number) => vh.renderEffect(id, W, H, { uTime: 1, ...LOUD, uComplexity });
+    const first = await at(a);
+    expect((await at(b)).meanDiff(first)).toBe(0);
+    expect((await at(c)).meanDiff(first)).toBeGreaterThan(0.2);
   });
 
   it('liquid-3d keeps its blob in view as the camera turns', async () => {
