@@ -19,6 +19,7 @@ vec3 effect(vec2 uv) {
     float fi = fi0 / layers;
     float ringR = fi + 0.05 + 0.06 * sin(1.5 * t + 1.3 * fi0 - 2.0 * b);
     float ring = smoothstep(0.035, 0.0, abs(rad - ringR));
+    if (ring <= 0.0) continue; // a pixel lies on at most two rings
     float teeth = 0.5 + 0.5 * sin(ang * (3.0 + fi0) + t * (1.0 + fi));
     vec3 c = palette(fi + 0.2 * t + 0.3 * b);
     col += c * ring * (0.7 + 1.2 * teeth) + c * ring * ring * 0.4;

@@ -64,6 +64,7 @@ vec3 effect(vec2 uv) {
     float width = 0.006 + 0.02 * treb;
     float beam = smoothstep(width, 0.0, abs(uv.x - x));
     float fall = smoothstep(horizon, horizon + 1.0, uv.y);
+    if (beam * fall <= 0.0) continue; // most pixels are far from every beam
     vec3 c = palette(0.16 * fi + 0.1 * t);
     col += c * beam * fall * (0.5 + 1.5 * treb) + c * beam * beam * fall * (1.0 + 2.0 * treb);
   }
