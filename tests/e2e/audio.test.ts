@@ -1,0 +1,69 @@
+// The "system" source inside the real program: a tone played on the test sound server under an
+// application's name, captured through the bridge, reaches the renderer's uBass; when the tone
+// stops, uBass falls.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { Program, waitFor, type CdpPage } from '../support/programa';
+import { invoke, store, storeField, uBassOver, watchDesk } from './audioPage';
+
+// True when every uBass the renderer uploaded over the next 1.2 s (at least two frames) passes.
+async function uBassStays(desk: CdpPage, ok: (v: number) => boolean): Promise<boolean> {
+  const values = await uBassOver(desk, 1200);
+  return values.length >= 2 && values.every(ok);
+}
+import { LivePlayer } from './audioPlayer';
+
+const APP = { name: 'Seno Teste', id: 'org.teste.seno' };
+
+let program: Program;
+let desk: CdpPage;
+let player: LivePlayer;
+
+beforeAll(async () => {
+  if (!process.env.PULSE_SERVER) throw new Error('no PULSE_SERVER: run inside scripts/test-env.sh');
+  player = new LivePlayer(APP);
+  await player.tone(100);
+  // WebGL on the display's software GL needs the blocklist off (see the report on the shell's switch).
+  program = await Program.start({ env: { QTWEBENGINE_CHROMIUM_FLAGS: '--ignore-gpu-blocklist' } });
+  desk = await program.page('/app.html');
+  await watchDesk(desk);
+  // The software GL of the test display is slow: a lighter picture keeps the frames coming.
+  await store(desk, 'setRenderRes', 'auto');
+  await store(desk, 'setPreset', 'waves');
+});
+afterAll(async () => {
+  await program?.close();
+  await player?.close();
+});
+
+describe('captured application sound drives the picture', () => {
+  it('the beat stands in until an application is chosen, then uBass follows its tone and falls with it', async () => {
+    await waitFor(
+      async () => ((await invoke(desk, 'audio_apps')).ok as { id: string }[] | undefined)?.some((a) => a.id === APP.id),
+      10_000,
+      'the tone player among the capturable applications',
+    );
+
+    // No capture yet: the pump finds nothing and the demonstration beat takes over.
+    await store(desk, 'setAudioSource', 'system');
+    await store(desk, 'setAudioStarted', true);
+    await waitFor(() => storeField<boolean>(desk, 'demoActive'), 5_000, 'the beat to stand in');
+
+    expect(await invoke(desk, 'audio_capturar', { bundle: APP.id })).toEqual({ ok: null });
+    await waitFor(async () => !(await storeField<boolean>(desk, 'demoActive')), 10_000, 'the capture to replace the beat');
+    // A 100 Hz tone at 0.9 of full scale holds the bass band near the top; the beat's pulses
+    // could not keep it there through a whole window of frames.
+    await waitFor(() => uBassStays(desk, (v) => v > 0.8 && v < 1.01), 20_000, 'uBass to rise with the tone');
+    const levels = await storeField<{ bass: number; treble: number }>(desk, 'audioLevels');
+    expect(levels.bass).toBeGreaterThan(0.8);
+    expect(levels.treble).toBeLessThan(0.05);
+
+    await player.silence();
+    await waitFor(() => uBassStays(desk, (v) => v < 0.05), 20_000, 'uBass to fall with the silence');
+    expect(await storeField<boolean>(desk, 'demoActive')).toBe(false);
+
+    // Turning audio off ends the native capture too.
+    await store(desk, 'setAudioStarted', false);
+    await waitFor(async () => (await invoke(desk, 'audio_atual')).ok === null, 5_000, 'the capture to end');
+    expect((await storeField<{ bass: number }>(desk, 'audioLevels')).bass).toBe(0);
+  });
+});
