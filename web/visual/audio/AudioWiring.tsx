@@ -36,8 +36,7 @@ export function useAudioEngine(renderer: () => AudioSink | null): void {
       if (engine.onDemoFallback === onDemoFallback) engine.onDemoFallback = null;
       if (engine.onAudioProgress === onAudioProgress) engine.onAudioProgress = null;
     };
-    // The renderer getter reads a ref; it is fixed for the canvas's life.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // Once per canvas: the renderer getter reads a ref and stays the same.
   }, []);
 
   const sensitivity = useStore((s) => s.sensitivity);
@@ -59,7 +58,6 @@ export function useAudioEngine(renderer: () => AudioSink | null): void {
     store.setAudioLevels(silentLevels());
     renderer()?.setAudio(SILENT_RENDERER_LEVELS);
     store.setAudioProgress(0, 0, false);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [started, source, fileUrl, input, output]);
 }
 

@@ -122,8 +122,13 @@ describe('page sources', () => {
       await w.frames(3);
       const paused = w.seen.progress.slice(-1)[0];
       const playingAgain = engine.togglePlay();
+      engine.setFileVolume(0);
+      await w.sleep(700);
+      const mutedMid = w.seen.levels.slice(-1)[0].mid;
+      const outputs = [await engine.setOutputDevice('default'), await engine.setOutputDevice('no-such-output')];
       await engine.stop();
-      return { playing, pausedNow, paused, playingAgain, fallback: w.seen.fallback, requests: w.micRequests.length };
+      outputs.push(await engine.setOutputDevice('default')); // nothing left to route
+      return { playing, pausedNow, paused, playingAgain, mutedMid, outputs, fallback: w.seen.fallback, requests: w.micRequests.length };
     }, b64(wav(5, tone(3000, 0.5))));
     for (const l of r.playing.levels) {
       // 3 kHz lies between the band edges at bytes 30 and 179 (1.4 and 8.4 kHz at 48 kHz).
@@ -139,6 +144,8 @@ describe('page sources', () => {
     expect(r.paused[0]).toBeCloseTo(3.25, 2);
     expect(r.paused[2]).toBe(false);
     expect(r.playingAgain).toBe(true);
+    expect(r.mutedMid).toBeLessThan(0.02);
+    expect(r.outputs).toEqual([true, false, false]);
     expect(r.fallback).toEqual([false, false]);
     expect(r.requests).toBe(0);
   });
