@@ -1,0 +1,70 @@
+// Frame cost of the renderer in headless Chromium, beside a peer audio-reactive WebGL visualizer
+// (butterchurn with a stock preset) drawing on a canvas of the same size in the same run.
+// Cases: each effect alone, and four layers composited. Each cell is the median over rounds.
+// Usage: vite-node bench/visual/frame-cost.ts [rounds] [all]
+import { launchChromium, startSite } from '../../tests/support/browser';
+import { PRESETS } from '../../web/visual/catalog';
+
+const ROUNDS = Number(process.argv[2] ?? 3);
+const ALL = process.argv.includes('all');
+const FIRST_EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', 'particles', 'cyber-tunnel', 'fractal-cathedral'];
+const FOUR_LAYERS = ['fractal', 'waves', 'neon-liquid', 'particles'];
+const SIZES = [
+  { w: 640, h: 360, frames: 4 },
+  { w: 1920, h: 1080, frames: 1 },
+] as const;
+
+const median = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+const fmt = (x: number, width: number) => x.toFixed(x < 10 ? 2 : 1).padStart(width);
+
+async function main() {
+  const site = await startSite();
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
+    page.on('pageerror', (e) => console.error('[bench]', e.message));
+    await page.goto(site.url + 'visual/tests/bench.html');
+    await page.waitForFunction(() => window.benchReady === true);
+    const info = await page.evaluate(() => ({ effects: window.visualBench.effects, peer: window.visualBench.peerPreset, renderer: window.visualBench.renderer() }));
+    const ids = ALL ? PRESETS.map((p) => p.id).filter((id) => info.effects.includes(id)) : FIRST_EIGHT;
+    const cases: { name: string; layers: string[] | null }[] = [
+      ...ids.map((id) => ({ name: id, layers: [id] })),
+      { name: '4 layers', layers: FOUR_LAYERS },
+      { name: `peer: butterchurn`, layers: null },
+    ];
+    const samples = cases.map(() => SIZES.map(() => [] as number[]));
+    for (let r = 0; r < ROUNDS; r++) {
+      for (const [ci, c] of cases.entries())
+        for (const [k, s] of SIZES.entries()) {
+          const ms = c.layers
+            ? await page.evaluate(([l, w, h, n]) => window.visualBench.ours(l as string[], w, h, n), [c.layers, s.w, s.h, s.frames] as const)
+            : await page.evaluate(([w, h, n]) => window.visualBench.peer(w, h, n), [s.w, s.h, s.frames] as const);
+          samples[ci][k].push(ms);
+        }
+      process.stderr.write(`round ${r + 1}/${ROUNDS}\n`);
+    }
+    const cost = (ci: number, k: number) => median(samples[ci][k]);
+    const peer = cases.length - 1;
+    console.log(`WebGL renderer: ${info.renderer}`);
+    console.log(`peer: butterchurn, stock preset "${info.peer}"; ${ROUNDS} rounds, median per cell; ms per frame`);
+    console.log(`four layers: ${FOUR_LAYERS.join(' + ')} (screen 0.8 above the base)`);
+    console.log(`${'case'.padEnd(20)}${'640x360'.padStart(10)}${'÷peer'.padStart(8)}${'1920x1080'.padStart(12)}${'÷peer'.padStart(8)}`);
+    for (const [ci, c] of cases.entries()) {
+      let line = c.name.padEnd(20);
+      for (const [k] of SIZES.entries()) line += fmt(cost(ci, k), k ? 12 : 10) + fmt(cost(ci, k) / cost(peer, k), 8);
+      console.log(line);
+    }
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

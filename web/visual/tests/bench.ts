@@ -1,0 +1,91 @@
+// Test-only page for bench/visual: times frames of the real renderer, and of a peer
+// audio-reactive WebGL visualizer (butterchurn with a stock preset) on a canvas of the same size.
+import butterchurn from 'butterchurn';
+import butterchurnPresets from 'butterchurn-presets';
+import { EFFECT_SOURCES } from '../programs';
+import { DEFAULT_PARAMS } from '../params';
+import { makeLayer, type Layer } from '../layers';
+import { VisualEngine } from '../VisualEngine';
+
+const LEVELS = { bass: 0.5, mid: 0.4, treble: 0.3, volume: 0.5, spectrum: new Array(64).fill(0.3) };
+
+function freshCanvas(w: number, h: number): HTMLCanvasElement {
+  document.querySelector('canvas')?.remove();
+  const c = document.createElement('canvas');
+  c.style.cssText = `display:block;width:${w}px;height:${h}px`;
+  document.body.appendChild(c);
+  return c;
+}
+
+function sync(gl: WebGLRenderingContext | WebGL2RenderingContext): void {
+  const px = new Uint8Array(4);
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+}
+
+/** Mean ms per frame over `frames` frames after one warm-up frame (which also compiles). */
+function timeFrames(frames: number, draw: (i: number) => void, gl: WebGLRenderingContext | WebGL2RenderingContext): number {
+  draw(0);
+  sync(gl);
+  const t0 = performance.now();
+  for (let i = 1; i <= frames; i++) draw(i);
+  sync(gl);
+  return (performance.now() - t0) / frames;
+}
+
+const presets = butterchurnPresets.getPresets() as Record<string, unknown>;
+const PEER_PRESET = Object.keys(presets).sort()[0];
+
+const bench = {
+  effects: Object.keys(EFFECT_SOURCES),
+  peerPreset: PEER_PRESET,
+  renderer(): string {
+    const gl = document.createElement('canvas').getContext('webgl')!;
+    const ext = gl.getExtension('WEBGL_debug_renderer_info');
+    return ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : String(gl.getParameter(gl.RENDERER));
+  },
+  /** ms per frame of the renderer drawing `presets` as a layer stack (screen/0.8 above the base). */
+  ours(ids: string[], w: number, h: number, frames: number): number {
+    const canvas = freshCanvas(w, h);
+    const engine = new VisualEngine(canvas);
+    try {
+      engine.setRenderHeight(h);
+      if (canvas.width !== w || canvas.height !== h) throw new Error(`canvas is ${canvas.width}x${canvas.height}`);
+      const layers: Layer[] = ids.map((id, i) => makeLayer(id, i ? { blendMode: 'screen', opacity: 0.8 } : {}));
+      engine.setLayers(layers);
+      engine.setParams(DEFAULT_PARAMS);
+      engine.setAudio(LEVELS);
+      return timeFrames(frames, (i) => engine.renderFrame(1000 + i * 16.7), engine.gl);
+    } finally {
+      engine.dispose();
+    }
+  },
+  /** ms per frame of the peer at the same size, fed a tone so it has sound to react to. */
+  peer(w: number, h: number, frames: number): number {
+    const canvas = freshCanvas(w, h);
+    canvas.width = w;
+    canvas.height = h;
+    const audio = new AudioContext();
+    const osc = audio.createOscillator();
+    osc.frequency.value = 110;
+    osc.start();
+    const viz = butterchurn.createVisualizer(audio, canvas, { width: w, height: h, pixelRatio: 1 });
+    viz.connectAudio(osc);
+    viz.loadPreset(presets[PEER_PRESET], 0);
+    const gl = canvas.getContext('webgl2')!;
+    try {
+      return timeFrames(frames, () => viz.render(), gl);
+    } finally {
+      osc.stop();
+      void audio.close();
+    }
+  },
+};
+
+declare global {
+  interface Window {
+    visualBench: typeof bench;
+    benchReady: boolean;
+  }
+}
+window.visualBench = bench;
+window.benchReady = true;
