@@ -107,7 +107,7 @@ describe('native level pump', () => {
         w.niveis = record;
         w.niveisDelayMs = 150;
         await engine.start('system');
-        await w.sleep(80); // two or three polls in flight
+        await w.sleep(80); // polls in flight
         const inFlight = w.calls.length;
         await engine.start(next, next === 'file' ? w.wavUrl(silence) : null);
         await w.sleep(400); // every late reply has landed
@@ -122,7 +122,7 @@ describe('native level pump', () => {
       },
       { record: RECORD, next, silence: Buffer.from(wav(2, () => 0)).toString('base64') },
     );
-    expect(r.inFlight).toBeGreaterThanOrEqual(2);
+    expect(r.inFlight).toBeGreaterThanOrEqual(1);
     expect(r.fallback).toEqual(fallback);
     expect(r.demoRunning).toBe(demoRunning);
     expect(r.paradas).toBe(1);

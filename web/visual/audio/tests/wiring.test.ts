@@ -55,7 +55,7 @@ describe('audio wiring of the canvas', () => {
     expect(await button.getAttribute('title')).toBe('Conectar microfone ou interface de áudio');
     await page.evaluate(() => (window as any).useStore.getState().setAudioSource('demo'));
     await button.click();
-    await settle(page, 700);
+    await page.waitForFunction(() => (window as any).useStore.getState().audioLevels.bass > 0.1, null, { timeout: 10_000 });
     const r = await page.evaluate(() => {
       const w = window as any;
       const s = w.useStore.getState();
@@ -69,7 +69,6 @@ describe('audio wiring of the canvas', () => {
       };
     });
     expect(r).toEqual({ started: true, source: 'mic', demo: false, bass: expect.any(Number), rendererHasStoreRecord: true, micOpens: 1 });
-    expect(r.bass).toBeGreaterThan(0.1);
     expect(await heading.count()).toBe(0);
   });
 
@@ -84,17 +83,19 @@ describe('audio wiring of the canvas', () => {
         return { levels: s.audioLevels, demo: s.demoActive, progress: [s.audioTime, s.audioDuration, s.audioPlaying], calls: [...w.calls], micOpens: w.micOpens, last: w.received[w.received.length - 1] };
       });
 
+    // Frames come as fast as the machine allows: wait for the smoothing to settle on a value.
+    const settlesAt = (bass: number) =>
+      page.waitForFunction((b) => Math.abs((window as any).useStore.getState().audioLevels.bass - b) < 1e-4, bass, { timeout: 10_000 });
+
     await step('setAudioSource', 'system');
     await step('setAudioStarted', true);
-    await settle(page);
+    await settlesAt(0.4);
     let r = await read();
-    expect(r.levels.bass).toBeCloseTo(0.4, 4);
     expect(r.levels.spectrum[10]).toBeCloseTo(0.45, 9);
 
     await step('setSensitivity', 2);
-    await settle(page);
+    await settlesAt(0.8);
     r = await read();
-    expect(r.levels.bass).toBeCloseTo(0.8, 4);
     expect(r.levels.spectrum[10]).toBeCloseTo(0.9, 9);
 
     await step('setAudioSource', 'demo');
