@@ -2,6 +2,7 @@
 // The managed application state: made once before the window shell starts and shared by
 // reference with every command until the process ends.
 
+#include "audio_app/comandos_audio.h"
 #include "servidor.h"
 
 #include <memory>
@@ -12,6 +13,8 @@ struct Estado {
     // The stage server handle and the capture slot join here as their subsystems start.
     // The running stage server; absent when it did not start.
     std::unique_ptr<palco::StageHandle> palco;
+    // The application-audio capture slot; its running capture stops when the state goes away.
+    audio_app::VagaCaptura captura;
 };
 
 }  // namespace shell

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     shell::TabelaComandos tabela;
     shell::registrar_comandos_shell(tabela);
     palco::registrar_comandos_palco(tabela, estado.palco.get());
+    audio_app::registrar_comandos_audio(tabela, estado.captura);
 
     shell::preparar_ambiente_do_motor();
     shell::registrar_esquema();

@@ -47,10 +47,15 @@ private:
     fftwf_plan plano_ = nullptr;
 };
 
+// 20 log10(max(|x| / 512, 1e-9)) mapped to 0..1; the squared magnitude is summed in double,
+// where no float can overflow it, so 10 log10 of the power gives the same dB.
 float nivel(std::complex<float> x) {
-    float m = std::hypot(x.real(), x.imag());
-    float db = 20.0f * std::log10(std::max(m * k_escala, k_piso));
-    return std::clamp((db + 90.0f) / 70.0f, 0.0f, 1.0f);
+    const double re = x.real(), im = x.imag();
+    const float potencia = float((re * re + im * im) * (double(k_escala) * double(k_escala)));
+    const float db = 10.0f * std::log10(std::max(potencia, k_piso * k_piso));
+    const float l = (db + 90.0f) / 70.0f;
+    // written so that NaN (from NaN or infinite samples) gives 0: the smoothing would keep it forever
+    return l > 0.0f ? std::min(l, 1.0f) : 0.0f;
 }
 
 }  // namespace
@@ -91,15 +96,18 @@ void AudioAnalyzer::processar_quadro(Estado& estado) {
     estado.fft->executar();
     const std::complex<float>* x = estado.fft->dados();
 
+    // bins 256..511 take part in nothing, so only 0..255 are evaluated
+    std::array<float, 256> l;
+    for (std::size_t k = 0; k < l.size(); ++k) l[k] = nivel(x[k]);
     float bass = 0, mid = 0, treble = 0;
-    for (std::size_t k = 1; k <= 4; ++k) bass += nivel(x[k]);
+    for (std::size_t k = 1; k <= 4; ++k) bass += l[k];
     bass *= 0.25f;
-    for (std::size_t k = 5; k <= 41; ++k) mid += nivel(x[k]);
+    for (std::size_t k = 5; k <= 41; ++k) mid += l[k];
     mid /= 37.0f;
-    for (std::size_t k = 42; k <= 255; ++k) treble += nivel(x[k]);
+    for (std::size_t k = 42; k <= 255; ++k) treble += l[k];
     treble /= 214.0f;
     std::array<float, 64> espectro;
-    for (std::size_t i = 0; i < 64; ++i) espectro[i] = nivel(x[4 * i]);
+    for (std::size_t i = 0; i < 64; ++i) espectro[i] = l[4 * i];
 
     auto niveis = niveis_->travar();
     if (!niveis) return;  // a poisoned record stays as it is

@@ -335,6 +335,10 @@ private:
 
     static void ao_estado(pa_stream* s, void* dados) {
         auto [self, indice] = *static_cast<std::pair<FluxoPulse*, std::uint32_t>*>(dados);
+        if (pa_stream_get_state(s) == PA_STREAM_READY && self->opcoes_.ao_gravar) {
+            if (const pa_buffer_attr* attr = pa_stream_get_buffer_attr(s))
+                self->opcoes_.ao_gravar(attr->maxlength, attr->fragsize);
+        }
         if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s))) {
             auto it = self->gravacoes_.find(indice);
             if (it != self->gravacoes_.end()) it->second.viva = false;

@@ -146,6 +146,24 @@ TEST(Analisador, APoisonedLevelsRecordIsLeftAlone) {
     EXPECT_GT(bass, 0.0f);
 }
 
+TEST(Analisador, SamplesThatAreNotFiniteDoNotStickInTheLevels) {
+    Analise a;
+    std::vector<float> ruim(1024, std::nanf(""));
+    ruim[10] = INFINITY;
+    a.analisador.receber(ruim);
+    std::vector<float> enorme(1024, 3e38f);
+    a.analisador.receber(enorme);
+    for (int i = 0; i < 5; ++i) a.tocar(100, 1024);
+    AudioLevels l = a.ler();
+    for (float v : {l.bass, l.mid, l.treble, l.volume}) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+    for (float v : l.spectrum) EXPECT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1.0f);
+    EXPECT_GT(l.bass, 0.5f);
+}
+
 struct CasoNumero {
     float valor;
     const char* texto;

@@ -89,9 +89,18 @@ TEST_F(Comandos, ListsPlayingApplicationsSortedMergedAndNeverItself) {
     const Json esperado = Json::array({{{"id", "org.teste.alfa"}, {"nome", "Alfa"}},
                                        {{"id", "org.teste.beta"}, {"nome", "beta"}},
                                        {{"id", "org.teste.zumbido"}, {"nome", "Zumbido"}}});
+    // only this test's players: anything else on a shared server is left out of the comparison
+    auto deste_teste = [&] {
+        Json lista = Json::array();
+        for (const auto& a : valor("audio_apps")) {
+            std::string id = a["id"];
+            if (id.starts_with("org.teste.") || id.starts_with("com.mirafolk.")) lista.push_back(a);
+        }
+        return lista;
+    };
     Json lista;
     esperar_ate([&] {
-        lista = valor("audio_apps");
+        lista = deste_teste();
         return lista == esperado;
     });
     EXPECT_EQ(lista, esperado);

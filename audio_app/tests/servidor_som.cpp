@@ -153,10 +153,12 @@ void Tocador::encerrar() {
 }
 
 int gravacoes_no_servidor() {
-    std::string saida = rodar("pactl list short source-outputs");
-    int linhas = 0;
-    for (char c : saida) linhas += c == '\n';
-    return linhas;
+    // only this process's records: other clients of a shared server do not count
+    std::string saida = rodar("pactl list source-outputs");
+    std::string marca = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    int n = 0;
+    for (auto p = saida.find(marca); p != std::string::npos; p = saida.find(marca, p + 1)) ++n;
+    return n;
 }
 
 bool esperar_ate(const std::function<bool()>& pronto, std::chrono::milliseconds limite) {

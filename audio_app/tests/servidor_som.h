@@ -48,7 +48,7 @@ private:
     bool filho_ = false;
 };
 
-// Record streams connected to the server right now (each capture records one per stream).
+// Record streams this process has on the server right now (a capture records one per stream).
 int gravacoes_no_servidor();
 
 // Polls until pronto() or the limit; returns pronto()'s last value.

@@ -8,6 +8,7 @@
 #include "audio_app/captura.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -23,6 +24,9 @@ struct OpcoesPulse {
     std::chrono::milliseconds limite = std::chrono::milliseconds(4000);
     // streams of this process and its descendants are the program's own
     pid_t processo_proprio = 0;  // 0: this process
+    // told the buffer attributes the server granted each record stream (maxlength, fragsize in
+    // bytes), on the layer's thread
+    std::function<void(unsigned, unsigned)> ao_gravar;
 };
 
 std::shared_ptr<CamadaCaptura> criar_camada_pulse(OpcoesPulse opcoes = {});
