@@ -1,10 +1,13 @@
 // Pictures of the visual engine for the README, made with the real pages in Debian's Chromium:
-//   docs/mesa-fractal.png      the desk page, its preview running `fractal` at default parameters
-//   docs/oito-efeitos.png      contact sheet of the first eight effects (defaults, one moment, moderate audio)
+//   docs/mesa-fractal.webp     the desk page, its preview running `fractal` at default parameters
+//   docs/oito-efeitos.webp     contact sheet of the first eight effects (defaults, one moment, moderate audio)
+// (PNG from Chromium, encoded to WebP with cwebp from Debian's webp package)
 //
 //   npx vite-node tools/visual-docs.ts
-import { writeFileSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { launchChromium, startSite } from '../tests/support/browser';
 import { presetById } from '../web/visual/catalog';
 import { VisualHarness } from '../web/visual/tests/render-client';
@@ -14,7 +17,12 @@ const EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', '
 const CELL_W = 384;
 const CELL_H = 216;
 
+function toWebp(png: string, name: string): void {
+  execFileSync('cwebp', ['-quiet', '-q', '86', png, '-o', resolve(root, 'docs', name)]);
+}
+
 async function main(): Promise<void> {
+  const tmp = mkdtempSync(join(tmpdir(), 'visual-docs-'));
   const site = await startSite();
   const browser = await launchChromium();
   try {
@@ -23,7 +31,8 @@ async function main(): Promise<void> {
     await desk.goto(site.url + 'app.html');
     await desk.waitForSelector('canvas[data-testid="visual-canvas"]');
     await desk.waitForTimeout(Number(process.env.SETTLE_MS ?? 4000));
-    await desk.screenshot({ path: resolve(root, 'docs/mesa-fractal.png') });
+    await desk.screenshot({ path: join(tmp, 'mesa.png') });
+    toWebp(join(tmp, 'mesa.png'), 'mesa-fractal.webp');
 
     const vh = await VisualHarness.open(browser, site);
     const cells: { name: string; data: number[] }[] = [];
@@ -57,9 +66,11 @@ async function main(): Promise<void> {
       },
       [cells, CELL_W, CELL_H] as const,
     );
-    writeFileSync(resolve(root, 'docs/oito-efeitos.png'), Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
-    console.log('docs/mesa-fractal.png docs/oito-efeitos.png');
+    writeFileSync(join(tmp, 'oito.png'), Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
+    toWebp(join(tmp, 'oito.png'), 'oito-efeitos.webp');
+    console.log('docs/mesa-fractal.webp docs/oito-efeitos.webp');
   } finally {
+    rmSync(tmp, { recursive: true, force: true });
     await browser.close();
     await site.close();
   }
