@@ -124,6 +124,15 @@ const harness = {
     const c = engine!.getCanvas();
     return [c.width, c.height];
   },
+  /** Builds `waves` in a fresh renderer, disposes it, and tells whether the program survived. */
+  programAfterDispose(): { before: boolean; after: boolean } {
+    const c = document.createElement('canvas');
+    const e = new VisualEngine(c);
+    const p = e.getPresetProgram('waves').program;
+    const before = e.gl.isProgram(p);
+    e.dispose();
+    return { before, after: e.gl.isProgram(p) };
+  },
   /** Compiles and links every catalogue effect that has a file: id → error text or null. */
   compileAll(): Record<string, string | null> {
     const out: Record<string, string | null> = {};

@@ -87,6 +87,10 @@ export class VisualHarness {
     return this.page.evaluate(() => window.visualHarness.compileAll());
   }
 
+  programAfterDispose(): Promise<{ before: boolean; after: boolean }> {
+    return this.page.evaluate(() => window.visualHarness.programAfterDispose());
+  }
+
   buildError(fragment: string): Promise<string | null> {
     return this.page.evaluate((f) => window.visualHarness.buildError(f), fragment);
   }

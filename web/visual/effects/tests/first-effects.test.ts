@@ -32,6 +32,30 @@ describe('effect programs', () => {
     expect(failed).toEqual([]);
   });
 
+  it('reports build failures with the WebGL texts and frees programs on dispose', async () => {
+    expect(await vh.buildError('void main() { gl_FragColor = vec4(nope); }')).toMatch(/^WebGL: shader compile error: .*nope/s);
+    // compiles alone, but reads a varying the shared vertex stage never writes
+    expect(await vh.buildError('precision mediump float; varying vec2 vMissing; void main() { gl_FragColor = vec4(vMissing, 0.0, 1.0); }')).toMatch(
+      /^WebGL: program link error: /,
+    );
+    expect(await vh.buildError('precision mediump float; void main() { gl_FragColor = vec4(1.0); }')).toBeNull();
+    expect(await vh.programAfterDispose()).toEqual({ before: true, after: false });
+  });
+
+  it('fractal at the defaults shows escape bands over most of the screen, not a flat field', async () => {
+    for (const t of [0, 2.5, 7]) {
+      const px = await vh.renderEffect('fractal', 96, 54, { uTime: t });
+      // no single colour (quantised to 16 levels a channel) covers more than a third of the screen
+      const counts = new Map<number, number>();
+      for (let i = 0; i < px.data.length; i += 4) {
+        const key = ((px.data[i] >> 4) << 8) | ((px.data[i + 1] >> 4) << 4) | (px.data[i + 2] >> 4);
+        counts.set(key, (counts.get(key) ?? 0) + 1);
+      }
+      expect(Math.max(...counts.values()) / (96 * 54), `t=${t}`).toBeLessThan(1 / 3);
+      expect(px.distinctColours(), `t=${t}`).toBeGreaterThan(20);
+    }
+  });
+
   describe.each(FIRST_EIGHT)('%s', (id) => {
     it('paints a non-flat picture at the defaults, reacts to bass, freezes at speed 0 but still reacts to audio', async () => {
       const t1 = 3.7;
