@@ -1,6 +1,7 @@
 // The audio commands against a real sound server: players (paplay) under chosen names and
 // identifiers, captured through per-stream monitor records and analysed into levels.
 
+#include "audio_app/camada_pulse.h"
 #include "audio_app/comandos_audio.h"
 #include "servidor_som.h"
 
@@ -254,6 +255,64 @@ TEST_F(Comandos, PoisonedLocks) {
     EXPECT_EQ(erro("audio_capturar", {{"bundle", "org.teste.a"}}), "estado travado");
     // the refused capture stopped; the one in the slot still records
     EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 1s));
+}
+
+// The real layer, with a start that the sound server confirms only after a delay.
+class CamadaLenta : public CamadaCaptura {
+public:
+    explicit CamadaLenta(std::chrono::milliseconds atraso) : real_(criar_camada_pulse()), atraso_(atraso) {}
+    std::variant<ConteudoCompartilhavel, std::string> conteudo() override { return real_->conteudo(); }
+    std::variant<std::unique_ptr<FluxoCaptura>, std::string> criar_fluxo(const FiltroConteudo& f,
+                                                                        const ConfiguracaoFluxo& c) override {
+        auto criado = real_->criar_fluxo(f, c);
+        if (auto* fluxo = std::get_if<std::unique_ptr<FluxoCaptura>>(&criado))
+            return std::unique_ptr<FluxoCaptura>(std::make_unique<Lento>(std::move(*fluxo), atraso_));
+        return criado;
+    }
+
+private:
+    struct Lento : FluxoCaptura {
+        Lento(std::unique_ptr<FluxoCaptura> f, std::chrono::milliseconds a) : real(std::move(f)), atraso(a) {}
+        Erro registrar_saida(std::shared_ptr<ReceptorAudio> r) override { return real->registrar_saida(std::move(r)); }
+        Erro iniciar() override {
+            Erro e = real->iniciar();
+            std::this_thread::sleep_for(atraso);
+            return e;
+        }
+        Erro parar() override { return real->parar(); }
+        std::unique_ptr<FluxoCaptura> real;
+        std::chrono::milliseconds atraso;
+    };
+    std::shared_ptr<CamadaCaptura> real_;
+    std::chrono::milliseconds atraso_;
+};
+
+TEST(ComandosLentos, AStartConfirmedTooLateIsRefusedAndStoppedAndThePreviousCaptureGoesOn) {
+    VagaCaptura vaga(std::make_shared<CamadaLenta>(800ms));
+    vaga.espera_inicio = 300ms;
+    shell::TabelaComandos tabela;
+    registrar_comandos_audio(tabela, vaga);
+    Tocador a(tom(100), "A", "org.teste.a");
+    ASSERT_TRUE(esperar_ate([&] {
+        auto r = tabela.despachar("audio_apps", Json::object(), {});
+        return r.ok() && r.valor().size() > 0;
+    }));
+    EXPECT_EQ(tabela.despachar("audio_capturar", {{"bundle", "org.teste.a"}}, {}).erro(),
+              "o sistema não respondeu ao pedido de captura");
+    // its stream comes up late, sees the stop flag and goes
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 1s));
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 0; }, 3s));
+    EXPECT_TRUE(tabela.despachar("audio_atual", Json::object(), {}).valor().is_null());
+
+    vaga.espera_inicio = 5s;
+    ASSERT_TRUE(tabela.despachar("audio_capturar", {{"bundle", "org.teste.a"}}, {}).ok());
+    vaga.espera_inicio = 300ms;
+    auto tarde = tabela.despachar("audio_capturar", {{"bundle", ""}}, {});
+    EXPECT_EQ(tarde.erro(), "o sistema não respondeu ao pedido de captura");
+    EXPECT_EQ(tabela.despachar("audio_atual", Json::object(), {}).valor(), "org.teste.a");
+    // the late whole-computer stream came up, saw its stop flag and went; the first one stays
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 2s)) << gravacoes_no_servidor();
 }
 
 TEST(ComandosSemServidor, ServerErrorsPassThroughAndNoSinkMeansNoDisplay) {
