@@ -119,6 +119,8 @@ private:
         }
 
         auto& req = parser_->get();
+        if (req.method() == http::verb::get && req.target() == k_caminho_api && req.keep_alive())
+            return ler_documento();
         nomes_.clear();
         for (const auto& campo : req) nomes_.push_back(minusculo(campo.name_string()));
         Pedido p;
@@ -131,8 +133,33 @@ private:
         responder(req.method() == http::verb::head, !req.keep_alive());
     }
 
-    void responder(bool head, bool fechar_depois) {
-        fechar_ = fechar_depois;
+    // The phones' poll: the whole answer (status line, headers, document) is made once per
+    // document version on each thread and then only written.
+    void ler_documento() {
+        struct Pronta {
+            std::shared_ptr<const std::string> texto;
+            std::shared_ptr<const std::string> bytes;
+        };
+        thread_local Pronta pronta;
+        std::shared_ptr<const std::string> texto = palco_->store->ler_texto();
+        if (pronta.texto != texto) {
+            Pedido p;
+            p.metodo = "GET";
+            p.alvo = k_caminho_api;
+            resposta_ = atender(*palco_, p);
+            resposta_.dono = texto;  // the same bytes the store handed out just now
+            resposta_.corpo = *texto;
+            montar_cabecalho(false);
+            pronta = {texto, std::make_shared<const std::string>(cabecalho_ + *texto)};
+            resposta_ = {};
+        }
+        pronto_ = pronta.bytes;
+        fechar_ = false;
+        beast::get_lowest_layer(stream_).expires_after(k_ocioso);
+        asio::async_write(stream_, asio::buffer(*pronto_), beast::bind_front_handler(&SessaoH1::escrito, this->shared_from_this()));
+    }
+
+    void montar_cabecalho(bool fechar_depois) {
         cabecalho_.clear();
         cabecalho_ += "HTTP/1.1 ";
         cabecalho_ += std::to_string(resposta_.status);
@@ -147,7 +174,12 @@ private:
         }
         cabecalho_ += "content-length: ";
         cabecalho_ += std::to_string(resposta_.corpo.size());
-        cabecalho_ += fechar_ ? "\r\nconnection: close\r\n\r\n" : "\r\n\r\n";
+        cabecalho_ += fechar_depois ? "\r\nconnection: close\r\n\r\n" : "\r\n\r\n";
+    }
+
+    void responder(bool head, bool fechar_depois) {
+        fechar_ = fechar_depois;
+        montar_cabecalho(fechar_depois);
         std::array<asio::const_buffer, 2> partes{asio::buffer(cabecalho_),
                                                  head ? asio::const_buffer() : asio::buffer(resposta_.corpo)};
         beast::get_lowest_layer(stream_).expires_after(k_ocioso);
@@ -156,6 +188,7 @@ private:
 
     void escrito(beast::error_code ec, std::size_t) {
         resposta_ = {};
+        pronto_.reset();
         if (ec) return fechar(stream_);
         if (fechar_) return drenar();
         ler();
@@ -180,6 +213,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::vector<std::string> nomes_;
     RespostaHttp resposta_;
+    std::shared_ptr<const std::string> pronto_;  // a ready-made answer being written
     std::string cabecalho_;
     bool fechar_ = false;
 };
@@ -494,16 +528,16 @@ class Servidor {
 public:
     Servidor(std::shared_ptr<Compartilhado> p, int fd_http, int fd_https, std::optional<MaterialHttps> material)
         : palco_(std::move(p)),
-          ioc_(int(std::max(1u, std::thread::hardware_concurrency()))),
-          http_(ioc_),
-          https_(ioc_),
+          ioc_(criar_contextos()),
+          http_(*ioc_[0]),
+          https_(*ioc_[0]),
           material_(std::move(material)) {
         http_.assign(tcp::v4(), fd_http);
         if (fd_https >= 0) https_.assign(tcp::v4(), fd_https);
     }
 
     ~Servidor() {
-        ioc_.stop();
+        for (auto& c : ioc_) c->stop();
         if (thread_.joinable()) thread_.join();
     }
 
@@ -525,20 +559,25 @@ private:
             }
         }
         aceitar(http_, false);
-        unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        // one event loop per worker thread; each connection lives on one of them, so its
+        // handlers never run concurrently and need no strand
         std::vector<std::thread> outros;
-        for (unsigned i = 1; i < n; ++i) outros.emplace_back([this] { ioc_.run(); });
-        ioc_.run();
+        std::vector<asio::executor_work_guard<asio::io_context::executor_type>> trabalho;
+        for (auto& c : ioc_) trabalho.push_back(asio::make_work_guard(*c));
+        for (std::size_t i = 1; i < ioc_.size(); ++i) outros.emplace_back([this, i] { ioc_[i]->run(); });
+        ioc_[0]->run();
+        for (auto& c : ioc_) c->stop();
         for (auto& t : outros) t.join();
     }
 
     void aceitar(tcp::acceptor& escuta, bool tls) {
-        escuta.async_accept(asio::make_strand(ioc_), [this, &escuta, tls](beast::error_code ec, tcp::socket s) {
+        asio::io_context& destino = *ioc_[proximo_++ % ioc_.size()];
+        escuta.async_accept(destino, [this, &escuta, tls](beast::error_code ec, tcp::socket s) {
             if (ec == asio::error::operation_aborted) return;
             if (ec) {
                 if (erro_passageiro(ec)) {
                     // out of descriptors or a connection dropped while queued: try again shortly
-                    auto espera = std::make_shared<asio::steady_timer>(ioc_, std::chrono::milliseconds(50));
+                    auto espera = std::make_shared<asio::steady_timer>(*ioc_[0], std::chrono::milliseconds(50));
                     espera->async_wait([this, &escuta, tls, espera](beast::error_code) { aceitar(escuta, tls); });
                     return;
                 }
@@ -563,7 +602,15 @@ private:
     }
 
     std::shared_ptr<Compartilhado> palco_;
-    asio::io_context ioc_;
+    static std::vector<std::unique_ptr<asio::io_context>> criar_contextos() {
+        std::vector<std::unique_ptr<asio::io_context>> v;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            v.push_back(std::make_unique<asio::io_context>(1));
+        return v;
+    }
+
+    std::vector<std::unique_ptr<asio::io_context>> ioc_;
+    std::size_t proximo_ = 0;  // touched only by the accept handlers, which run on ioc_[0]
     tcp::acceptor http_;
     tcp::acceptor https_;
     std::optional<MaterialHttps> material_;
