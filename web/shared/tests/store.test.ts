@@ -1,11 +1,12 @@
 // Desk store rules: layers, dwell clamp, setters that must not clamp, immutable updates.
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ANALOG_DEFAULTS, ANALOG_PRESETS, initialDeskState, MAX_LAYERS, PRESETS, useStore } from '../store';
 
 const st = () => useStore.getState();
 const ids = () => st().layers.map((l) => l.id);
 
 beforeEach(() => useStore.setState(initialDeskState()));
+afterEach(() => vi.restoreAllMocks());
 
 describe('layers', () => {
   it('starts with one shader layer running fractal, normal at full opacity', () => {
@@ -126,5 +127,21 @@ describe('setters', () => {
     st().setAudioProgress(12, 100, true);
     st().setAudioFile('a.mp3', 'blob:a');
     expect(st()).toMatchObject({ audioFileName: 'a.mp3', audioFileUrl: 'blob:a', audioSource: 'file', audioTime: 0, audioDuration: 0, audioPlaying: false });
+  });
+
+  it('object URLs are released by the action that drops them, and only then', () => {
+    const revoke = vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
+    st().setAudioFile('a.mp3', 'blob:a');
+    st().setAudioFile('a.mp3', 'blob:a'); // same file again: kept
+    expect(revoke).not.toHaveBeenCalled();
+    st().setAudioFile('b.mp3', 'blob:b');
+    expect(revoke.mock.calls).toEqual([['blob:a']]);
+    st().clearAudioFile();
+    expect(revoke.mock.calls).toEqual([['blob:a'], ['blob:b']]);
+    expect(st()).toMatchObject({ audioFileName: null, audioFileUrl: null });
+
+    st().addMediaLayer('video', 'blob:v', 'v.webm', 640, 360);
+    st().removeLayer(st().layers[1].id);
+    expect(revoke.mock.calls.at(-1)).toEqual(['blob:v']);
   });
 });

@@ -2,7 +2,7 @@ import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, startSite, type Site } from '../../../../tests/support/browser';
 import { PRESETS } from '../../catalog';
-import { VisualHarness } from '../../tests/render-client';
+import { VisualHarness, type Pixels } from '../../tests/render-client';
 
 const FIRST_EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', 'particles', 'cyber-tunnel', 'fractal-cathedral'];
 const W = 64;
@@ -73,5 +73,79 @@ describe('effect programs', () => {
       const again = await vh.renderEffect(id, W, H, { uTime: t1 });
       expect(again.meanDiff(base)).toBe(0);
     });
+  });
+
+  describe('symmetry follows intensity', () => {
+    /** Bilinear luma at centred coordinates (uv units: picture height = 1). */
+    const lumaAt = (px: Pixels, u: number, v: number) => {
+      const S = px.height;
+      const x = u * S + S / 2 - 0.5;
+      const y = v * S + S / 2 - 0.5;
+      const x0 = Math.floor(x);
+      const y0 = Math.floor(y);
+      const l = (xx: number, yy: number) => {
+        const [r, g, b] = px.at(xx, yy);
+        return 0.299 * r + 0.587 * g + 0.114 * b;
+      };
+      const fx = x - x0;
+      const fy = y - y0;
+      return (l(x0, y0) * (1 - fx) + l(x0 + 1, y0) * fx) * (1 - fy) + (l(x0, y0 + 1) * (1 - fx) + l(x0 + 1, y0 + 1) * fx) * fy;
+    };
+    /** Mean luma change when the picture is turned by 2π / n about its centre. */
+    const turnError = (px: Pixels, n: number) => {
+      let sum = 0;
+      let count = 0;
+      for (const r of [0.3, 0.36, 0.42, 0.48]) // away from the fine rings at the centre
+        for (let k = 0; k < 90; k++) {
+          const a = (k / 90) * 2 * Math.PI;
+          const b = a + (2 * Math.PI) / n;
+          sum += Math.abs(lumaAt(px, r * Math.cos(a), r * Math.sin(a)) - lumaAt(px, r * Math.cos(b), r * Math.sin(b)));
+          count++;
+        }
+      return sum / count;
+    };
+
+    it.each([
+      [0, 6],
+      [0.5, 12],
+      [1, 18],
+    ])('sacred-geometry at intensity %s repeats %s times around the centre', async (intensity, n) => {
+      const px = await vh.renderEffect('sacred-geometry', 128, 128, { uTime: 1.3, uIntensity: intensity });
+      const fits = turnError(px, n);
+      // a turn by a slice of a different count does not map the picture onto itself
+      for (const wrong of [n - 1, n + 1]) expect(fits, `${n} against ${wrong}`).toBeLessThan(turnError(px, wrong) * 0.5);
+    });
+
+    it.each([
+      [0, 6],
+      [0.5, 9],
+      [1, 12],
+    ])('cyber-tunnel at intensity %s draws %s facet lines', async (intensity, n) => {
+      // the lines are thin: count the bright crossings on a circle of a large picture
+      const px = await vh.renderEffect('cyber-tunnel', 384, 384, { uTime: 1.3, uIntensity: intensity });
+      const profile = Array.from({ length: 2880 }, (_, k) => {
+        const a = (k / 2880) * 2 * Math.PI;
+        return lumaAt(px, 0.46 * Math.cos(a), 0.46 * Math.sin(a));
+      });
+      const lo = Math.min(...profile);
+      const mid = lo + (Math.max(...profile) - lo) / 2;
+      let crossings = 0;
+      profile.forEach((v, k) => {
+        if (v > mid && profile[(k + profile.length - 1) % profile.length] <= mid) crossings++;
+      });
+      expect(crossings).toBe(n);
+    });
+  });
+
+  it('particles keeps its overall brightness from complexity 0 (6 layers) to 1 (14 layers)', async () => {
+    const mean = (px: Pixels) => {
+      let s = 0;
+      for (let i = 0; i < px.data.length; i += 4) s += 0.299 * px.data[i] + 0.587 * px.data[i + 1] + 0.114 * px.data[i + 2];
+      return s / (px.data.length / 4);
+    };
+    const sparse = await vh.renderEffect('particles', 128, 72, { uTime: 2, uComplexity: 0 });
+    const dense = await vh.renderEffect('particles', 128, 72, { uTime: 2, uComplexity: 1 });
+    expect(sparse.meanDiff(dense)).toBeGreaterThan(2); // different pictures
+    expect(Math.abs(mean(sparse) - mean(dense)) / mean(dense)).toBeLessThan(0.2);
   });
 });
