@@ -1,12 +1,15 @@
 // Frame cost of the renderer in headless Chromium, beside a peer audio-reactive WebGL visualizer
 // (butterchurn with a stock preset) drawing on a canvas of the same size in the same run.
-// Cases: each effect alone, and four layers composited. Each cell is the median over rounds.
-// Usage: vite-node bench/visual/frame-cost.ts [rounds] [all]
+// Cases: each of the 28 effects alone, and four layers composited. Each cell is the median over
+// rounds; rounds visit the cases in turn, so a burst of load elsewhere spreads over all of them.
+// Each effect is also given relative to `waves` and to the median effect, and the worst effect
+// and any effect above three times the median are named at the end.
+// Usage: vite-node bench/visual/frame-cost.ts [rounds] [first8]  (first8: only effects 1 to 8)
 import { launchChromium, startSite } from '../../tests/support/browser';
 import { PRESETS } from '../../web/visual/catalog';
 
 const ROUNDS = Number(process.argv[2] ?? 3);
-const ALL = process.argv.includes('all');
+const ONLY_FIRST_EIGHT = process.argv.includes('first8');
 const FIRST_EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', 'particles', 'cyber-tunnel', 'fractal-cathedral'];
 const FOUR_LAYERS = ['fractal', 'waves', 'neon-liquid', 'particles'];
 const SIZES = [
@@ -30,7 +33,7 @@ async function main() {
     await page.goto(site.url + 'visual/tests/bench.html');
     await page.waitForFunction(() => window.benchReady === true);
     const info = await page.evaluate(() => ({ effects: window.visualBench.effects, peer: window.visualBench.peerPreset, renderer: window.visualBench.renderer() }));
-    const ids = ALL ? PRESETS.map((p) => p.id).filter((id) => info.effects.includes(id)) : FIRST_EIGHT;
+    const ids = ONLY_FIRST_EIGHT ? FIRST_EIGHT : PRESETS.map((p) => p.id).filter((id) => info.effects.includes(id));
     const cases: { name: string; layers: string[] | null }[] = [
       ...ids.map((id) => ({ name: id, layers: [id] })),
       { name: '4 layers', layers: FOUR_LAYERS },
@@ -52,11 +55,27 @@ async function main() {
     console.log(`WebGL renderer: ${info.renderer}`);
     console.log(`peer: butterchurn, stock preset "${info.peer}"; ${ROUNDS} rounds, median per cell; ms per frame`);
     console.log(`four layers: ${FOUR_LAYERS.join(' + ')} (screen 0.8 above the base)`);
-    console.log(`${'case'.padEnd(20)}${'640x360'.padStart(10)}${'÷peer'.padStart(8)}${'1920x1080'.padStart(12)}${'÷peer'.padStart(8)}`);
+    const effectCases = ids.map((_, i) => i);
+    const waves = ids.indexOf('waves');
+    const med = SIZES.map((_, k) => median(effectCases.map((ci) => cost(ci, k))));
+    const head = (size: string, w: number) => size.padStart(w) + '÷peer'.padStart(8) + '×waves'.padStart(8) + '×median'.padStart(8);
+    console.log(`${'case'.padEnd(20)}${head('640x360', 10)}${head('1920x1080', 12)}`);
     for (const [ci, c] of cases.entries()) {
       let line = c.name.padEnd(20);
-      for (const [k] of SIZES.entries()) line += fmt(cost(ci, k), k ? 12 : 10) + fmt(cost(ci, k) / cost(peer, k), 8);
+      for (const [k] of SIZES.entries()) {
+        line += fmt(cost(ci, k), k ? 12 : 10) + fmt(cost(ci, k) / cost(peer, k), 8);
+        line += ci < ids.length && waves >= 0 ? fmt(cost(ci, k) / cost(waves, k), 8) + fmt(cost(ci, k) / med[k], 8) : ''.padStart(16);
+      }
       console.log(line);
+    }
+    for (const [k, s] of SIZES.entries()) {
+      const worst = effectCases.reduce((a, b) => (cost(b, k) > cost(a, k) ? b : a));
+      const over = effectCases.filter((ci) => cost(ci, k) > 3 * med[k]).map((ci) => ids[ci]);
+      const vsWaves = waves >= 0 ? `${(cost(worst, k) / cost(waves, k)).toFixed(2)}× waves, ` : '';
+      console.log(
+        `${s.w}x${s.h}: median effect ${fmt(med[k], 0)} ms; worst ${ids[worst]} ${fmt(cost(worst, k), 0)} ms = ${vsWaves}` +
+          `${(cost(worst, k) / med[k]).toFixed(2)}× median; above 3× median: ${over.length ? over.join(', ') : 'none'}`,
+      );
     }
   } finally {
     await browser.close();
