@@ -7,6 +7,10 @@
 
 #include <regex>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace palco {
 AssetTable fixture_assets();
 
@@ -96,6 +100,41 @@ TEST(StageHandle, EachStartHasItsOwnPortsAndKey) {
     EXPECT_NE(ha->porta_https(), hb->porta_https());
     EXPECT_NE(ha->chave(), hb->chave());
     EXPECT_NE(ha->porta(), ha->porta_https().value());
+}
+
+}  // namespace
+}  // namespace palco
+
+namespace palco {
+namespace {
+
+// The start-up when the listening socket cannot be opened: run in a child process whose
+// descriptor limit stops at the next free descriptor, so socket() fails with EMFILE.
+TEST(SubirPalco, UnopenableSocketPrintsTheFailureLineAndGivesNoHandle) {
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        dup2(tubo[1], STDERR_FILENO);
+        close(tubo[0]);
+        close(tubo[1]);
+        int livre = dup(0);
+        close(livre);
+        rlimit limite{rlim_t(livre), rlim_t(livre)};
+        if (setrlimit(RLIMIT_NOFILE, &limite) != 0) _exit(3);
+        _exit(subir_palco(fixture_assets()) ? 1 : 0);
+    }
+    close(tubo[1]);
+    std::string saida;
+    char buf[512];
+    for (ssize_t n; (n = read(tubo[0], buf, sizeof buf)) > 0;) saida.append(buf, std::size_t(n));
+    close(tubo[0]);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0) << "a handle came back although the socket could not be opened";
+    EXPECT_EQ(saida, "[palco] não subiu (Too many open files); o controle pelo celular fica off\n");
 }
 
 }  // namespace
