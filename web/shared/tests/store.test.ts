@@ -142,6 +142,6 @@ describe('setters', () => {
 
     st().addMediaLayer('video', 'blob:v', 'v.webm', 640, 360);
     st().removeLayer(st().layers[1].id);
-    expect(revoke.mock.calls.at(-1)).toEqual(['blob:v']);
+    expect(revoke.mock.calls[revoke.mock.calls.length - 1]).toEqual(['blob:v']);
   });
 });
