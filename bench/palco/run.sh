@@ -13,6 +13,7 @@ BUILD=${PRISMOTRON_BUILD:-build}
 PROGRAM=${PRISMOTRON_BIN:-$BUILD/shell/prismotron}
 CARGA=$BUILD/bench/palco/palco_carga
 SECONDS_EACH=${PALCO_BENCH_SECONDS:-8}
+ROUNDS=${PALCO_BENCH_ROUNDS:-3}
 for tool in wrk h2load nginx; do command -v $tool >/dev/null || [ -x /usr/sbin/$tool ] || { echo "missing $tool"; exit 1; }; done
 [ -x "$PROGRAM" ] && [ -x "$CARGA" ] || { echo "build first: scripts/build.sh -DPRISMOTRON_BENCH=ON"; exit 1; }
 ulimit -n 8192
@@ -55,7 +56,7 @@ PY
 curl -s -o /dev/null -H 'content-type: application/json' -H "x-remote-key: $KEY" --data-binary @"$work/setup.json" \
   "http://127.0.0.1:$PORT/api/remote-state"
 curl -s "http://127.0.0.1:$PORT/api/remote-state" > "$work/remote-state"
-echo "document: $(stat -c %s "$work/remote-state") bytes"
+echo "document: $(stat -c %s "$work/remote-state") bytes; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---- nginx serving the same bytes, 2 workers like our 2 runtime threads
 NGINX_PORT=$(free_port); NGINX_H2C=$(free_port); NGINX_TLS=$(free_port)
@@ -104,11 +105,21 @@ h2load_run() { # url [extra args] -> "req/s ok"
 }
 
 echo
-echo "== 1. GET /api/remote-state, HTTP/1.1 keep-alive, wrk -t2 -c64 -d${SECONDS_EACH}s"
-read -r our_rps our_avg our_p99 < <(wrk_run "http://127.0.0.1:$PORT/api/remote-state")
-read -r ng_rps ng_avg ng_p99 < <(wrk_run "http://127.0.0.1:$NGINX_PORT/api/remote-state")
-printf "%-10s %12s req/s  avg %8s  p99 %8s\n" palco "$our_rps" "$our_avg" "$our_p99" nginx "$ng_rps" "$ng_avg" "$ng_p99"
-python3 -c "print(f'ratio palco/nginx: {float(\"$our_rps\")/float(\"$ng_rps\"):.2f}x')"
+echo "== 1. GET /api/remote-state, HTTP/1.1 keep-alive, wrk -t2 -c64 -d${SECONDS_EACH}s, $ROUNDS alternating rounds"
+# the machine is shared: alternate the two servers and compare the medians
+: > "$work/wrk-palco"; : > "$work/wrk-nginx"
+for r in $(seq "$ROUNDS"); do
+  wrk_run "http://127.0.0.1:$PORT/api/remote-state" >> "$work/wrk-palco"
+  wrk_run "http://127.0.0.1:$NGINX_PORT/api/remote-state" >> "$work/wrk-nginx"
+done
+median_line() { sort -g -k1,1 "$1" | sed -n "$(( (ROUNDS + 1) / 2 ))p"; }
+for who in palco nginx; do
+  printf "%-10s rounds (req/s): %s\n" "$who" "$(cut -d' ' -f1 "$work/wrk-$who" | tr '\n' ' ')"
+done
+read -r our_rps our_avg our_p99 < <(median_line "$work/wrk-palco")
+read -r ng_rps ng_avg ng_p99 < <(median_line "$work/wrk-nginx")
+printf "%-10s median %12s req/s  avg %8s  p99 %8s\n" palco "$our_rps" "$our_avg" "$our_p99" nginx "$ng_rps" "$ng_avg" "$ng_p99"
+python3 -c "print(f'ratio palco/nginx (medians): {float(\"$our_rps\")/float(\"$ng_rps\"):.2f}x')"
 
 echo
 echo "== 2. POST patch, h2load -D ${SECONDS_EACH} -c16 -m8 (nginx: GET of the same bytes)"

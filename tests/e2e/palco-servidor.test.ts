@@ -280,8 +280,8 @@ describe('phone page', () => {
     const browser = await launchChromium();
     try {
       const page = await browser.newPage();
-      const local = address.replace(/^http:\/\/[^/]+/, `http://127.0.0.1:${port}`);
-      const res = await page.goto(local);
+      // the printed address itself: this machine's LAN address (or 127.0.0.1) and the key
+      const res = await page.goto(address);
       expect(res?.status()).toBe(200);
       expect(res?.headers()['content-type']).toBe('text/html');
       expect(await page.title()).toBe('Prismotron Synth');
