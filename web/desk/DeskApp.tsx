@@ -1,4 +1,7 @@
+import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
+import { useStore } from '../shared/store';
+import { PRESETS } from '../visual/catalog';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
@@ -6,7 +9,23 @@ import { LayersPanel } from './panels/LayersPanel';
 import { PresetPicker } from './panels/PresetPicker';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
+/** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
+function useNumberKeys(): void {
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.ctrlKey || e.metaKey || e.altKey || !/^[1-9]$/.test(e.key)) return;
+      const t = e.target as HTMLElement | null;
+      if (t && (t.isContentEditable || t.tagName === 'TEXTAREA' || (t.tagName === 'INPUT' && !['range', 'checkbox', 'button'].includes((t as HTMLInputElement).type))))
+        return;
+      useStore.getState().setPreset(PRESETS[Number(e.key) - 1].id);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+}
+
 export function DeskApp() {
+  useNumberKeys();
   return (
     <div className="mesa">
       <header className="mesa-topo">

@@ -15,8 +15,8 @@ afterAll(async () => {
   await site?.close();
 });
 
-async function open(path: string, errors: string[], init?: string): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 900, height: 560 } });
+async function open(path: string, errors: string[], init?: string, viewport = { width: 900, height: 560 }): Promise<Page> {
+  const page = await browser.newPage({ viewport });
   page.on('pageerror', (e) => errors.push(e.message));
   if (init) await page.addInitScript(init);
   await page.goto(site.url + path);
@@ -125,6 +125,19 @@ describe('desk page', { timeout: 120_000 }, () => {
     expect(await page.locator('.grupo > summary .painel-resumo').first().innerText()).toBe('zoom 1.00× · 2 lados');
     expect((await state(page)).params.kaleido).toBe(2);
 
+    // number keys pick catalogue entries 1 to 9, but not while typing in a text field
+    await page.keyboard.press('3');
+    expect((await state(page)).preset).toBe('glitch');
+    await page.evaluate(() => {
+      const input = document.createElement('input');
+      input.id = 'campo';
+      document.body.appendChild(input);
+    });
+    await page.focus('#campo');
+    await page.keyboard.press('5');
+    expect((await state(page)).preset).toBe('glitch');
+    await page.locator('#campo').blur();
+
     await page.getByRole('button', { name: 'Gelo' }).click();
     expect((await state(page)).params.colorMode).toBe('ice');
     // (a 4K output would stall software WebGL: click and switch back to auto inside the page)
@@ -145,9 +158,9 @@ describe('desk page', { timeout: 120_000 }, () => {
 describe('stage page', { timeout: 120_000 }, () => {
   it('shows the renderer alone over the whole viewport', async () => {
     const errors: string[] = [];
-    const page = await open('stage.html', errors);
+    const page = await open('stage.html', errors, undefined, { width: 480, height: 270 });
     const box = await page.locator('canvas[data-testid="visual-canvas"]').boundingBox();
-    expect(box).toEqual({ x: 0, y: 0, width: 900, height: 560 });
+    expect(box).toEqual({ x: 0, y: 0, width: 480, height: 270 });
     expect(await canvasSpread(page)).toBeGreaterThan(5);
     expect(await page.locator('.visuais-grade').count()).toBe(0);
     expect(errors).toEqual([]);
