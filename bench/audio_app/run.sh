@@ -21,15 +21,18 @@ python3 - "$json" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1]))
 rows = {b["run_name"]: b for b in d["benchmarks"] if b.get("aggregate_name") == "median"}
+unit = {"ns": 1, "us": 1e3, "ms": 1e6}
+print(f"{'':15s} {'cpu':>10s} {'wall':>10s}   share of one core at 46.875 frames/s (cpu time)")
 for name in ("quadro/fftw", "quadro/radix2", "fft/fftw", "fft/radix2"):
     b = rows[name]
-    ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
-    line = f"{name:15s} {ns/1000:8.2f} us"
+    cpu = b["cpu_time"] * unit[b["time_unit"]]
+    wall = b["real_time"] * unit[b["time_unit"]]
+    line = f"{name:15s} {cpu/1000:7.2f} us {wall/1000:7.2f} us"
     if name.startswith("quadro"):
-        line += f"   {ns * 1e-9 * 46.875 * 100:.4f} % of one core"
+        line += f"   {cpu * 1e-9 * 46.875 * 100:.4f} %"
     print(line)
-q = {n: rows[n]["real_time"] for n in ("quadro/fftw", "quadro/radix2")}
-print(f"radix-2 frame / FFTW frame: {q['quadro/radix2'] / q['quadro/fftw']:.2f}x")
+q = {n: rows[n]["cpu_time"] for n in ("quadro/fftw", "quadro/radix2")}
+print(f"radix-2 frame / FFTW frame (cpu): {q['quadro/radix2'] / q['quadro/fftw']:.2f}x")
 PY
 rm -f "$json"
 

@@ -100,6 +100,20 @@ std::pair<pid_t, int> iniciar_tocador(int periodo_ms) {
     return {tocador, canal[0]};
 }
 
+// Each detection against the latest click whose write had returned by then. Clicks are read
+// from the pipe after the fact, so a player descheduled between its write and its report
+// cannot make a detection look like the previous click's.
+std::vector<double> parear(int canal, std::vector<std::int64_t> cliques, const std::vector<std::int64_t>& vistos) {
+    std::int64_t t;
+    while (read(canal, &t, sizeof t) == sizeof t) cliques.push_back(t);
+    std::vector<double> ms;
+    for (std::int64_t d : vistos) {
+        auto it = std::upper_bound(cliques.begin(), cliques.end(), d);
+        if (it != cliques.begin()) ms.push_back(double(d - *(it - 1)) / 1e6);
+    }
+    return ms;
+}
+
 struct Resultado {
     std::vector<double> ms;
     unsigned maxlength = 0, fragsize = 0;
@@ -130,24 +144,24 @@ Resultado medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
 
     // let the sink settle on the new latency before counting
     auto inicio = Relogio::now() + std::chrono::milliseconds(std::max(1500, 2 * periodo_ms));
-    std::int64_t ultimo_clique = 0;
+    std::vector<std::int64_t> registrados, vistos;
     bool alto = true;
     const auto limite = Relogio::now() + std::chrono::milliseconds(periodo_ms * (cliques + 10) + 5000);
-    while (capturando && int(r.ms.size()) < cliques && Relogio::now() < limite) {
+    while (capturando && int(vistos.size()) < cliques && Relogio::now() < limite) {
         std::int64_t t;
-        while (read(canal, &t, sizeof t) == sizeof t) ultimo_clique = t;
+        while (read(canal, &t, sizeof t) == sizeof t) registrados.push_back(t);
         auto niveis = tabela.despachar("audio_niveis", shell::Json::object(), {}).valor();
         std::int64_t visto = agora_ns();
         double volume = niveis.is_object() ? niveis["volume"].get<double>() : 0.0;
         if (alto && volume < 0.02) alto = false;
         if (!alto && volume > 0.05) {
             alto = true;
-            // the click whose write came last before the levels showed it
-            while (read(canal, &t, sizeof t) == sizeof t) ultimo_clique = t;
-            if (Relogio::now() > inicio && ultimo_clique > 0) r.ms.push_back(double(visto - ultimo_clique) / 1e6);
+            if (Relogio::now() > inicio) vistos.push_back(visto);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    r.ms = parear(canal, std::move(registrados), vistos);
     tabela.despachar("audio_parar", shell::Json::object(), {});
     close(canal);
     kill(tocador, SIGTERM);
@@ -178,9 +192,9 @@ Resultado medir_bruto(unsigned fragmento_bytes, int periodo_ms, int cliques) {
         std::vector<float> bloco(fragmento_bytes / sizeof(float));
         auto inicio = Relogio::now() + std::chrono::milliseconds(std::max(1500, 2 * periodo_ms));
         const auto limite = Relogio::now() + std::chrono::milliseconds(periodo_ms * (cliques + 10) + 5000);
-        std::int64_t ultimo_clique = 0;
+        std::vector<std::int64_t> registrados, vistos;
         int quietos = 0;
-        while (int(r.ms.size()) < cliques && Relogio::now() < limite) {
+        while (int(vistos.size()) < cliques && Relogio::now() < limite) {
             if (pa_simple_read(s, bloco.data(), bloco.size() * sizeof(float), &erro) < 0) {
                 r.erro = pa_strerror(erro);
                 break;
@@ -189,12 +203,13 @@ Resultado medir_bruto(unsigned fragmento_bytes, int periodo_ms, int cliques) {
             float pico = 0;
             for (std::size_t i = 0; i < bloco.size(); i += 2) pico = std::max(pico, std::abs(bloco[i]));
             std::int64_t t;
-            while (read(canal, &t, sizeof t) == sizeof t) ultimo_clique = t;
-            if (pico > 0.3f && quietos >= 20 && Relogio::now() > inicio && ultimo_clique > 0)
-                r.ms.push_back(double(visto - ultimo_clique) / 1e6);
+            while (read(canal, &t, sizeof t) == sizeof t) registrados.push_back(t);
+            if (pico > 0.3f && quietos >= 20 && Relogio::now() > inicio) vistos.push_back(visto);
             quietos = pico < 0.01f ? quietos + 1 : 0;
         }
         pa_simple_free(s);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        r.ms = parear(canal, std::move(registrados), vistos);
     }
     close(canal);
     kill(tocador, SIGTERM);
