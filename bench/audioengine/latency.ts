@@ -9,6 +9,7 @@
 //            monitor sources, so the sink's monitor is offered to it as a remapped source.
 // Usage: vite-node bench/audioengine/latency.ts [clicks]   (inside scripts/test-env.sh)
 import { spawn } from 'node:child_process';
+import { cpus, loadavg } from 'node:os';
 import { Program, waitFor } from '../../tests/support/programa';
 import { invoke, store } from '../../tests/e2e/audioPage';
 import { launchChromium, startSite } from '../../tests/support/browser';
@@ -185,7 +186,7 @@ async function main() {
         await store(desk, 'setPreset', 'waves');
       }],
     ];
-    console.log(`${CLICKS} bursts of 120 ms at 100 Hz per setup; peer input "${monitor}"`);
+    console.log(`${CLICKS} bursts of 120 ms at 100 Hz per setup; peer input "${monitor}"; ${cpus().length} cores, load ${loadavg()[0].toFixed(1)}`);
     for (const [name, prepare] of setups) {
       await prepare();
       await new Promise((r) => setTimeout(r, 1000));
