@@ -418,7 +418,7 @@ public:
         }
         if (lido.size() >= k_prefacio.size()) return iniciar_h2();
         beast::get_lowest_layer(stream_).expires_after(k_inicio);
-        stream_.async_read_some(buffer_.prepare(4096), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+        stream_.async_read_some(buffer_.prepare(512), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
             if (ec) return fechar(self->stream_);
             self->buffer_.commit(n);
             self->detectar();
