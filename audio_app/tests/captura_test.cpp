@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -179,6 +181,26 @@ TEST_F(Comandos, AStreamOpenedDuringTheCaptureJoinsIt) {
     EXPECT_EQ(gravacoes_no_servidor(), 2);
     segundo.encerrar();
     EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 2s));
+}
+
+TEST_F(Comandos, AStalledStreamDoesNotHoldTheOthersBack) {
+    // a second output, suspended: a stream playing on it is never rendered, so its record stalls
+    std::string modulo = teste::rodar("pactl load-module module-null-sink sink_name=parada rate=48000");
+    struct Descarregar {
+        std::string modulo;
+        ~Descarregar() { std::system(("pactl unload-module " + modulo).c_str()); }
+    } descarregar{modulo};
+    teste::rodar("pactl suspend-sink parada 1");
+    Tocador parado(tom(1000), "Par", "org.teste.par", false, "parada");
+    Tocador tocando(tom(100), "Par", "org.teste.par");
+    ASSERT_TRUE(esperar_ate([] {
+        std::string lista = teste::rodar("pactl list short sink-inputs");
+        return std::count(lista.begin(), lista.end(), '\n') >= 2;
+    }));
+    EXPECT_EQ(capturar("org.teste.par"), nullptr);
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 2; }, 2s));  // both streams are recorded
+    EXPECT_TRUE(esperar_ate([&] { return valor("audio_niveis")["bass"].get<double>() > 0.9; }, 3s))
+        << valor("audio_niveis").dump();
 }
 
 TEST_F(Comandos, SlotLifecycle) {

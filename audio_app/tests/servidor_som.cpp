@@ -107,10 +107,13 @@ std::string arquivo_de_som(const std::string& nome, const std::string& sox_efeit
     return caminho;
 }
 
-Tocador::Tocador(const std::string& arquivo, const std::string& nome, const std::string& id, bool filho)
+Tocador::Tocador(const std::string& arquivo, const std::string& nome, const std::string& id, bool filho,
+                 const std::string& saida)
     : filho_(filho) {
     std::vector<std::string> args = {"/usr/bin/paplay", "--client-name=" + nome, "--property=application.name=" + nome,
-                                     "--property=application.id=" + id, "--latency-msec=200", arquivo};
+                                     "--property=application.id=" + id, "--latency-msec=200"};
+    if (!saida.empty()) args.push_back("--device=" + saida);
+    args.push_back(arquivo);
     auto argv = argv_de(args);
     if (filho) {
         pid_ = fork();

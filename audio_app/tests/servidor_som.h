@@ -36,7 +36,8 @@ std::string arquivo_de_som(const std::string& nome, const std::string& sox_efeit
 // as other applications); a child player is one (so its stream is the program's own).
 class Tocador {
 public:
-    Tocador(const std::string& arquivo, const std::string& nome, const std::string& id, bool filho = false);
+    Tocador(const std::string& arquivo, const std::string& nome, const std::string& id, bool filho = false,
+            const std::string& saida = "");
     ~Tocador();
     Tocador(const Tocador&) = delete;
     Tocador& operator=(const Tocador&) = delete;
