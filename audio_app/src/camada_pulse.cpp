@@ -201,10 +201,7 @@ public:
         {
             Travado trava(conexao_->loop());
             erro = iniciar_travado();
-            if (erro) {
-                pa_context_set_subscribe_callback(conexao_->ctx(), nullptr, nullptr);
-                while (!gravacoes_.empty()) esquecer(gravacoes_.begin()->first);
-            }
+            if (erro) encerrar_travado();
         }
         if (erro) conexao_.reset();
         return erro;
@@ -214,8 +211,7 @@ public:
         if (!conexao_) return std::nullopt;
         {
             Travado trava(conexao_->loop());
-            pa_context_set_subscribe_callback(conexao_->ctx(), nullptr, nullptr);
-            while (!gravacoes_.empty()) esquecer(gravacoes_.begin()->first);
+            encerrar_travado();
         }
         conexao_.reset();
         return std::nullopt;
@@ -227,6 +223,14 @@ private:
         bool viva = true;
         std::unique_ptr<std::pair<FluxoPulse*, std::uint32_t>> contexto;
     };
+
+    // With the loop locked: no record is made from here on (an answer to a query still under
+    // way may arrive before the connection closes) and every record is let go.
+    void encerrar_travado() {
+        encerrando_ = true;
+        pa_context_set_subscribe_callback(conexao_->ctx(), nullptr, nullptr);
+        while (!gravacoes_.empty()) esquecer(gravacoes_.begin()->first);
+    }
 
     // With the loop locked.
     Erro iniciar_travado() {
@@ -280,6 +284,7 @@ private:
     }
 
     void considerar(const InfoFluxo& info) {
+        if (encerrando_) return;
         if (info.proprio && config_.exclui_processo_atual) return;
         if (filtro_.aplicacao && info.id != *filtro_.aplicacao) return;
         auto it = gravacoes_.find(info.indice);
@@ -375,6 +380,7 @@ private:
     std::map<std::uint32_t, Gravacao> gravacoes_;
     Misturador misturador_;
     std::vector<float> canal_;
+    bool encerrando_ = false;
 };
 
 class CamadaPulse final : public CamadaCaptura {
