@@ -190,7 +190,10 @@ RespostaHttp atender(Compartilhado& palco, const Pedido& pedido) {
         variar(r);
         return r;
     }
-    RespostaHttp r = rotear(palco, pedido);
+    return com_cors(rotear(palco, pedido));
+}
+
+RespostaHttp com_cors(RespostaHttp r) {
     r.cabecalhos.emplace_back("access-control-allow-origin", "*");
     r.cabecalhos.emplace_back("access-control-expose-headers", "*");
     variar(r);

@@ -53,6 +53,10 @@ struct RespostaHttp {
 
 RespostaHttp atender(Compartilhado& palco, const Pedido& pedido);
 
+// Adds the cross-origin headers every answer carries (for answers made outside atender, such
+// as the transport's refusals of requests it could not read).
+RespostaHttp com_cors(RespostaHttp r);
+
 // The pairing key a request presents: the x-remote-key header when it is present and made
 // only of visible ASCII and tabs, else the chave query parameter. The outer none means the
 // query could not be decoded.

@@ -98,7 +98,7 @@ private:
             p.metodo = req.method_string();
             // only the JSON endpoint reads bodies; anything else over the limit is refused the same way
             if (std::string_view(alvo).substr(0, alvo.find('?')) != k_caminho_api || p.metodo != "POST") {
-                resposta_ = RespostaHttp{413, {{"content-type", "text/plain; charset=utf-8"}}, nullptr, {}};
+                resposta_ = com_cors(RespostaHttp{413, {{"content-type", "text/plain; charset=utf-8"}}, nullptr, {}});
                 resposta_.dono = std::make_shared<const std::string>("corpo grande demais");
                 resposta_.corpo = *resposta_.dono;
             } else {
@@ -107,12 +107,12 @@ private:
             return responder(false, true);
         }
         if (ec == http::error::header_limit) {
-            resposta_ = RespostaHttp{431, {}, nullptr, {}};
+            resposta_ = com_cors(RespostaHttp{431, {}, nullptr, {}});
             return responder(false, true);
         }
         if (ec) {
             if (ec.category() == http::make_error_code(http::error::bad_target).category()) {
-                resposta_ = RespostaHttp{400, {}, nullptr, {}};
+                resposta_ = com_cors(RespostaHttp{400, {}, nullptr, {}});
                 return responder(false, true);
             }
             return fechar(stream_);

@@ -36,11 +36,15 @@ function flat(h: Record<string, unknown>): Record<string, string> {
   return out;
 }
 
+// keep-alive, as phones poll: the server answers the polled document from ready-made bytes
+// on such connections, so every read below also checks those bytes follow each write
+const agents = { http: new http.Agent({ keepAlive: true, maxSockets: 1 }), https: new https.Agent({ keepAlive: true, maxSockets: 1, rejectUnauthorized: false }) };
+
 async function h1(secure: boolean, method: string, path: string, headers: Record<string, string>, body?: Buffer | string): Promise<Answer> {
   const lib = secure ? https : http;
   return new Promise((ok, fail) => {
     const req = lib.request(
-      { host: '127.0.0.1', port: secure ? httpsPort : port, method, path, headers, rejectUnauthorized: false, agent: false },
+      { host: '127.0.0.1', port: secure ? httpsPort : port, method, path, headers, rejectUnauthorized: false, agent: secure ? agents.https : agents.http },
       (res) => {
         const parts: Buffer[] = [];
         res.on('data', (c) => parts.push(c));
@@ -51,6 +55,9 @@ async function h1(secure: boolean, method: string, path: string, headers: Record
       },
     );
     req.on('error', fail);
+    // Node sends a DELETE body without a length unless told; the server would rightly read
+    // it as the start of the next request
+    if (body !== undefined) req.setHeader('content-length', Buffer.byteLength(body));
     req.end(body);
   });
 }
@@ -103,6 +110,8 @@ beforeAll(async () => {
   expect(httpsPort).toBeGreaterThan(0);
 });
 afterAll(async () => {
+  agents.http.destroy();
+  agents.https.destroy();
   const code = await program?.close();
   expect(code).toBe(0); // SIGTERM ends --sem-janela cleanly
 });
@@ -117,6 +126,15 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
     expect(Object.keys(doc).filter((k) => INITIAL_ORDER.includes(k))).toEqual(initial);
     expect(Object.keys(doc)).toEqual([...Object.keys(doc)].sort());
     expect(r.text).toMatch(/"speed":1\.0[,}]/);
+    expect([r.headers['access-control-allow-origin'], r.headers['access-control-expose-headers'], r.headers['vary']]).toEqual(['*', '*', VARY]);
+    if (proto === 'http/1.1') {
+      // the same answer on a connection that closes after it (the general path)
+      const once = await ask(proto, 'GET', '/api/remote-state', { connection: 'close' });
+      expect(once.text).toBe(r.text);
+      const { connection: _a, 'keep-alive': _b, ...rest } = once.headers;
+      const { connection: _c, 'keep-alive': _d, ...restKept } = r.headers;
+      expect(rest).toEqual(restKept);
+    }
     const head = await ask(proto, 'HEAD', '/api/remote-state');
     expect([head.status, head.body.length, head.headers['content-type']]).toEqual([200, 0, 'application/json']);
   });
