@@ -17,7 +17,7 @@ import { LivePlayer, RATE, wallMs } from '../../tests/e2e/audioPlayer';
 
 const CLICKS = Number(process.argv[2] ?? 30);
 const APP = { name: 'Clique Teste', id: 'org.teste.clique' };
-const BURST = Math.round(0.12 * RATE);
+const BURST = Math.round(0.25 * RATE); // long enough that slow page frames cannot miss it
 const GAP_MS = 500;
 const SEEN = 0.02; // a rise of the bass by more than this: the burst has arrived
 
@@ -114,16 +114,22 @@ function startServerSide(sinkInput: number) {
 
 // Between bursts the bass only decays; the first sample after a click that rises above what
 // was seen at the click marks the burst's arrival.
+// When the trace first rose above the value it had at t, before `until`; null if it did not.
+function onsetAfter(t: number, until: number, trace: [number, number][]): number | null {
+  const before = [...trace].reverse().find(([ts]) => ts <= t);
+  const base = before ? before[1] : 0;
+  const hit = trace.find(([ts, v]) => ts > t && v > base + SEEN);
+  return hit && hit[0] < until ? hit[0] : null;
+}
+
+function onsetTimes(rendered: number[], trace: [number, number][]): (number | null)[] {
+  return rendered.map((t, i) => onsetAfter(t, rendered[i + 1] ?? Infinity, trace));
+}
+
 // Delay from each rendered burst to the first sample of the trace that rises above the value
 // it had at that moment.
 function delaysIn(rendered: number[], trace: [number, number][]): number[] {
-  return rendered.flatMap((t, i) => {
-    const next = rendered[i + 1] ?? Infinity;
-    const before = [...trace].reverse().find(([ts]) => ts <= t);
-    const base = before ? before[1] : 0;
-    const hit = trace.find(([ts, v]) => ts > t && v > base + SEEN);
-    return hit && hit[0] < next ? [hit[0] - t] : [];
-  });
+  return onsetTimes(rendered, trace).flatMap((o, i) => (o === null ? [] : [o - rendered[i]]));
 }
 
 function summary(xs: number[]): string {
@@ -186,13 +192,13 @@ async function main() {
         await store(desk, 'setPreset', 'waves');
       }],
     ];
-    console.log(`${CLICKS} bursts of 120 ms at 100 Hz per setup; peer input "${monitor}"; ${cpus().length} cores, load ${loadavg()[0].toFixed(1)}`);
+    console.log(`${CLICKS} bursts of 250 ms at 100 Hz per setup; peer input "${monitor}"; ${cpus().length} cores, load ${loadavg()[0].toFixed(1)}`);
     for (const [name, prepare] of setups) {
       await prepare();
       await new Promise((r) => setTimeout(r, 1000));
       const frame = await frameMs(desk);
       const peerFrame = await frameMs(peerPage);
-      const gap = Math.max(GAP_MS, Math.round(frame * 2 + 500));
+      const gap = Math.max(GAP_MS, Math.round(frame * 2 + 700));
       await desk.evaluate(() => ((window as any).__trace = { reply: [], levels: [] }));
       await peerPage.evaluate(() => ((window as any).__trace = []));
       server.onsets.length = 0;
@@ -206,6 +212,10 @@ async function main() {
       console.log(`${name}: bursts ${gap} ms apart, ${rendered.length} rendered; desk frame ${frame.toFixed(1)} ms, peer frame ${peerFrame.toFixed(1)} ms`);
       console.log(`  ours, audio_niveis reply in the desk:  ${summary(delaysIn(rendered, trace.reply))}`);
       console.log(`  ours, onLevels in the desk:            ${summary(delaysIn(rendered, trace.levels))}`);
+      const replies = onsetTimes(rendered, trace.reply);
+      const levels = onsetTimes(rendered, trace.levels);
+      const waits = replies.flatMap((r, i) => (r !== null && levels[i] !== null ? [levels[i]! - r] : []));
+      console.log(`    of which reply to onLevels:          ${summary(waits)}`);
       console.log(`  peer, browser capture + analyser:      ${summary(delaysIn(rendered, peerTrace))}`);
     }
     server.stop();
