@@ -59,14 +59,26 @@ protected:
         ASSERT_TRUE(esperar_ate([&] { return !listada(id); })) << id << " still playing";
     }
 
-    // The levels once the sound has been arriving for 0.6 s (28 frames: within 0.0005 of steady).
+    // The levels once the sound has been arriving for 0.6 s (28 frames: within 0.0005 of steady)
+    // and two readings 100 ms apart agree, so that a glitch of a loaded machine passes first.
     Json niveis_estaveis() {
         esperar_ate([&] {
             Json n = valor("audio_niveis");
             return n.is_object() && n["volume"].get<double>() > 0;
         });
         std::this_thread::sleep_for(600ms);
-        return valor("audio_niveis");
+        Json agora = valor("audio_niveis");
+        esperar_ate(
+            [&] {
+                Json antes = agora;
+                std::this_thread::sleep_for(100ms);
+                agora = valor("audio_niveis");
+                for (const char* b : {"bass", "mid", "treble", "volume"})
+                    if (std::abs(agora[b].get<double>() - antes[b].get<double>()) > 0.01) return false;
+                return true;
+            },
+            3s);
+        return agora;
     }
 
     static bool zerado(const Json& n) {
