@@ -79,10 +79,29 @@ public:
         parser_->body_limit(k_limite_corpo);
         parser_->header_limit(k_limite_cabecalhos);
         beast::get_lowest_layer(stream_).expires_after(k_ocioso);
-        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&SessaoH1::lido, this->shared_from_this()));
+        http::async_read_header(stream_, buffer_, *parser_,
+                                beast::bind_front_handler(&SessaoH1::cabecalho_lido, this->shared_from_this()));
     }
 
 private:
+    void cabecalho_lido(beast::error_code ec, std::size_t n) {
+        if (ec || parser_->is_done()) return lido(ec, n);
+        auto ler_corpo = [self = this->shared_from_this()] {
+            http::async_read(self->stream_, self->buffer_, *self->parser_,
+                             beast::bind_front_handler(&SessaoH1::lido, self));
+        };
+        // a client that waits for leave to send its body (curl does, above 1 KiB) gets it now
+        if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+            static constexpr std::string_view k_continue = "HTTP/1.1 100 Continue\r\n\r\n";
+            return asio::async_write(stream_, asio::buffer(k_continue.data(), k_continue.size()),
+                                     [self = this->shared_from_this(), ler_corpo](beast::error_code e, std::size_t) {
+                                         if (e) return fechar(self->stream_);
+                                         ler_corpo();
+                                     });
+        }
+        ler_corpo();
+    }
+
     void lido(beast::error_code ec, std::size_t) {
         if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == beast::error::timeout ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset)
