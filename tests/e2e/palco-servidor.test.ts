@@ -313,3 +313,23 @@ describe('phone page', () => {
     }
   });
 });
+
+describe.each([false, true])('HTTP/1.1 body after 100 Continue (TLS: %s)', (secure) => {
+  it('tells a client that waits to send its body, and refuses an oversized one without asking for it', async () => {
+    const send = (body: string) =>
+      new Promise<number>((ok, fail) => {
+        const headers = { ...JSON_TYPE, 'x-remote-key': key, expect: '100-continue', 'content-length': String(Buffer.byteLength(body)) };
+        const req = (secure ? https : http).request(
+          { host: '127.0.0.1', port: secure ? httpsPort : port, method: 'POST', path: '/api/remote-state', headers, rejectUnauthorized: false, agent: false },
+          (res) => {
+            res.resume();
+            res.on('end', () => ok(res.statusCode!));
+          },
+        );
+        req.on('continue', () => req.end(body));
+        req.on('error', fail);
+      });
+    expect(await send(JSON.stringify({ cenas: Array.from({ length: 60 }, (_, i) => ({ id: `${i}`, nome: 'música' })) }))).toBe(200);
+    expect(await send(' '.repeat(2 * 1024 * 1024 + 1))).toBe(413);
+  });
+});
