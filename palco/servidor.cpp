@@ -174,7 +174,7 @@ private:
         }
         pronto_ = pronta.bytes;
         fechar_ = false;
-        beast::get_lowest_layer(stream_).expires_after(k_ocioso);
+        // the deadline set before the read still runs: no timer work on this path
         asio::async_write(stream_, asio::buffer(*pronto_), beast::bind_front_handler(&SessaoH1::escrito, this->shared_from_this()));
     }
 

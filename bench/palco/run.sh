@@ -13,7 +13,7 @@ BUILD=${PRISMOTRON_BUILD:-build}
 PROGRAM=${PRISMOTRON_BIN:-$BUILD/shell/prismotron}
 CARGA=$BUILD/bench/palco/palco_carga
 SECONDS_EACH=${PALCO_BENCH_SECONDS:-8}
-ROUNDS=${PALCO_BENCH_ROUNDS:-3}
+ROUNDS=${PALCO_BENCH_ROUNDS:-5}
 for tool in wrk h2load nginx; do command -v $tool >/dev/null || [ -x /usr/sbin/$tool ] || { echo "missing $tool"; exit 1; }; done
 [ -x "$PROGRAM" ] && [ -x "$CARGA" ] || { echo "build first: scripts/build.sh -DPRISMOTRON_BENCH=ON"; exit 1; }
 ulimit -n 8192
@@ -150,6 +150,12 @@ measure_idle() { # port rss-function
   wait $cp
   echo "before ${before} kB, with 1000 idle ${after} kB (+$((after - before)) kB), $(tr '\n' ' ' < "$work/idle.txt")"
 }
-our_rss() { rss_kb "$OUR_PID"; }
-printf "%-10s %s\n" palco "$(measure_idle "$PORT" our_rss)"
+# a fresh instance, so the loads above leave nothing in its heap
+"$PROGRAM" --sem-janela > "$work/out2.txt" 2> /dev/null &
+pids+=($!)
+IDLE_PID=$!
+for _ in $(seq 100); do grep -q 'controle do celular' "$work/out2.txt" 2>/dev/null && break; sleep 0.05; done
+IDLE_PORT=$(sed -E 's/.*:([0-9]+)\/remote.*/\1/' "$work/out2.txt")
+our_rss() { rss_kb "$IDLE_PID"; }
+printf "%-10s %s\n" palco "$(measure_idle "$IDLE_PORT" our_rss)"
 printf "%-10s %s\n" nginx "$(measure_idle "$NGINX_PORT" nginx_rss_kb)"
