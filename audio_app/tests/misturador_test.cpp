@@ -65,18 +65,31 @@ TEST(Misturador, MixesWhatKeepsPaceAndNeverWaitsPastTheMargin) {
     }
 }
 
-TEST(Misturador, AStalledStreamDelaysTheOthersByAtMostTheMargin) {
-    std::size_t saiu = 0;
-    Misturador m([&](std::span<const float> s) { saiu += s.size(); }, 100);
+TEST(Misturador, AStalledStreamHoldsTheOthersOnceAndRejoinsWhenItDelivers) {
+    std::vector<float> saida;
+    Misturador m([&](std::span<const float> s) { saida.insert(saida.end(), s.begin(), s.end()); }, 100);
     m.adicionar(1);
-    m.adicionar(2);  // never delivers
+    m.adicionar(2);  // stalls
     std::size_t entrou = 0;
-    for (int i = 0; i < 50; ++i) {
-        m.receber(1, std::vector<float>(32, 0.1f));
+    for (int i = 0; i < 4; ++i) {
+        m.receber(1, std::vector<float>(32, 0.25f));
         entrou += 32;
-        EXPECT_LE(entrou - saiu, 100u);
-        EXPECT_EQ(m.pendentes(1), entrou - saiu);
+        EXPECT_LE(m.pendentes(1), 100u);
     }
+    EXPECT_EQ(saida.size(), entrou);  // 128 > margin: stream 2 was left behind
+    // from now on the mix goes out as soon as stream 1 delivers
+    for (int i = 0; i < 5; ++i) {
+        m.receber(1, std::vector<float>(32, 0.25f));
+        entrou += 32;
+        EXPECT_EQ(m.pendentes(1), 0u);
+        EXPECT_EQ(saida.size(), entrou);
+    }
+    // stream 2 delivers again: the mix waits for it and sums it from here on
+    m.receber(2, std::vector<float>(32, 0.5f));
+    EXPECT_EQ(saida.size(), entrou);
+    m.receber(1, std::vector<float>(32, 0.25f));
+    ASSERT_EQ(saida.size(), entrou + 32);
+    EXPECT_EQ(saida.back(), 0.75f);
 }
 
 }  // namespace

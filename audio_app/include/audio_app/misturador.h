@@ -1,8 +1,9 @@
 #pragma once
 // Mixes the sound of several capture streams into one signal. Each stream delivers at its own
-// pace; the mix goes out as soon as every stream that keeps up has delivered, and a stream that
-// falls further behind than a set margin (silent, paused, stalled) stops holding the others:
-// what it has is mixed in, the rest of its share counts as silence.
+// pace; the mix goes out as soon as every stream that keeps up has delivered. A stream that
+// falls further behind than a set margin (stalled: its output is idle, or the server holds it)
+// stops holding the others: what it has is mixed in, the rest of its share counts as silence,
+// and the mix no longer waits for it until it delivers again.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,11 @@ private:
 
     Saida saida_;
     std::size_t margem_;
-    std::map<std::uint32_t, std::vector<float>> filas_;
+    struct Fila {
+        std::vector<float> amostras;
+        bool atrasada = false;  // fell behind by more than the margin; not waited for
+    };
+    std::map<std::uint32_t, Fila> filas_;
     std::vector<float> mistura_;
 };
 
