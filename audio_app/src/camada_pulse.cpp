@@ -393,11 +393,13 @@ public:
         Conexao conexao(opcoes_.limite);
         if (Erro erro = conexao.conectar("prismotron")) return *erro;
         struct Coleta {
-            pa_threaded_mainloop* loop;
-            pid_t proprio;
+            pa_threaded_mainloop* loop = nullptr;
+            pid_t proprio = 0;
             int saidas = 0;
             std::vector<InfoFluxo> fluxos;
-        } coleta{conexao.loop(), opcoes_.processo_proprio};
+        } coleta;
+        coleta.loop = conexao.loop();
+        coleta.proprio = opcoes_.processo_proprio;
         Travado trava(conexao.loop());
         pa_context* ctx = conexao.ctx();
         bool ok = conexao.esperar(pa_context_get_sink_info_list(

@@ -181,7 +181,9 @@ TEST(NiveisJson, ShortestDecimalOfTheFloatAndNullWhenNotFinite) {
         auto j = para_json(n);
         EXPECT_EQ(j["mid"].dump(), caso.texto) << caso.texto;
         EXPECT_EQ(j["spectrum"][63].dump(), caso.texto) << caso.texto;
-        if (j["mid"].is_number()) EXPECT_EQ(float(j["mid"].get<double>()), caso.valor);
+        if (j["mid"].is_number()) {
+            EXPECT_EQ(float(j["mid"].get<double>()), caso.valor);
+        }
     }
     auto j = para_json(AudioLevels{});
     for (const char* chave : {"bass", "mid", "treble", "volume"}) EXPECT_EQ(j[chave], 0.0) << chave;
