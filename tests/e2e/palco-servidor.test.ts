@@ -333,3 +333,50 @@ describe.each([false, true])('HTTP/1.1 body after 100 Continue (TLS: %s)', (secu
     expect(await send(' '.repeat(2 * 1024 * 1024 + 1))).toBe(413);
   });
 });
+
+describe.each([false, true])('HTTP/2 streams on one connection (TLS: %s)', (secure) => {
+  it('answers many interleaved requests, each with its own answer', async () => {
+    const session = secure
+      ? http2.connect(`https://127.0.0.1:${httpsPort}`, { rejectUnauthorized: false, ALPNProtocols: ['h2'] })
+      : http2.connect(`http://127.0.0.1:${port}`);
+    const one = (headers: Record<string, string>, body?: string) =>
+      new Promise<{ status: number; text: string }>((ok, fail) => {
+        const req = session.request(headers, { endStream: body === undefined });
+        let status = 0;
+        let text = '';
+        req.on('response', (h) => (status = Number(h[':status'])));
+        req.setEncoding('utf8');
+        req.on('data', (c) => (text += c));
+        req.on('end', () => ok({ status, text }));
+        req.on('error', fail);
+        if (body !== undefined) req.end(body);
+      });
+    try {
+      const asks = Array.from({ length: 40 }, (_, i) =>
+        i % 4 === 0
+          ? one({ ':method': 'POST', ':path': '/api/remote-state', 'content-type': 'application/json', 'x-remote-key': key },
+              JSON.stringify({ params: { [`s${i}`]: i } }))
+          : i % 4 === 1
+            ? one({ ':method': 'GET', ':path': '/robots.txt' })
+            : i % 4 === 2
+              ? one({ ':method': 'GET', ':path': `/nada-${i}` })
+              : one({ ':method': 'GET', ':path': '/api/remote-state' }),
+      );
+      const answers = await Promise.all(asks);
+      const versions = new Set<number>();
+      answers.forEach((a, i) => {
+        if (i % 4 === 0) {
+          expect(a.status, `${i}`).toBe(200);
+          const doc = JSON.parse(a.text);
+          expect(doc.params[`s${i}`]).toBe(i);
+          versions.add(doc.version);
+        } else if (i % 4 === 1) expect([a.status, a.text]).toEqual([200, 'User-agent: *\nDisallow: /\n']);
+        else if (i % 4 === 2) expect([a.status, a.text]).toEqual([404, 'não encontrado']);
+        else expect(JSON.parse(a.text).version, `${i}`).toBeGreaterThan(0);
+      });
+      expect(versions.size).toBe(10); // each write got its own version
+    } finally {
+      session.close();
+    }
+  });
+});
