@@ -100,8 +100,15 @@ std::string rodar(const std::string& comando) {
 }
 
 std::string arquivo_de_som(const std::string& nome, const std::string& sox_efeito) {
-    static const std::string pasta = pasta_temporaria("prismotron-tons.XXXXXX");
-    std::string caminho = pasta + "/" + nome + ".wav";
+    // one folder for the whole run, removed when the run ends
+    static const struct Pasta {
+        std::string caminho = pasta_temporaria("prismotron-tons.XXXXXX");
+        ~Pasta() {
+            std::error_code erro;
+            fs::remove_all(caminho, erro);
+        }
+    } pasta;
+    std::string caminho = pasta.caminho + "/" + nome + ".wav";
     if (!fs::exists(caminho))
         rodar("sox -q -n -r 48000 -c 2 -b 32 -e floating-point " + caminho + " " + sox_efeito);
     return caminho;
