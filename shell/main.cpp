@@ -56,13 +56,7 @@ int main(int argc, char** argv) {
 
     shell::preparar_ambiente_do_motor();
     shell::registrar_esquema();
-    std::vector<std::string> args = shell::argumentos_do_motor(argc, argv);
-    std::vector<char*> argv_motor;
-    for (auto& a : args) argv_motor.push_back(a.data());
-    argv_motor.push_back(nullptr);
-    int argc_motor = int(args.size());
-
-    QApplication app(argc_motor, argv_motor.data());
+    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("prismotron"));
     QApplication::setApplicationVersion(QStringLiteral("0.8.0"));
     shell::encerrar_com_sinais();

@@ -154,7 +154,7 @@ async function main() {
   await player.silence();
   const site = await startSite();
   const browser = await launchChromium(['--use-fake-ui-for-media-stream']);
-  const program = await Program.start({ env: { QTWEBENGINE_CHROMIUM_FLAGS: '--ignore-gpu-blocklist' } });
+  const program = await Program.start();
   try {
     const peerPage = await browser.newPage();
     await peerPage.goto(site.url + '404.html');

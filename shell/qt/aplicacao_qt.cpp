@@ -1,17 +1,18 @@
 #include "qt/aplicacao_qt.h"
 
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace shell {
 
-std::vector<std::string> argumentos_do_motor(int argc, char** argv) {
-    std::vector<std::string> args(argv, argv + argc);
-    args.emplace_back("--ignore-gpu-blocklist");
-    return args;
-}
-
 void preparar_ambiente_do_motor() {
+    std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+    if (flags.find("--ignore-gpu-blocklist") == std::string::npos) {
+        if (!flags.empty()) flags += ' ';
+        flags += "--ignore-gpu-blocklist";
+        ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+    }
     if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 }
 

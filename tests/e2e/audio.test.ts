@@ -23,7 +23,7 @@ beforeAll(async () => {
   player = new LivePlayer(APP);
   await player.tone(100);
   // WebGL on the display's software GL needs the blocklist off (see the report on the shell's switch).
-  program = await Program.start({ env: { QTWEBENGINE_CHROMIUM_FLAGS: '--ignore-gpu-blocklist' } });
+  program = await Program.start();
   desk = await program.page('/app.html');
   await watchDesk(desk);
   // The software GL of the test display is slow: a lighter picture keeps the frames coming.
