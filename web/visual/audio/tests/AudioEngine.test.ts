@@ -42,7 +42,9 @@ describe('page sources', () => {
       const w = window as any;
       const engine = w.makeEngine();
       await engine.start('mic', null, 'default', 'default');
-      await w.sleep(800);
+      // the fake device takes a moment to deliver sound, longer on a loaded machine
+      for (let waited = 0; waited < 15_000 && w.seen.levels.filter((l: any) => l.bass > 0.1).length < 12; waited += 50)
+        await w.sleep(50);
       const levels = w.seen.levels.slice(-10);
       const track = w.micRequests[0].stream.getAudioTracks()[0];
       const settings = track.getSettings();
