@@ -10,7 +10,6 @@
 namespace shell {
 
 struct Estado {
-    // The stage server handle and the capture slot join here as their subsystems start.
     // The running stage server; absent when it did not start.
     std::unique_ptr<palco::StageHandle> palco;
     // The application-audio capture slot; its running capture stops when the state goes away.

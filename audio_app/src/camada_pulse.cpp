@@ -296,8 +296,8 @@ private:
     }
 
     void gravar(std::uint32_t indice) {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, config_.taxa, std::uint8_t(config_.canais)};
-        pa_stream* s = pa_stream_new(conexao_->ctx(), "captura", &spec, nullptr);
+        pa_sample_spec formato{PA_SAMPLE_FLOAT32LE, config_.taxa, std::uint8_t(config_.canais)};
+        pa_stream* s = pa_stream_new(conexao_->ctx(), "captura", &formato, nullptr);
         if (!s) return;
         if (pa_stream_set_monitor_stream(s, indice) < 0) {
             pa_stream_unref(s);

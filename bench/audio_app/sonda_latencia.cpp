@@ -40,12 +40,12 @@ std::int64_t agora_ns() {
 // The player: silence in 5 ms blocks, a 10 ms burst of full-scale noise every `periodo_ms`.
 [[noreturn]] void tocar(int saida, int periodo_ms) {
     signal(SIGPIPE, SIG_IGN);
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 1};
+    pa_sample_spec formato{PA_SAMPLE_FLOAT32LE, 48000, 1};
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr);
     attr.tlength = 480 * sizeof(float);  // 10 ms in the server
     int erro = 0;
-    pa_simple* s = pa_simple_new(nullptr, "Sonda", PA_STREAM_PLAYBACK, nullptr, "cliques", &spec, nullptr, &attr, &erro);
+    pa_simple* s = pa_simple_new(nullptr, "Sonda", PA_STREAM_PLAYBACK, nullptr, "cliques", &formato, nullptr, &attr, &erro);
     if (!s) {
         std::fprintf(stderr, "player: %s\n", pa_strerror(erro));
         _exit(1);
@@ -177,12 +177,12 @@ Resultado medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
 Resultado medir_bruto(unsigned fragmento_bytes, int periodo_ms, int cliques) {
     Resultado r;
     auto [tocador, canal] = iniciar_tocador(periodo_ms);
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 2};
+    pa_sample_spec formato{PA_SAMPLE_FLOAT32LE, 48000, 2};
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr);
     attr.fragsize = fragmento_bytes;
     int erro = 0;
-    pa_simple* s = pa_simple_new(nullptr, "sonda bruta", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "cliques", &spec,
+    pa_simple* s = pa_simple_new(nullptr, "sonda bruta", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "cliques", &formato,
                                  nullptr, &attr, &erro);
     if (!s) {
         r.erro = pa_strerror(erro);
