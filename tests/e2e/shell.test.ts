@@ -54,6 +54,23 @@ describe('desk window', () => {
     expect(page).toEqual({ title: 'Prismotron Synth', bridge: 'function', projecao: true });
   });
 
+  it("lays the effect tiles out in the window's own engine: thumbnails load from the program and have a size", async () => {
+    const thumb = await waitFor(
+      () =>
+        desk.evaluate(() => {
+          const img = document.querySelector<HTMLImageElement>('.thumb img');
+          return img?.complete && img.naturalWidth > 0
+            ? { src: img.src, height: img.getBoundingClientRect().height, width: img.getBoundingClientRect().width }
+            : undefined;
+        }),
+      20_000,
+      'first thumbnail',
+    );
+    expect(thumb.src).toMatch(/^prismotron:\/\/app\/efeitos\/[a-z0-9-]+\.webp$/);
+    expect(thumb.height).toBeGreaterThan(20);
+    expect(thumb.width / thumb.height).toBeCloseTo(1.6, 1);
+  });
+
   it('answers the command layer and command errors as text', async () => {
     expect(await invoke(desk, 'nao_existe')).toEqual({ erro: 'comando desconhecido: nao_existe' });
     expect(await invoke(desk, 'projecao_tela_cheia', { cheia: 'sim' })).toEqual({
