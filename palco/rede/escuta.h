@@ -1,0 +1,19 @@
+#pragma once
+// The stage server's listening sockets.
+
+#include <boost/beast/core/error.hpp>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace palco::rede {
+
+// A TCP listener on 0.0.0.0 with a port the system picks: close-on-exec, address reuse,
+// backlog 128, non-blocking. The descriptor (and the port), or the system's error text.
+std::variant<int, std::string> abrir_escuta(std::uint16_t& porta);
+
+// Accept errors that pass (out of descriptors, an aborted connection): keep accepting.
+bool erro_passageiro(const boost::beast::error_code& ec);
+
+}  // namespace palco::rede

@@ -1,0 +1,181 @@
+#pragma once
+// One HTTP/1.1 connection (plain or over TLS): reads requests with Beast, answers them through
+// the routes, keeps the connection alive.
+
+#include "rede/comum.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace palco::rede {
+
+template <class Stream>
+class SessaoH1 : public std::enable_shared_from_this<SessaoH1<Stream>> {
+public:
+    SessaoH1(Stream&& s, beast::flat_buffer&& b, std::shared_ptr<Compartilhado> p)
+        : stream_(std::move(s)), buffer_(std::move(b)), palco_(std::move(p)) {}
+
+    void ler() {
+        parser_.emplace();
+        parser_->body_limit(k_limite_corpo);
+        parser_->header_limit(k_limite_cabecalhos);
+        beast::get_lowest_layer(stream_).expires_after(k_ocioso);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                beast::bind_front_handler(&SessaoH1::cabecalho_lido, this->shared_from_this()));
+    }
+
+private:
+    void cabecalho_lido(beast::error_code ec, std::size_t n) {
+        if (ec || parser_->is_done()) return lido(ec, n);
+        auto ler_corpo = [self = this->shared_from_this()] {
+            http::async_read(self->stream_, self->buffer_, *self->parser_,
+                             beast::bind_front_handler(&SessaoH1::lido, self));
+        };
+        // a client that waits for leave to send its body (curl does, above 1 KiB) gets it now
+        if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+            static constexpr std::string_view k_continue = "HTTP/1.1 100 Continue\r\n\r\n";
+            return asio::async_write(stream_, asio::buffer(k_continue.data(), k_continue.size()),
+                                     [self = this->shared_from_this(), ler_corpo](beast::error_code e, std::size_t) {
+                                         if (e) return fechar(self->stream_);
+                                         ler_corpo();
+                                     });
+        }
+        ler_corpo();
+    }
+
+    void lido(beast::error_code ec, std::size_t) {
+        if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == beast::error::timeout ||
+            ec == asio::error::operation_aborted || ec == asio::error::connection_reset)
+            return fechar(stream_);
+        if (ec == http::error::body_limit) {
+            Pedido p;
+            p.metodo = "POST";
+            p.alvo = k_caminho_api;
+            p.corpo_grande = true;
+            auto& req = parser_->get();
+            std::string alvo(req.target());
+            p.alvo = alvo;
+            p.metodo = req.method_string();
+            // only the JSON endpoint reads bodies; anything else over the limit is refused the same way
+            if (std::string_view(alvo).substr(0, alvo.find('?')) != k_caminho_api || p.metodo != "POST") {
+                resposta_ = com_cors(RespostaHttp{413, {{"content-type", "text/plain; charset=utf-8"}}, nullptr, {}});
+                resposta_.dono = std::make_shared<const std::string>("corpo grande demais");
+                resposta_.corpo = *resposta_.dono;
+            } else {
+                resposta_ = atender(*palco_, p);
+            }
+            return responder(false, true);
+        }
+        if (ec == http::error::header_limit) {
+            resposta_ = com_cors(RespostaHttp{431, {}, nullptr, {}});
+            return responder(false, true);
+        }
+        if (ec) {
+            if (ec.category() == http::make_error_code(http::error::bad_target).category()) {
+                resposta_ = com_cors(RespostaHttp{400, {}, nullptr, {}});
+                return responder(false, true);
+            }
+            return fechar(stream_);
+        }
+
+        auto& req = parser_->get();
+        if (req.method() == http::verb::get && req.target() == k_caminho_api && req.keep_alive())
+            return ler_documento();
+        nomes_.clear();
+        for (const auto& campo : req) nomes_.push_back(minusculo(campo.name_string()));
+        Pedido p;
+        p.metodo = req.method_string();
+        p.alvo = req.target();
+        std::size_t i = 0;
+        for (const auto& campo : req) p.cabecalhos.emplace_back(nomes_[i++], campo.value());
+        p.corpo = req.body();
+        resposta_ = atender(*palco_, p);
+        responder(req.method() == http::verb::head, !req.keep_alive());
+    }
+
+    // The phones' poll: the whole answer (status line, headers, document) is made once per
+    // document version on each thread and then only written.
+    void ler_documento() {
+        struct Pronta {
+            std::shared_ptr<const std::string> texto;
+            std::shared_ptr<const std::string> bytes;
+        };
+        thread_local Pronta pronta;
+        std::shared_ptr<const std::string> texto = palco_->store->ler_texto();
+        if (pronta.texto != texto) {
+            Pedido p;
+            p.metodo = "GET";
+            p.alvo = k_caminho_api;
+            resposta_ = atender(*palco_, p);
+            resposta_.dono = texto;  // the same bytes the store handed out just now
+            resposta_.corpo = *texto;
+            montar_cabecalho(false);
+            pronta = {texto, std::make_shared<const std::string>(cabecalho_ + *texto)};
+            resposta_ = {};
+        }
+        pronto_ = pronta.bytes;
+        fechar_ = false;
+        // the deadline set before the read still runs: no timer work on this path
+        asio::async_write(stream_, asio::buffer(*pronto_), beast::bind_front_handler(&SessaoH1::escrito, this->shared_from_this()));
+    }
+
+    void montar_cabecalho(bool fechar_depois) {
+        cabecalho_.clear();
+        cabecalho_ += "HTTP/1.1 ";
+        cabecalho_ += std::to_string(resposta_.status);
+        cabecalho_ += ' ';
+        cabecalho_ += texto_do_status(resposta_.status);
+        cabecalho_ += "\r\n";
+        for (const auto& [n, v] : resposta_.cabecalhos) {
+            cabecalho_ += n;
+            cabecalho_ += ": ";
+            cabecalho_ += v;
+            cabecalho_ += "\r\n";
+        }
+        cabecalho_ += "content-length: ";
+        cabecalho_ += std::to_string(resposta_.corpo.size());
+        cabecalho_ += fechar_depois ? "\r\nconnection: close\r\n\r\n" : "\r\n\r\n";
+    }
+
+    void responder(bool head, bool fechar_depois) {
+        fechar_ = fechar_depois;
+        montar_cabecalho(fechar_depois);
+        std::array<asio::const_buffer, 2> partes{asio::buffer(cabecalho_),
+                                                 head ? asio::const_buffer() : asio::buffer(resposta_.corpo)};
+        beast::get_lowest_layer(stream_).expires_after(k_ocioso);
+        asio::async_write(stream_, partes, beast::bind_front_handler(&SessaoH1::escrito, this->shared_from_this()));
+    }
+
+    void escrito(beast::error_code ec, std::size_t) {
+        resposta_ = {};
+        pronto_.reset();
+        if (ec) return fechar(stream_);
+        if (fechar_) return drenar();
+        ler();
+    }
+
+    // After refusing a request whose body was not read: stop sending and read what the client
+    // still sends for a moment, so it sees the answer instead of a reset connection.
+    void drenar() {
+        beast::error_code ec;
+        beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_send, ec);
+        beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
+        buffer_.clear();
+        stream_.async_read_some(buffer_.prepare(64 * 1024), [self = this->shared_from_this()](beast::error_code e, std::size_t) {
+            if (e) return fechar(self->stream_);
+            self->drenar();
+        });
+    }
+
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    std::shared_ptr<Compartilhado> palco_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::vector<std::string> nomes_;
+    RespostaHttp resposta_;
+    std::shared_ptr<const std::string> pronto_;  // a ready-made answer being written
+    std::string cabecalho_;
+    bool fechar_ = false;
+};
+
+}  // namespace palco::rede
