@@ -46,7 +46,8 @@ std::optional<std::string> nome_final(std::string_view nome) {
 Resultado<std::filesystem::path> gravar_texto(const std::filesystem::path& pasta, const std::string& nome,
                                                std::string_view conteudo) {
     std::filesystem::path destino = pasta / nome;
-    std::string modelo = (pasta / ("." + nome + ".XXXXXX")).string();
+    // a short fixed name, so a target name near the length limit still gets a temporary
+    std::string modelo = (pasta / ".prismotron-gravando.XXXXXX").string();
     std::vector<char> caminho_temporario(modelo.begin(), modelo.end());
     caminho_temporario.push_back('\0');
 

@@ -75,6 +75,13 @@ TEST_F(Downloads, SavingTwiceKeepsOneFileWithTheSecondContent) {
     EXPECT_EQ(arquivos().size(), 1u);
 }
 
+TEST_F(Downloads, ANameAtTheLengthLimitIsWritten) {
+    const std::string nome = std::string(251, 'a') + ".txt";  // 255 bytes, the longest a file name may be
+    Resposta r = salvar_em_downloads(janelas, nome, "x");
+    ASSERT_TRUE(r.ok()) << r.erro();
+    EXPECT_EQ(ler(pasta / nome), "x");
+}
+
 TEST_F(Downloads, RefusedNamesWriteNothing) {
     for (const char* nome : {"..", "", "/", "a/.."}) {
         Resposta r = salvar_em_downloads(janelas, nome, "x");
