@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a private display and sound server, and runs every
-# test: the native tests (ctest), then the page and end-to-end tests (vitest). Ends with one
+# test: the type check, the native tests (ctest), then the page and end-to-end tests (vitest). Ends with one
 # line adding both up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +10,7 @@ source scripts/test-env.sh
 
 results=$(mktemp -d)
 status=0
+npm run --silent typecheck || { echo "type check failed"; status=1; }
 (cd build && ctest --output-on-failure --timeout 600) | tee "$results/ctest.txt" || status=1
 npx vitest run --reporter=default --reporter=json --outputFile.json="$results/vitest.json" || status=1
 

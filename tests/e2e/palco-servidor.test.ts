@@ -73,7 +73,7 @@ async function h2(secure: boolean, method: string, path: string, headers: Record
       let head: Record<string, unknown> = {};
       const parts: Buffer[] = [];
       req.on('response', (h) => (head = h));
-      req.on('data', (c) => parts.push(c));
+      req.on('data', (c: Buffer) => parts.push(c));
       req.on('end', () => {
         const b = Buffer.concat(parts);
         ok({ status: Number(head[':status']), headers: flat(head), body: b, text: b.toString('utf8') });

@@ -1,25 +1,13 @@
 // The blend stack and the renderer's frame, through the real programs in Chromium.
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startSite, type Site } from '../../../tests/support/browser';
+import { describe, expect, it } from 'vitest';
 import { BLEND_MODES, makeLayer, type Layer } from '../layers';
 import { DEFAULT_PARAMS } from '../params';
 import * as ref from './reference';
 import { VisualHarness } from './render-client';
+import { harnessForFile } from './harness-for-file';
 
-let site: Site;
-let browser: Browser;
 let vh: VisualHarness;
-
-beforeAll(async () => {
-  site = await startSite();
-  browser = await launchChromium();
-  vh = await VisualHarness.open(browser, site);
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+harnessForFile((h) => (vh = h));
 
 const bytes = (c: number[]) => c.map((v) => Math.round(v * 255));
 const opaque = (c: number[]) => [...bytes(c), 255];

@@ -1,24 +1,12 @@
 // The shared preamble's functions, rendered on the GPU and compared with reference.ts.
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startSite, type Site } from '../../../tests/support/browser';
+import { describe, expect, it } from 'vitest';
 import { COLOR_PALETTES } from '../params';
 import * as ref from './reference';
 import { VisualHarness, type Pixels } from './render-client';
+import { harnessForFile } from './harness-for-file';
 
-let site: Site;
-let browser: Browser;
 let vh: VisualHarness;
-
-beforeAll(async () => {
-  site = await startSite();
-  browser = await launchChromium();
-  vh = await VisualHarness.open(browser, site);
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+harnessForFile((h) => (vh = h));
 
 /** Largest channel difference (in bytes) between the picture and the expected colour per pixel. */
 function worstError(px: Pixels, expected: (x: number, y: number) => number[] | null): number {

@@ -1,8 +1,7 @@
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startSite, type Site } from '../../../../tests/support/browser';
+import { describe, expect, it } from 'vitest';
 import { PRESETS } from '../../catalog';
 import { Pixels, VisualHarness, type Uniforms } from '../../tests/render-client';
+import { harnessForFile } from '../../tests/harness-for-file';
 
 const W = 64;
 const H = 36;
@@ -27,19 +26,8 @@ const STUDIO = [
 ];
 const FOLDING = new Set([...STUDIO, 'kaleidoscope']);
 
-let site: Site;
-let browser: Browser;
 let vh: VisualHarness;
-
-beforeAll(async () => {
-  site = await startSite();
-  browser = await launchChromium();
-  vh = await VisualHarness.open(browser, site);
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+harnessForFile((h) => (vh = h));
 
 function luma(p: Pixels, x: number, y: number): number {
   const [r, g, b] = p.at(x, y);

@@ -1,26 +1,14 @@
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startSite, type Site } from '../../../../tests/support/browser';
+import { describe, expect, it } from 'vitest';
 import { PRESETS } from '../../catalog';
 import { VisualHarness, type Pixels } from '../../tests/render-client';
+import { harnessForFile } from '../../tests/harness-for-file';
 
 const FIRST_EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', 'particles', 'cyber-tunnel', 'fractal-cathedral'];
 const W = 64;
 const H = 36;
 
-let site: Site;
-let browser: Browser;
 let vh: VisualHarness;
-
-beforeAll(async () => {
-  site = await startSite();
-  browser = await launchChromium();
-  vh = await VisualHarness.open(browser, site);
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+harnessForFile((h) => (vh = h));
 
 describe('effect programs', () => {
   it('every catalogue effect that has a file compiles and links, and the first eight all have one', async () => {
