@@ -8,6 +8,7 @@ import { DEFAULT_PRESET, PRESETS } from '../visual/catalog';
 import { resetEngineFeedback } from '../visual/engineHolder';
 import { makeCameraLayer, makeLayer, makeMediaLayer, MAX_LAYERS, type Layer } from '../visual/layers';
 import { DEFAULT_PARAMS, type ShowParams } from '../visual/params';
+import type { AudioLevels } from './desktop';
 
 export { ANALOG_PRESETS, ANALOG_DEFAULTS, type AnalogRack, type AnalogLook } from '../visual/analogRack';
 export { PRESETS, MINIATURAS, type PresetEntry } from '../visual/catalog';
@@ -24,13 +25,7 @@ export interface Keystone {
 }
 export const DEFAULT_KEYSTONE: Readonly<Keystone> = Object.freeze({ tl: [0, 0] as Corner, tr: [1, 0] as Corner, bl: [0, 1] as Corner, br: [1, 1] as Corner });
 
-export interface AudioLevels {
-  bass: number;
-  mid: number;
-  treble: number;
-  volume: number;
-  spectrum: number[];
-}
+export type { AudioLevels };
 export const SPECTRUM_BINS = 64;
 export function silentLevels(): AudioLevels {
   return { bass: 0, mid: 0, treble: 0, volume: 0, spectrum: new Array(SPECTRUM_BINS).fill(0) };
