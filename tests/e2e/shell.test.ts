@@ -32,7 +32,13 @@ writeFileSync(join(opener, 'xdg-open'), `#!/bin/sh\necho "$1" >> "${opened}"\n`)
 chmodSync(join(opener, 'xdg-open'), 0o755);
 
 beforeAll(async () => {
-  program = await Program.start({ env: { PATH: `${opener}:${process.env.PATH}` } });
+  program = await Program.start({
+    env: {
+      PATH: `${opener}:${process.env.PATH}`,
+      // fake camera and microphone, so the permission answer is what decides
+      QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream',
+    },
+  });
   desk = await program.page('/app.html');
 });
 afterAll(async () => {
@@ -114,6 +120,20 @@ describe('what the page asks of the window', () => {
       'http://exemplo.org/b',
     ]);
     expect(await desk.evaluate(() => location.href)).toBe('prismotron://app/app.html');
+  });
+
+  it("grants the program's own pages the microphone and the camera", async () => {
+    const r = await desk.evaluate(async () => {
+      try {
+        const stream = await navigator.mediaDevices.getUserMedia({ audio: true, video: true });
+        const kinds = stream.getTracks().map((t) => t.kind).sort();
+        stream.getTracks().forEach((t) => t.stop());
+        return kinds;
+      } catch (e) {
+        return String(e);
+      }
+    });
+    expect(r).toEqual(['audio', 'video']);
   });
 
   it("honours the page's own full-screen request", async () => {
