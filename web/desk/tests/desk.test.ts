@@ -1,18 +1,15 @@
 // The desk and stage pages in Chromium: panels drive the store, the preview and the stage render.
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startSite, type Site } from '../../../tests/support/browser';
+import type { Site } from '../../../tests/support/browser';
+import { browserForFile } from '../../../tests/support/browser-for-file';
 
 let site: Site;
 let browser: Browser;
 
-beforeAll(async () => {
-  site = await startSite();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+browserForFile((s, b) => {
+  site = s;
+  browser = b;
 });
 
 async function open(path: string, errors: string[], init?: string, viewport = { width: 900, height: 560 }): Promise<Page> {

@@ -1,6 +1,7 @@
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchChromium, startSite, type Site } from '../../../tests/support/browser';
+import { beforeEach, describe, expect, it } from 'vitest';
+import type { Site } from '../../../tests/support/browser';
+import { browserForFile } from '../../../tests/support/browser-for-file';
 
 // A fake bridge the page sees as the program's: records calls, answers from a table.
 const FAKE_BRIDGE = `
@@ -37,13 +38,9 @@ async function openHarness(withBridge: boolean) {
   await page.waitForFunction(() => (window as any).harnessReady === true);
 }
 
-beforeAll(async () => {
-  site = await startSite();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+browserForFile((s, b) => {
+  site = s;
+  browser = b;
 });
 
 const QUIET = [

@@ -2,8 +2,9 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { FAKE_MEDIA_FLAGS, launchChromium, startSite, type Site } from '../../../../tests/support/browser';
+import { describe, expect, it } from 'vitest';
+import { FAKE_MEDIA_FLAGS, type Site } from '../../../../tests/support/browser';
+import { browserForFile } from '../../../../tests/support/browser-for-file';
 import { noise, tone, wav } from './wav';
 
 // The page's audio engine in real Chromium: the fake microphone plays a generated 150 Hz
@@ -12,17 +13,18 @@ import { noise, tone, wav } from './wav';
 let site: Site;
 let browser: Browser;
 
-beforeAll(async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'audio-engine-'));
-  const micWav = join(dir, 'mic.wav');
-  writeFileSync(micWav, wav(2, tone(150)));
-  site = await startSite();
-  browser = await launchChromium([...FAKE_MEDIA_FLAGS, `--use-file-for-fake-audio-capture=${micWav}`]);
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+browserForFile(
+  (s, b) => {
+    site = s;
+    browser = b;
+  },
+  () => {
+    const dir = mkdtempSync(join(tmpdir(), 'audio-engine-'));
+    const micWav = join(dir, 'mic.wav');
+    writeFileSync(micWav, wav(2, tone(150)));
+    return [...FAKE_MEDIA_FLAGS, `--use-file-for-fake-audio-capture=${micWav}`];
+  },
+);
 
 async function open(initScript?: string): Promise<Page> {
   const page = await browser.newPage();

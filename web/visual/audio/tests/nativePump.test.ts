@@ -1,6 +1,7 @@
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startSite, type Site } from '../../../../tests/support/browser';
+import { describe, expect, it } from 'vitest';
+import type { Site } from '../../../../tests/support/browser';
+import { browserForFile } from '../../../../tests/support/browser-for-file';
 import { wav } from './wav';
 
 // The "system" source inside the program polls audio_niveis through the page bridge. Here the
@@ -24,13 +25,9 @@ const FAKE_BRIDGE = `
 let site: Site;
 let browser: Browser;
 
-beforeAll(async () => {
-  site = await startSite();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+browserForFile((s, b) => {
+  site = s;
+  browser = b;
 });
 
 async function open(): Promise<Page> {

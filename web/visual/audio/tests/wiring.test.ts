@@ -2,8 +2,9 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { FAKE_MEDIA_FLAGS, launchChromium, startSite, type Site } from '../../../../tests/support/browser';
+import { describe, expect, it } from 'vitest';
+import { FAKE_MEDIA_FLAGS, type Site } from '../../../../tests/support/browser';
+import { browserForFile } from '../../../../tests/support/browser-for-file';
 import { tone, wav } from './wav';
 
 // The canvas's audio wiring with the real store and engine: the renderer is a recorder, the
@@ -25,16 +26,17 @@ const BRIDGE = `
 let site: Site;
 let browser: Browser;
 
-beforeAll(async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'audio-wiring-'));
-  writeFileSync(join(dir, 'mic.wav'), wav(2, tone(150)));
-  site = await startSite();
-  browser = await launchChromium([...FAKE_MEDIA_FLAGS, `--use-file-for-fake-audio-capture=${join(dir, 'mic.wav')}`]);
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+browserForFile(
+  (s, b) => {
+    site = s;
+    browser = b;
+  },
+  () => {
+    const dir = mkdtempSync(join(tmpdir(), 'audio-wiring-'));
+    writeFileSync(join(dir, 'mic.wav'), wav(2, tone(150)));
+    return [...FAKE_MEDIA_FLAGS, `--use-file-for-fake-audio-capture=${join(dir, 'mic.wav')}`];
+  },
+);
 
 async function open(): Promise<Page> {
   const page = await browser.newPage();

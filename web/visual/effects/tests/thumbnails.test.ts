@@ -1,21 +1,18 @@
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startSite, type Site } from '../../../../tests/support/browser';
+import { describe, expect, it } from 'vitest';
+import type { Site } from '../../../../tests/support/browser';
+import { browserForFile } from '../../../../tests/support/browser-for-file';
 import { MINIATURAS, PRESETS } from '../../catalog';
 
 let site: Site;
 let browser: Browser;
 let page: Page;
 
-beforeAll(async () => {
-  site = await startSite();
-  browser = await launchChromium();
+browserForFile(async (s, b) => {
+  site = s;
+  browser = b;
   page = await browser.newPage();
   await page.goto(site.url + 'visual/tests/harness.html');
-});
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 describe('effect thumbnails', () => {
