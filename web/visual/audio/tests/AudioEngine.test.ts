@@ -1,11 +1,8 @@
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { FAKE_MEDIA_FLAGS, type Site } from '../../../../tests/support/browser';
+import type { Site } from '../../../../tests/support/browser';
 import { browserForFile } from '../../../../tests/support/browser-for-file';
-import { noise, tone, wav } from './wav';
+import { fakeMicrophoneFlags, noise, tone, wav } from './wav';
 
 // The page's audio engine in real Chromium: the fake microphone plays a generated 150 Hz
 // tone, tracks are generated WAV files handed to the page as object URLs.
@@ -18,12 +15,7 @@ browserForFile(
     site = s;
     browser = b;
   },
-  () => {
-    const dir = mkdtempSync(join(tmpdir(), 'audio-engine-'));
-    const micWav = join(dir, 'mic.wav');
-    writeFileSync(micWav, wav(2, tone(150)));
-    return [...FAKE_MEDIA_FLAGS, `--use-file-for-fake-audio-capture=${micWav}`];
-  },
+  () => fakeMicrophoneFlags(150),
 );
 
 async function open(initScript?: string): Promise<Page> {

@@ -1,4 +1,9 @@
 // Small 16-bit mono PCM WAV files for the audio tests.
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { FAKE_MEDIA_FLAGS } from '../../../../tests/support/browser';
+
 export function wav(seconds: number, sample: (t: number) => number, rate = 48000): Buffer {
   const n = Math.round(seconds * rate);
   const buf = Buffer.alloc(44 + n * 2);
@@ -34,4 +39,12 @@ export function noise(seed = 1): (t: number) => number {
     x >>>= 0;
     return (x / 0xffffffff) * 2 - 1;
   };
+}
+
+// Chromium switches for a fake microphone that plays a steady tone from a generated file.
+export function fakeMicrophoneFlags(hz: number): string[] {
+  const dir = mkdtempSync(join(tmpdir(), 'fake-mic-'));
+  const file = join(dir, 'mic.wav');
+  writeFileSync(file, wav(2, tone(hz)));
+  return [...FAKE_MEDIA_FLAGS, `--use-file-for-fake-audio-capture=${file}`];
 }

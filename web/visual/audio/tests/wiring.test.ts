@@ -1,11 +1,8 @@
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { FAKE_MEDIA_FLAGS, type Site } from '../../../../tests/support/browser';
+import type { Site } from '../../../../tests/support/browser';
 import { browserForFile } from '../../../../tests/support/browser-for-file';
-import { tone, wav } from './wav';
+import { fakeMicrophoneFlags, tone, wav } from './wav';
 
 // The canvas's audio wiring with the real store and engine: the renderer is a recorder, the
 // native side a bridge answering a constant levels record.
@@ -31,11 +28,7 @@ browserForFile(
     site = s;
     browser = b;
   },
-  () => {
-    const dir = mkdtempSync(join(tmpdir(), 'audio-wiring-'));
-    writeFileSync(join(dir, 'mic.wav'), wav(2, tone(150)));
-    return [...FAKE_MEDIA_FLAGS, `--use-file-for-fake-audio-capture=${join(dir, 'mic.wav')}`];
-  },
+  () => fakeMicrophoneFlags(150),
 );
 
 async function open(): Promise<Page> {
