@@ -13,12 +13,14 @@ trap _prismotron_cleanup EXIT
 PRISMOTRON_ENV_DIR=$(mktemp -d /tmp/prismotron-env.XXXXXX)
 chmod 700 "$PRISMOTRON_ENV_DIR"
 
-# display: first free number from 90
-for n in $(seq 90 130); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { PRISMOTRON_DISPLAY_NUM=$n; break; }
-done
-Xvfb ":$PRISMOTRON_DISPLAY_NUM" -screen 0 1920x1080x24 -nolisten tcp > "$PRISMOTRON_ENV_DIR/xvfb.log" 2>&1 &
+# display: Xvfb picks a free number itself and writes it to us, so test runs started side by
+# side never race for the same one
+exec {_prismotron_dfd}> "$PRISMOTRON_ENV_DIR/display"
+Xvfb -displayfd "$_prismotron_dfd" -screen 0 1920x1080x24 -nolisten tcp > "$PRISMOTRON_ENV_DIR/xvfb.log" 2>&1 &
 PRISMOTRON_XVFB_PID=$!
+exec {_prismotron_dfd}>&-
+for _ in $(seq 100); do [ -s "$PRISMOTRON_ENV_DIR/display" ] && break; sleep 0.1; done
+PRISMOTRON_DISPLAY_NUM=$(head -n1 "$PRISMOTRON_ENV_DIR/display")
 export DISPLAY=":$PRISMOTRON_DISPLAY_NUM"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$PRISMOTRON_DISPLAY_NUM" ] && break; sleep 0.1; done
 # a window manager, so windows get frames, focus and full screen as on a desktop
