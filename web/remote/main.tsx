@@ -1,8 +1,5 @@
 import { mountPage } from '../shared/mount';
+import { RemoteApp } from './RemoteApp';
+import './remote.css';
 
-mountPage(
-  <main style={{ padding: 24 }}>
-    <h1>PRISMOTRON</h1>
-    <p>Controle do palco</p>
-  </main>,
-);
+mountPage(<RemoteApp />);

@@ -1,0 +1,34 @@
+import type { Conexao } from '../shared/remote';
+import { numero, objeto, type Remoto } from './contexto';
+import { Pedal } from './pecas';
+import { nomeDoEfeito } from './tabs/Visual';
+
+export function linhaDeStatus(conexao: Conexao, doc: Record<string, unknown>): string {
+  let s = conexao === 'online' ? 'no ar' : conexao === 'offline' ? 'sem palco' : 'ligando';
+  if (doc.cameraLigada === true) s += ' · câmera';
+  if (doc.liveMode === true) s += ' · ao vivo';
+  if (objeto(doc.audio).demo === true) s += ' · sem mic';
+  return s;
+}
+
+export function Cabecalho({ r, conexao }: { r: Remoto; conexao: Conexao }) {
+  const volume = numero(objeto(r.doc.audio).volume) ?? 0;
+  const nivel = Math.max(0, Math.min(100, 140 * volume));
+  return (
+    <header className="topo">
+      <span className="luz" data-conexao={conexao} aria-hidden="true" />
+      <div className="topo-texto">
+        <strong className="topo-efeito">{nomeDoEfeito(r.doc.preset)}</strong>
+        <span className="topo-status" role="status">
+          {linhaDeStatus(conexao, r.doc)}
+        </span>
+        <span className="nivel" aria-hidden="true">
+          <span className="nivel-barra" style={{ width: `${nivel}%` }} />
+        </span>
+      </div>
+      <Pedal className="pedal-icone" rotuloAcessivel="Tela cheia no palco" estado={r.estado('palco-entrar')} onClick={() => r.comando('palco-entrar')}>
+        ⛶
+      </Pedal>
+    </header>
+  );
+}
