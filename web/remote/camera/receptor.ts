@@ -51,6 +51,10 @@ export class ReceptorDeCamera {
   }
 
   /** Called with the `camCel` member of every document the page receives. */
+  receber(camCel: unknown): void {
+    void this.sinal(camCel);
+  }
+
   async sinal(camCel: unknown): Promise<void> {
     if (this.ocupado || this.fechado) return; // the next document repeats it
     this.ocupado = true;
