@@ -6,7 +6,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { FAKE_MEDIA_FLAGS, launchChromium, startSite, type Site } from '../support/browser';
 import { Program, waitFor } from '../support/programa';
 
-export const RTC_FLAGS = ['--allow-loopback-in-peer-connection', '--disable-features=WebRtcHideLocalIpsWithMdns'];
+import { RTC_FLAGS } from '../support/celular';
 
 let program: Program;
 let site: Site;

@@ -1,0 +1,68 @@
+// The phone page in WebKitGTK (the engine closest to the phones' Safari here), loaded from the
+// real program's stage server over HTTP and over HTTPS with its self-signed certificate: it
+// renders the remote, a fader reaches the desk, no script error is raised, and the camera tab
+// says plainly that this browser cannot send the camera (WebKitGTK has no WebRTC).
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { daLoja, enderecoDoPalco } from '../support/celular';
+import { Program, waitFor, type CdpPage } from '../support/programa';
+import { WebKit } from '../support/webdriver';
+
+let program: Program;
+let desk: CdpPage;
+let webkit: WebKit;
+let key: string;
+let http: string;
+let https: string;
+
+// Errors raised after the page's own script ran, kept where the test can read them.
+const VIGIA = `window.__erros = []; window.addEventListener('error', (e) => window.__erros.push(String(e.message)));
+  window.addEventListener('unhandledrejection', (e) => window.__erros.push(String(e.reason)));`;
+
+beforeAll(async () => {
+  program = await Program.start();
+  const e = await enderecoDoPalco(program);
+  key = e.key;
+  http = `http://127.0.0.1:${e.port}`;
+  const doc = (await (await fetch(`${http}/api/remote-state`)).json()) as { httpsPorta: number };
+  https = `https://127.0.0.1:${doc.httpsPorta}`;
+  desk = await program.page('/app.html');
+  webkit = await WebKit.abrir();
+});
+afterAll(async () => {
+  await webkit?.fechar();
+  await program?.close();
+});
+
+async function remotoAberto(url: string): Promise<void> {
+  await webkit.ir(url);
+  // the tab bar exists only once the script ran and the first document arrived
+  await waitFor(() => webkit.executar<boolean>('return !!document.querySelector(".abas [aria-selected=true]")'), 20_000, `the remote at ${url}`);
+  await webkit.executar(VIGIA);
+}
+
+describe('the phone page in WebKitGTK', () => {
+  it.each([
+    ['HTTP', () => http, 0],
+    ['HTTPS', () => https, 1],
+  ])('renders the remote over %s and sends a fader change to the desk', async (_, origem, alvo) => {
+    await remotoAberto(`${origem()}/remote?chave=${key}`);
+    expect(await webkit.executar<string>('return document.querySelector(".topo-status").textContent')).toMatch(/^no ar/);
+    const fader = await webkit.elemento('[role=slider][aria-label="Intensidade"]');
+    const largura = await webkit.executar<number>('return document.querySelector("[role=slider]").getBoundingClientRect().width');
+    // a press at the fader's left or right end sets its minimum or maximum
+    await webkit.tocar(fader, alvo === 0 ? -largura / 2 + 1 : largura / 2 - 1);
+    await waitFor(async () => (await daLoja<number>(desk, 's.params.intensity')) === alvo || undefined, 5000, `intensity ${alvo} at the desk`);
+    expect(await webkit.executar<string[]>('return window.__erros')).toEqual([]);
+  });
+
+  it('says on the camera tab that this browser cannot send the camera', async () => {
+    await remotoAberto(`${https}/remote?chave=${key}&aba=camera`);
+    const texto = await webkit.executar<string>('return document.querySelector("[aria-label=\'Câmera deste celular\']").textContent');
+    expect(texto).toContain('Este navegador não tem WebRTC');
+    expect(await webkit.executar<number>('return document.querySelectorAll("video").length')).toBe(0);
+    if (process.env.PRISMOTRON_FOTOS) writeFileSync(join(process.env.PRISMOTRON_FOTOS, 'celular-webkit.png'), await webkit.foto());
+    expect(await webkit.executar<string[]>('return window.__erros')).toEqual([]);
+  });
+});

@@ -1,0 +1,136 @@
+// A phone (headless Chromium, mobile emulation) on the real program's stage server, with the
+// desk and the projection window running under Xvfb: the key, the tabs, a fader reaching both
+// windows, an effect, layer commands confirmed by the desk, a command the desk cannot carry out,
+// and a program that went away.
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium } from '../support/browser';
+import { brilho, CELULAR, daLoja, enderecoDoPalco } from '../support/celular';
+import { Program, waitFor, type CdpPage } from '../support/programa';
+
+let program: Program;
+let desk: CdpPage;
+let stage: CdpPage;
+let browser: Browser;
+let ctx: BrowserContext;
+let phone: Page;
+let base: string;
+let key: string;
+const erros: string[] = [];
+
+const documento = async () => (await fetch(`${base}/api/remote-state`)).json() as Promise<any>;
+
+beforeAll(async () => {
+  program = await Program.start();
+  const e = await enderecoDoPalco(program);
+  base = `http://127.0.0.1:${e.port}`;
+  key = e.key;
+  desk = await program.page('/app.html');
+  await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
+  stage = await program.page('/stage.html');
+  browser = await launchChromium();
+  ctx = await browser.newContext(CELULAR);
+  phone = await ctx.newPage();
+  phone.on('pageerror', (err) => erros.push(err.message));
+  await phone.goto(`${base}/remote?chave=${key}`);
+  await phone.getByRole('tab', { name: 'Visual' }).waitFor();
+});
+afterAll(async () => {
+  await browser?.close();
+  await program?.close();
+});
+
+describe('the phone remote', () => {
+  it('keeps the key, opens the tab its address names, and asks for a key when writes are refused', async () => {
+    expect(await phone.evaluate(() => localStorage.getItem('prismotron:chave-remota'))).toBe(key);
+    const outra = await ctx.newPage();
+    for (const [aba, aberta] of [
+      ['camera', 'Câmera'],
+      ['palco', 'Palco'],
+      ['nenhuma', 'Visual'],
+    ]) {
+      await outra.goto(`${base}/remote?aba=${aba}`);
+      await expect.poll(() => outra.getByRole('tab', { selected: true }).textContent()).toBe(aberta);
+    }
+    // the key stored from the first visit is what this page writes with
+    await outra.getByRole('button', { name: 'Coreografada' }).click();
+    await expect.poll(async () => (await documento()).transicaoCorte).toBe(false);
+    await outra.getByRole('button', { name: 'Corte seco' }).click();
+    await expect.poll(async () => (await documento()).transicaoCorte).toBe(true);
+
+    // a wrong stored key: the remote shows (reads need none) until the first write is refused
+    await outra.evaluate(() => localStorage.setItem('prismotron:chave-remota', 'errada'));
+    await outra.goto(`${base}/remote?aba=palco`);
+    await outra.getByRole('button', { name: 'Coreografada' }).click();
+    await outra.getByRole('heading', { name: 'Este palco pede chave' }).waitFor();
+    await outra.getByPlaceholder('chave do palco').fill(` ${key} `);
+    await outra.getByRole('button', { name: 'Conectar' }).click();
+    await outra.getByRole('tab', { name: 'Palco' }).waitFor();
+    expect(await outra.evaluate(() => localStorage.getItem('prismotron:chave-remota'))).toBe(key);
+    await outra.close();
+  });
+
+  it('moves "Intensidade" on the phone into both windows, and the projection goes dark', async () => {
+    await waitFor(async () => (await brilho(stage)) > 20 || undefined, 20_000, 'the projection to draw');
+    const antes = await brilho(stage);
+    const fader = phone.getByRole('slider', { name: 'Intensidade' });
+    await fader.focus();
+    await fader.press('Home');
+    await waitFor(async () => (await daLoja<number>(desk, 's.params.intensity')) === 0 || undefined, 5000, 'the desk store');
+    await waitFor(async () => (await daLoja<number>(stage, 's.params.intensity')) === 0 || undefined, 5000, 'the projection store');
+    await waitFor(async () => (await brilho(stage)) < antes / 3 || undefined, 5000, 'a darker projection');
+    await fader.press('End');
+    await waitFor(async () => (await daLoja<number>(stage, 's.params.intensity')) === 1 || undefined, 5000, 'intensity back up');
+  });
+
+  it('changes the effect of the base layer with an effect button', async () => {
+    await phone.getByRole('button', { name: 'Glitch', exact: true }).click();
+    await waitFor(async () => (await daLoja<string>(desk, 's.preset')) === 'glitch' || undefined, 5000, 'the desk preset');
+    expect(await daLoja<string>(desk, 's.layers[0].preset')).toBe('glitch');
+    await expect.poll(async () => (await documento()).camadas[0].preset).toBe('glitch');
+    await expect.poll(() => daLoja<string>(stage, 's.preset')).toBe('glitch');
+  });
+
+  it('adds layers by command up to the full stack, each confirmed by the desk', async () => {
+    while ((await documento()).camadas.length < 4) {
+      const n = (await documento()).camadas.length;
+      const botao = phone.getByRole('button', { name: /^Camada( aguardando| falhou)?$/ });
+      await botao.click();
+      await waitFor(async () => ((await documento()).camadas.length === n + 1 ? true : undefined), 5000, `layer ${n + 1}`);
+      const d = await documento();
+      expect(d.comando.nome).toBe('camada-adicionar');
+      expect(d.comandoFeito).toBe(d.comando.id);
+    }
+    await phone.getByText('4 de 4 — pilha cheia').waitFor();
+    expect(await phone.getByRole('button', { name: /^Camada$/ }).count()).toBe(0);
+  });
+
+  it('shows "falhou" on a scene the desk does not have, once the deadline passes', async () => {
+    // the desk lost the scene after this phone last read the list
+    await phone.route('**/api/remote-state', async (route) => {
+      if (route.request().method() !== 'GET') return route.continue();
+      const res = await route.fetch();
+      const doc = await res.json();
+      doc.cenas = [{ id: 'cena-fantasma', nome: 'Fantasma', preset: 'waves' }];
+      await route.fulfill({ response: res, json: doc });
+    });
+    await phone.getByRole('tab', { name: 'Cenas' }).click();
+    const botao = phone.getByRole('button', { name: /Fantasma/ });
+    const enviado = Date.now();
+    await botao.click();
+    await expect.poll(() => botao.getAttribute('data-estado')).toBe('aguardando');
+    await expect.poll(() => botao.getAttribute('data-estado'), { timeout: 5000 }).toBe('falhou');
+    expect(Date.now() - enviado).toBeGreaterThanOrEqual(1400);
+    const d = await documento();
+    expect(d.comando).toMatchObject({ nome: 'cena', valor: 'cena-fantasma' });
+    expect(d.comandoFeito).not.toBe(d.comando.id);
+    await phone.unroute('**/api/remote-state');
+  });
+
+  it('says "sem palco" once the program is gone', async () => {
+    expect(erros).toEqual([]);
+    await program.close();
+    await expect.poll(() => phone.locator('.topo-status').textContent(), { timeout: 10_000 }).toMatch(/^sem palco/);
+    expect(await phone.locator('.luz').getAttribute('data-conexao')).toBe('offline');
+  });
+});

@@ -1,0 +1,41 @@
+// Desk and projection pages import this once: the remote state client then gives each of them
+// a camera receiver, whose phone video becomes the page's camera (origin "celular"); the desk
+// also adds the camera layer. When the video goes away, a camera that came from the phone is
+// dropped (the desk removes its camera layers; the projection's layers follow the desk's).
+import { registrarReceptorDeCamera } from '../../shared/remote';
+import { camera } from '../../shared/remote/camera';
+import { useStore } from '../../shared/store';
+import { ReceptorDeCamera } from './receptor';
+
+declare global {
+  // eslint-disable-next-line no-var
+  var __receptorDeCamera: ReceptorDeCamera | undefined;
+}
+
+registrarReceptorDeCamera((papel, escrever) => {
+  if (papel === 'controle') return null;
+  let instalado = false;
+  const receptor = new ReceptorDeCamera({
+    enviar: escrever,
+    aoVideo: (stream) => {
+      const c = camera();
+      if (!c) return;
+      c.instalarStream(stream, 'celular');
+      instalado = true;
+      if (papel === 'mesa') useStore.getState().addCameraLayer();
+    },
+    aoPerder: () => {
+      const c = camera();
+      if (!c || !instalado) return;
+      instalado = false;
+      // the phone's tracks have ended by now, so a camera no longer live was ours too
+      const origem = c.cameraNoAr();
+      if (origem !== null && origem !== 'celular') return;
+      if (papel === 'mesa') c.desligarCamera();
+      else c.pararCamera();
+    },
+  });
+  // the end-to-end tests read the link's statistics through it
+  globalThis.__receptorDeCamera = receptor;
+  return receptor;
+});
