@@ -1,0 +1,139 @@
+// A phone's camera as a layer of the show: headless Chromium phones with a fake camera on the
+// real program's HTTPS port, WebRTC on loopback to the desk and the projection window.
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { FAKE_MEDIA_FLAGS, launchChromium } from '../support/browser';
+import { CELULAR, daLoja, enderecoDoPalco, RTC_FLAGS } from '../support/celular';
+import { Program, waitFor, type CdpPage } from '../support/programa';
+
+let program: Program;
+let desk: CdpPage;
+let stage: CdpPage;
+let browser: Browser;
+let http: string;
+let seguro: string;
+let key: string;
+
+const documento = async () => (await fetch(`${http}/api/remote-state`)).json() as Promise<any>;
+
+beforeAll(async () => {
+  program = await Program.start({ env: { QTWEBENGINE_CHROMIUM_FLAGS: RTC_FLAGS.join(' ') } });
+  const e = await enderecoDoPalco(program);
+  key = e.key;
+  http = `http://127.0.0.1:${e.port}`;
+  seguro = `https://127.0.0.1:${(await documento()).httpsPorta}`;
+  desk = await program.page('/app.html');
+  await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
+  stage = await program.page('/stage.html');
+  browser = await launchChromium([...FAKE_MEDIA_FLAGS, ...RTC_FLAGS]);
+});
+afterAll(async () => {
+  await browser?.close();
+  await program?.close();
+});
+
+async function celular(b: Browser = browser): Promise<Page> {
+  const ctx = await b.newContext({ ...CELULAR, ignoreHTTPSErrors: true });
+  const p = await ctx.newPage();
+  await p.goto(`${seguro}/remote?chave=${key}&aba=camera`);
+  await p.getByRole('tab', { name: 'Câmera', selected: true }).waitFor();
+  return p;
+}
+
+/** What a window receives from the phone: frames decoded so far and the picture's size. */
+function recebido(janela: CdpPage) {
+  return janela.evaluate(async () => {
+    const r = (globalThis as any).__receptorDeCamera;
+    const pc: RTCPeerConnection | null = r?.conexao ?? null;
+    if (!pc || pc.connectionState !== 'connected') return { quadros: 0, largura: 0 };
+    let quadros = 0;
+    (await pc.getStats()).forEach((s: any) => {
+      if (s.type === 'inbound-rtp' && s.kind === 'video') quadros = s.framesDecoded ?? 0;
+    });
+    // the received track played in a video element of the window's own engine
+    const w = window as any;
+    const track = pc.getReceivers()[0]?.track;
+    if (!w.__videoDoCelular || w.__videoDoCelular.srcObject?.getTracks()[0] !== track) {
+      const v = document.createElement('video');
+      v.muted = true;
+      v.srcObject = new MediaStream([track]);
+      await v.play().catch(() => {});
+      w.__videoDoCelular = v;
+    }
+    return { quadros, largura: w.__videoDoCelular.videoWidth as number };
+  });
+}
+
+async function recebendo(janela: CdpPage, desde = 0) {
+  return waitFor(
+    async () => {
+      const q = await recebido(janela);
+      return q.quadros > desde && q.largura > 0 ? q : undefined;
+    },
+    20_000,
+    'the phone picture in the window',
+  );
+}
+
+const temCamera = (janela: CdpPage) => daLoja<boolean>(janela, "s.layers.some((l) => l.kind === 'camera')");
+
+describe('the phone camera as a layer', () => {
+  it('reaches the desk and the projection window, survives a flip, and gives way to a second phone', async () => {
+    const um = await celular();
+    await um.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
+    for (const janela of [desk, stage]) {
+      const a = await recebendo(janela);
+      const b = await recebendo(janela, a.quadros); // frames keep coming
+      expect(b.quadros).toBeGreaterThan(a.quadros);
+    }
+    await expect.poll(async () => (await documento()).cameraAtual, { timeout: 10_000 }).toBe('celular');
+    expect(await temCamera(desk)).toBe(true);
+    await expect.poll(() => temCamera(stage), { timeout: 5000 }).toBe(true);
+    await um.getByText(/^no ar · 2 telas recebendo$/).waitFor({ timeout: 10_000 });
+
+    // flip: same run, same layer, frames still arriving
+    const sessao = (await documento()).camCel.sessao;
+    const antes = await recebido(desk);
+    await um.getByRole('button', { name: 'Traseira' }).click();
+    await um.getByRole('button', { name: 'Frontal' }).waitFor();
+    await recebendo(desk, antes.quadros + 10);
+    expect((await documento()).camCel.sessao).toBe(sessao);
+    expect(await temCamera(desk)).toBe(true);
+
+    // a second phone takes over
+    const dois = await celular();
+    await dois.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
+    await um.getByText('Outro celular passou a ser a câmera do palco.').waitFor({ timeout: 10_000 });
+    const nova = (await documento()).camCel.sessao;
+    expect(nova).not.toBe(sessao);
+    await dois.getByText(/^no ar · 2 telas recebendo$/).waitFor({ timeout: 20_000 });
+    expect(await um.getByRole('button', { name: 'Usar a câmera deste celular' }).isVisible()).toBe(true);
+
+    // "Desligar" takes the layer away
+    await dois.getByRole('button', { name: 'Desligar' }).click();
+    await expect.poll(() => temCamera(desk), { timeout: 10_000 }).toBe(false);
+    await expect.poll(async () => (await documento()).cameraAtual, { timeout: 10_000 }).toBeNull();
+    expect((await documento()).camCel.sessao).toBeNull();
+
+    // a phone that closes its page gives the camera role back on its way out
+    await dois.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
+    await expect.poll(() => temCamera(desk), { timeout: 20_000 }).toBe(true);
+    await dois.close();
+    await expect.poll(async () => (await documento()).camCel.sessao, { timeout: 5000 }).toBeNull();
+    await expect.poll(() => temCamera(desk), { timeout: 10_000 }).toBe(false);
+  });
+
+  it('shows the refusal text when the camera permission is denied', async () => {
+    // without the switch that accepts every prompt, the headless browser refuses the camera
+    const recusa = await launchChromium(['--use-fake-device-for-media-stream', ...RTC_FLAGS]);
+    try {
+      const p = await celular(recusa);
+      await p.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
+      await expect
+        .poll(() => p.getByRole('alert').textContent())
+        .toBe('Permissão negada. Libere a câmera pro navegador nos ajustes do celular.');
+    } finally {
+      await recusa.close();
+    }
+  });
+});
