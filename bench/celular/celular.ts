@@ -13,7 +13,7 @@ import { readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import type { Page } from 'playwright-core';
 import { FAKE_MEDIA_FLAGS, launchChromium } from '../../tests/support/browser';
-import { CELULAR, enderecoDoPalco, RTC_FLAGS } from '../../tests/support/celular';
+import { CELULAR, enderecoDoPalco, projecaoPequena, RTC_FLAGS } from '../../tests/support/celular';
 import { Program, waitFor, type CdpPage } from '../../tests/support/programa';
 
 const MOVES = 50;
@@ -275,8 +275,8 @@ async function main() {
     const base = `http://127.0.0.1:${port}`;
     const httpsPorta = ((await (await fetch(`${base}/api/remote-state`)).json()) as any).httpsPorta;
     const desk = await program.page('/app.html');
-    await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
-    const stage = await program.page('/stage.html');
+    // a small projection window: software GL here would spend seconds on each full-HD frame
+    const stage = await projecaoPequena(program, desk, base, key);
     const browser = await launchChromium([...FAKE_MEDIA_FLAGS, ...RTC_FLAGS]);
     const ctx = await browser.newContext({ ...CELULAR, ignoreHTTPSErrors: true });
     // lets the bench read the phone's own peer connections

@@ -3,7 +3,7 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { FAKE_MEDIA_FLAGS, launchChromium } from '../support/browser';
-import { CELULAR, daLoja, enderecoDoPalco, RTC_FLAGS } from '../support/celular';
+import { CELULAR, daLoja, enderecoDoPalco, lerDocumento, projecaoPequena, RTC_FLAGS } from '../support/celular';
 import { Program, waitFor, type CdpPage } from '../support/programa';
 
 let program: Program;
@@ -14,7 +14,7 @@ let http: string;
 let seguro: string;
 let key: string;
 
-const documento = async () => (await fetch(`${http}/api/remote-state`)).json() as Promise<any>;
+const documento = () => lerDocumento(http);
 
 beforeAll(async () => {
   program = await Program.start({ env: { QTWEBENGINE_CHROMIUM_FLAGS: RTC_FLAGS.join(' ') } });
@@ -23,8 +23,7 @@ beforeAll(async () => {
   http = `http://127.0.0.1:${e.port}`;
   seguro = `https://127.0.0.1:${(await documento()).httpsPorta}`;
   desk = await program.page('/app.html');
-  await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
-  stage = await program.page('/stage.html');
+  stage = await projecaoPequena(program, desk, http, key);
   browser = await launchChromium([...FAKE_MEDIA_FLAGS, ...RTC_FLAGS]);
 });
 afterAll(async () => {

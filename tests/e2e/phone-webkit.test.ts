@@ -49,10 +49,14 @@ describe('the phone page in WebKitGTK', () => {
   ])('renders the remote over %s and sends a fader change to the desk', async (_, origem, alvo) => {
     await remotoAberto(`${origem()}/remote?chave=${key}`);
     expect(await webkit.executar<string>('return document.querySelector(".topo-status").textContent')).toMatch(/^no ar/);
-    const fader = await webkit.elemento('[role=slider][aria-label="Intensidade"]');
-    const largura = await webkit.executar<number>('return document.querySelector("[role=slider]").getBoundingClientRect().width');
+    const css = '[role=slider][aria-label="Intensidade"]';
+    const largura = await webkit.executar<number>(
+      'const el = document.querySelector(arguments[0]); el.scrollIntoView({ block: "center" }); return el.getBoundingClientRect().width',
+      css,
+    );
+    const fader = await webkit.elemento(css);
     // a press at the fader's left or right end sets its minimum or maximum
-    await webkit.tocar(fader, alvo === 0 ? -largura / 2 + 1 : largura / 2 - 1);
+    await webkit.tocar(fader, Math.round(alvo === 0 ? -largura / 2 + 3 : largura / 2 - 3));
     await waitFor(async () => (await daLoja<number>(desk, 's.params.intensity')) === alvo || undefined, 5000, `intensity ${alvo} at the desk`);
     expect(await webkit.executar<string[]>('return window.__erros')).toEqual([]);
   });

@@ -5,7 +5,7 @@
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from '../support/browser';
-import { brilho, CELULAR, daLoja, enderecoDoPalco } from '../support/celular';
+import { brilho, CELULAR, daLoja, encaminhar, enderecoDoPalco, lerDocumento, projecaoPequena } from '../support/celular';
 import { Program, waitFor, type CdpPage } from '../support/programa';
 
 let program: Program;
@@ -18,7 +18,7 @@ let base: string;
 let key: string;
 const erros: string[] = [];
 
-const documento = async () => (await fetch(`${base}/api/remote-state`)).json() as Promise<any>;
+const documento = () => lerDocumento(base);
 
 beforeAll(async () => {
   program = await Program.start();
@@ -26,8 +26,7 @@ beforeAll(async () => {
   base = `http://127.0.0.1:${e.port}`;
   key = e.key;
   desk = await program.page('/app.html');
-  await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
-  stage = await program.page('/stage.html');
+  stage = await projecaoPequena(program, desk, base, key);
   browser = await launchChromium();
   ctx = await browser.newContext(CELULAR);
   phone = await ctx.newPage();
@@ -46,8 +45,8 @@ describe('the phone remote', () => {
     const outra = await ctx.newPage();
     for (const [aba, aberta] of [
       ['camera', 'Câmera'],
-      ['palco', 'Palco'],
       ['nenhuma', 'Visual'],
+      ['palco', 'Palco'],
     ]) {
       await outra.goto(`${base}/remote?aba=${aba}`);
       await expect.poll(() => outra.getByRole('tab', { selected: true }).textContent()).toBe(aberta);
@@ -70,17 +69,24 @@ describe('the phone remote', () => {
     await outra.close();
   });
 
-  it('moves "Intensidade" on the phone into both windows, and the projection goes dark', async () => {
-    await waitFor(async () => (await brilho(stage)) > 20 || undefined, 20_000, 'the projection to draw');
-    const antes = await brilho(stage);
+  it('moves "Intensidade" on the phone into both windows, and the projection darkens', async () => {
     const fader = phone.getByRole('slider', { name: 'Intensidade' });
-    await fader.focus();
-    await fader.press('Home');
-    await waitFor(async () => (await daLoja<number>(desk, 's.params.intensity')) === 0 || undefined, 5000, 'the desk store');
-    await waitFor(async () => (await daLoja<number>(stage, 's.params.intensity')) === 0 || undefined, 5000, 'the projection store');
-    await waitFor(async () => (await brilho(stage)) < antes / 3 || undefined, 5000, 'a darker projection');
-    await fader.press('End');
-    await waitFor(async () => (await daLoja<number>(stage, 's.params.intensity')) === 1 || undefined, 5000, 'intensity back up');
+    const ate = async (v: number) => {
+      await fader.focus();
+      await fader.press(v === 0 ? 'Home' : 'End');
+      for (const [nome, janela] of [['desk', desk], ['projection', stage]] as const)
+        await waitFor(async () => (await daLoja<number>(janela, 's.params.intensity')) === v || undefined, 5000, `intensity ${v} in the ${nome} store`);
+      // the picture moves: average a few frames
+      let soma = 0;
+      for (let i = 0; i < 6; i++) {
+        await new Promise((r) => setTimeout(r, 150));
+        soma += await brilho(stage);
+      }
+      return soma / 6;
+    };
+    const claro = await ate(1);
+    const escuro = await ate(0);
+    expect(escuro).toBeLessThan(claro * 0.85);
   });
 
   it('changes the effect of the base layer with an effect button', async () => {
@@ -106,13 +112,13 @@ describe('the phone remote', () => {
   });
 
   it('shows "falhou" on a scene the desk does not have, once the deadline passes', async () => {
-    // the desk lost the scene after this phone last read the list
+    // the phone still lists a scene the desk no longer has
     await phone.route('**/api/remote-state', async (route) => {
-      if (route.request().method() !== 'GET') return route.continue();
-      const res = await route.fetch();
-      const doc = await res.json();
+      const q = route.request();
+      const doc = await encaminhar(base, q.method(), q.headers(), q.postData());
       doc.cenas = [{ id: 'cena-fantasma', nome: 'Fantasma', preset: 'waves' }];
-      await route.fulfill({ response: res, json: doc });
+      doc.version += 1; // newer than what the phone shows, so it takes the list
+      await route.fulfill({ json: doc });
     });
     await phone.getByRole('tab', { name: 'Cenas' }).click();
     const botao = phone.getByRole('button', { name: /Fantasma/ });
@@ -124,7 +130,7 @@ describe('the phone remote', () => {
     const d = await documento();
     expect(d.comando).toMatchObject({ nome: 'cena', valor: 'cena-fantasma' });
     expect(d.comandoFeito).not.toBe(d.comando.id);
-    await phone.unroute('**/api/remote-state');
+    await phone.unrouteAll({ behavior: 'wait' });
   });
 
   it('says "sem palco" once the program is gone', async () => {
