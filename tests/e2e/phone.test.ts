@@ -111,6 +111,27 @@ describe('the phone remote', () => {
     expect(await phone.getByRole('button', { name: /^Camada$/ }).count()).toBe(0);
   });
 
+  it('keeps a layer toggle sent right after a fader move of the same layer list', async () => {
+    await phone.getByRole('tab', { name: 'Visual' }).click();
+    const antes = (await documento()).camadas[0];
+    // two touches one frame apart: the opacity waits for the delayed write, the toggle goes at once
+    await phone.evaluate(async () => {
+      const fader = document.querySelector('[role=slider][aria-label="Opacidade"]') as HTMLElement;
+      fader.focus();
+      fader.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowLeft', bubbles: true }));
+      await new Promise((r) => requestAnimationFrame(r));
+      (document.querySelector('.camada .pedal-chave') as HTMLButtonElement).click();
+    });
+    await new Promise((r) => setTimeout(r, 1000)); // well past the delayed write
+    const depois = (await documento()).camadas[0];
+    expect(depois.enabled).toBe(!antes.enabled);
+    expect(depois.opacity).toBeCloseTo(antes.opacity - 0.01, 5);
+    // the phone shows what the document holds, not its own older copy of the list
+    await expect.poll(() => phone.locator('.camada .pedal-chave').first().textContent()).toBe(antes.enabled ? 'Off' : 'On');
+    await phone.locator('.camada .pedal-chave').first().click(); // back on
+    await expect.poll(async () => (await documento()).camadas[0].enabled).toBe(antes.enabled);
+  });
+
   it('shows "falhou" on a scene the desk does not have, once the deadline passes', async () => {
     // the phone still lists a scene the desk no longer has
     await phone.route('**/api/remote-state', async (route) => {

@@ -74,7 +74,15 @@ export function lerDocumento(base: string): Promise<any> {
 export async function projecaoPequena(program: Program, desk: CdpPage, base: string, key: string): Promise<CdpPage> {
   await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
   const stage = await program.page('/stage.html');
-  const janela = await waitFor(async () => (await x11Windows()).find((w) => /proje/.test(w.name)), 10_000, 'the projection window');
+  // the projection window is the one opened after the desk's (its title may come late)
+  const janela = await waitFor(
+    async () => {
+      const ws = await x11Windows();
+      return ws.find((w) => /proje/.test(w.name)) ?? (ws.length >= 2 ? ws[ws.length - 1] : undefined);
+    },
+    20_000,
+    'the projection window',
+  );
   execFileSync('wmctrl', ['-i', '-r', janela.id, '-e', '0,0,0,320,180']);
   await fetch(`${base}/api/remote-state`, {
     method: 'POST',

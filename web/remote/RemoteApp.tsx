@@ -6,7 +6,7 @@ import { Cabecalho } from './Cabecalho';
 import { EmissorDeCamera } from './camera/emissor';
 import { chaveDoBotao, estadoDoBotao, novoIdDeComando, patchDoComando, type ComandoPendente } from './comando';
 import type { Remoto } from './contexto';
-import { exibir, pendentesDepois, VALIDADE_MS, type Mudanca } from './otimista';
+import { acrescentar, exibir, pendentesDepois, type Mudanca } from './otimista';
 import { Audio } from './tabs/Audio';
 import { Camera } from './tabs/Camera';
 import { Cenas } from './tabs/Cenas';
@@ -83,7 +83,7 @@ export function RemoteApp() {
 
   const mudar = useCallback((patch: Record<string, unknown>, atrasado = false) => {
     const agora = Date.now();
-    setMudancas((l) => [...l.filter((m) => agora - m.em < VALIDADE_MS), { patch, em: agora }]);
+    setMudancas((l) => acrescentar(l, patch, agora));
     if (atrasado) {
       for (const k of Object.keys(patch)) atrasados.current.set(k, agora);
       cRef.current.publicar(patch);

@@ -49,6 +49,28 @@ export interface Mudanca {
   em: number;
 }
 
+/**
+ * Adds a change: members it sets leave the earlier pending changes (it supersedes them), so a
+ * stale copy of a list can never be laid back over the document once the newer one is confirmed.
+ */
+export function acrescentar(lista: readonly Mudanca[], patch: Record<string, unknown>, agora: number): Mudanca[] {
+  const out: Mudanca[] = [];
+  for (const m of lista) {
+    if (agora - m.em >= VALIDADE_MS) continue;
+    const resto: Record<string, unknown> = {};
+    for (const [k, v] of Object.entries(m.patch)) {
+      if (!(k in patch)) resto[k] = v;
+      else if (FUNDOS.has(k) && objeto(v) && objeto(patch[k])) {
+        const sub = Object.fromEntries(Object.entries(v).filter(([kk]) => !(kk in (patch[k] as Record<string, unknown>))));
+        if (Object.keys(sub).length) resto[k] = sub;
+      }
+    }
+    if (Object.keys(resto).length) out.push({ patch: resto, em: m.em });
+  }
+  out.push({ patch, em: agora });
+  return out;
+}
+
 /** The pending changes still waiting for a document that carries them. */
 export function pendentesDepois(doc: Doc | null, lista: readonly Mudanca[], agora: number): Mudanca[] {
   if (!doc) return lista.filter((m) => agora - m.em < VALIDADE_MS);
