@@ -157,4 +157,30 @@ describe('camera link signalling', () => {
     expect(await page.evaluate(() => (window as any).h.celulares.b.emissor.estado().ligado)).toBe(true);
     expect((await doc()).camCel.sessao).toBe(depois.sessao);
   });
+
+  it('releases the camera role of a phone that vanished, and reports the loss', async () => {
+    await page.evaluate(async () => {
+      const h = (window as any).h;
+      h.receptor('mesa');
+      await h.celular('a').abrir();
+    });
+    await recebendo('mesa');
+    // the phone goes silent: no goodbye, no more reads, its connections gone
+    await page.evaluate(() => {
+      const h = (window as any).h;
+      h.celulares.a.ponta.parar();
+      h.celulares.a.emissor.desligar(false);
+    });
+    expect((await doc()).camCel.sessao).toEqual(expect.any(String));
+    const livre = await waitFor(
+      async () => {
+        const d = await doc();
+        return d.camCel.sessao === null ? d : undefined;
+      },
+      30_000,
+      'the camera role to be released',
+    );
+    expect(livre.camCel).toMatchObject({ ofertas: null, respostas: null });
+    expect(await page.evaluate(() => (window as any).h.receptores.mesa.perdas)).toBe(1);
+  });
 });
