@@ -128,7 +128,7 @@ async function camera(phone: Page, desk: CdpPage, base: string) {
     const t0: number = await phone.evaluate(() => (window as any).__ligouEm);
     nossas.push(t1 - t0);
     if (i === RUNS - 1) break;
-    await phone.getByRole('button', { name: 'Desligar' }).click();
+    await phone.getByRole('region', { name: 'Câmera deste celular' }).getByRole('button', { name: 'Desligar' }).click();
   }
   return nossas;
 }

@@ -109,7 +109,7 @@ describe('the phone camera as a layer', () => {
     expect(await um.getByRole('button', { name: 'Usar a câmera deste celular' }).isVisible()).toBe(true);
 
     // "Desligar" takes the layer away
-    await dois.getByRole('button', { name: 'Desligar' }).click();
+    await dois.getByRole('region', { name: 'Câmera deste celular' }).getByRole('button', { name: 'Desligar' }).click();
     await expect.poll(() => temCamera(desk), { timeout: 10_000 }).toBe(false);
     await expect.poll(async () => (await documento()).cameraAtual, { timeout: 10_000 }).toBeNull();
     expect((await documento()).camCel.sessao).toBeNull();
