@@ -112,6 +112,8 @@ ResultadoPatch RemoteStateStore::aplicar_patch(Json patch) {
     patch.erase("version");
     patch.erase("updatedAt");
     patch.erase("conflito");
+    // The HTTPS port is the server's own fact: no writer may change what phones are told.
+    patch.erase("httpsPorta");
     std::optional<std::int64_t> precondicao;
     if (auto it = patch.find("seVersao"); it != patch.end()) {
         precondicao = como_versao(&*it);
@@ -128,6 +130,12 @@ ResultadoPatch RemoteStateStore::aplicar_patch(Json patch) {
             r.documento = documento_;
             if (r.documento.is_object()) r.documento["conflito"] = true;
         } else {
+            // A command is one request: a new one replaces the last whole, so a command
+            // without valor never carries the previous command's valor.
+            if (auto c = patch.find("comando"); c != patch.end() && documento_.is_object()) {
+                documento_["comando"] = std::move(*c);
+                patch.erase(c);
+            }
             mesclar(documento_, patch);
             if (documento_.is_object()) {
                 documento_["version"] = atual + 1;

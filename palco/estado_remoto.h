@@ -42,8 +42,8 @@ public:
     // The document's serialised bytes, shared: made once per accepted write.
     std::shared_ptr<const std::string> ler_texto() const;
 
-    // Strips version, updatedAt and conflito, checks the seVersao precondition, merges and
-    // stamps version and updatedAt. A patch that is not an object is refused and changes
+    // Strips version, updatedAt, conflito and httpsPorta, checks the seVersao precondition, merges and
+    // stamps version and updatedAt. A new comando replaces the last one whole. A patch that is not an object is refused and changes
     // nothing: letting it through would replace the whole show.
     ResultadoPatch aplicar_patch(Json patch);
 

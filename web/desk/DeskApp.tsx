@@ -1,5 +1,6 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
+import { useControleRemoto } from '../shared/remote';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { VisualCanvas } from '../visual/VisualCanvas';
@@ -26,6 +27,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useControleRemoto('mesa');
   return (
     <div className="mesa">
       <header className="mesa-topo">

@@ -9,9 +9,11 @@ import { VisualEngine } from './VisualEngine';
 export interface VisualCanvasProps {
   /** On the stage: no rounded border, fills the viewport. */
   stage?: boolean;
+  /** The "connect the microphone" box while audio is off; never on the projector. */
+  audioOverlay?: boolean;
 }
 
-export function VisualCanvas({ stage = false }: VisualCanvasProps) {
+export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCanvasProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const engineRef = useRef<VisualEngine | null>(null);
   // Each audio frame goes to this renderer, the store's level display and the live director.
@@ -71,7 +73,7 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
     >
       {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
       <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
-      <AudioOverlay />
+      {audioOverlay && <AudioOverlay />}
     </div>
   );
 }
