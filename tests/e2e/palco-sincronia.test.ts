@@ -85,6 +85,20 @@ afterAll(async () => {
 });
 
 describe('desk, projection window and phones in step', () => {
+  it('never runs a command left in the document before the desk page started', async () => {
+    await desk.send('Page.navigate', { url: 'about:blank' });
+    const id = await command('camada-adicionar', 'glitch');
+    await desk.send('Page.navigate', { url: desk.url });
+    await until('the desk publishing again', async () => {
+      const ready = await desk.evaluate(() => document.readyState === 'complete' && !!(window as any).__prismotron).catch(() => false);
+      const d = await serverDoc();
+      return ready && d.comando?.id === id && d.audio && (d.camadas as any[]).length === 1;
+    }, 45_000);
+    await new Promise((r) => setTimeout(r, 600));
+    expect(((await store(desk, ['layers'])).layers as any[]).length).toBe(1);
+    expect((await serverDoc()).comandoFeito).not.toBe(id);
+  }, 90_000);
+
   it('keeps a phone’s hue and the desk’s zoom in all three stores', async () => {
     await run(desk, `st.setParam('zoom', 2.2)`);
     await phoneWrite({ params: { hue: 0.13 } });
@@ -250,17 +264,4 @@ describe('phone commands', () => {
     await until('full screen left', async () => !(await projectionFullScreen()), 15_000);
   }, 90_000);
 
-  it('never runs a command left in the document before the desk page started', async () => {
-    await desk.send('Page.navigate', { url: 'about:blank' });
-    const id = await command('camada-adicionar', 'glitch');
-    await desk.send('Page.navigate', { url: desk.url });
-    await until('the desk publishing again', async () => {
-      const ready = await desk.evaluate(() => document.readyState === 'complete' && !!(window as any).__prismotron).catch(() => false);
-      const d = await serverDoc();
-      return ready && d.comando?.id === id && d.audio && (d.camadas as any[]).length === 1;
-    });
-    await new Promise((r) => setTimeout(r, 600));
-    expect(((await store(desk, ['layers'])).layers as any[]).length).toBe(1);
-    expect((await serverDoc()).comandoFeito).not.toBe(id);
-  }, 90_000);
 });
