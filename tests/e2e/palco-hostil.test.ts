@@ -70,7 +70,7 @@ function raw(localAddress: string, chunks: () => AsyncGenerator<Buffer>, until: 
       ok({ got, closed });
     };
     const timer = setTimeout(() => finish(false), timeoutMs);
-    s.on('data', (d) => {
+    s.on('data', (d: Buffer) => {
       got = Buffer.concat([got, d]);
       if (until(got)) finish(false);
     });
@@ -233,7 +233,8 @@ describe('deeply nested JSON', () => {
     const h1 = await post('/api/remote-state', { 'x-remote-key': key }, body, '127.0.0.25');
     expect([h1.status, h1.text]).toEqual([400, 'Failed to parse the request body as JSON: nested deeper than 32 levels']);
     for (const url of [`http://127.0.0.1:${port}`, `https://127.0.0.1:${httpsPort}`]) {
-      const session = http2.connect(url, { rejectUnauthorized: false, localAddress: '127.0.0.25' });
+      const options = { rejectUnauthorized: false, localAddress: '127.0.0.25' }; // handed on to the socket
+      const session = http2.connect(url, options);
       try {
         const status = await new Promise<number>((ok, fail) => {
           const req = session.request({ ':method': 'POST', ':path': '/api/remote-state', 'content-type': 'application/json', 'x-remote-key': key });
@@ -306,7 +307,7 @@ describe('connections', () => {
     const sockets: net.Socket[] = [];
     try {
       const line = await waitFor(() => out.match(/:(\d+)\/remote\?chave=/), 20_000, 'start-up line');
-      const p = Number(line[1]);
+      const p = Number(line![1]);
       const closed = new Set<number>();
       for (let i = 0; i < 140; i++) {
         const s = net.connect({ host: '127.0.0.1', port: p, localAddress: '127.0.0.29' });

@@ -67,10 +67,13 @@ async function h1(secure: boolean, method: string, path: string, headers: Record
 }
 
 async function h2(secure: boolean, method: string, path: string, headers: Record<string, string>, body?: Buffer | string): Promise<Answer> {
+  // localAddress is handed on to the socket
   const localAddress = SOURCE[secure ? 'https h2' : 'h2c'];
+  const tlsOptions = { rejectUnauthorized: false, ALPNProtocols: ['h2'], localAddress };
+  const plainOptions = { protocol: 'http:' as const, localAddress };
   const session = secure
-    ? http2.connect(`https://127.0.0.1:${httpsPort}`, { rejectUnauthorized: false, ALPNProtocols: ['h2'], localAddress })
-    : http2.connect(`http://127.0.0.1:${port}`, { localAddress });
+    ? http2.connect(`https://127.0.0.1:${httpsPort}`, tlsOptions)
+    : http2.connect(`http://127.0.0.1:${port}`, plainOptions);
   try {
     return await new Promise((ok, fail) => {
       session.on('error', fail);
