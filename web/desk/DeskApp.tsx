@@ -2,6 +2,7 @@ import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
+import { useKeystoneKey } from '../visual/KeystoneOverlay';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
@@ -26,6 +27,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useKeystoneKey();
   return (
     <div className="mesa">
       <header className="mesa-topo">
