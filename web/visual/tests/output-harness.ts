@@ -8,7 +8,7 @@ import type { KeystoneCorners } from '../keystone';
 import type { Layer } from '../layers';
 import type { ShowParams } from '../params';
 import { QUAD_VERTICES } from '../programs';
-import type { TransitionTerms } from '../uniforms';
+import type { AudioFrame, TransitionTerms } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
 
 // ---- the cut on a stepped clock ------------------------------------------------------------
@@ -119,11 +119,12 @@ const harness = {
     engine.setRenderHeight(h);
     return [c.width, c.height];
   },
-  engineSet(input: { layers?: Layer[]; params?: ShowParams; keystone?: KeystoneCorners; keystoneEnabled?: boolean }): void {
+  engineSet(input: { layers?: Layer[]; params?: ShowParams; keystone?: KeystoneCorners; keystoneEnabled?: boolean; audio?: AudioFrame }): void {
     if (input.layers) engine!.setLayers(input.layers);
     if (input.params) engine!.setParams(input.params);
     if (input.keystone) engine!.setKeystone(input.keystone);
     if (input.keystoneEnabled !== undefined) engine!.setKeystoneEnabled(input.keystoneEnabled);
+    if (input.audio) engine!.setAudio(input.audio);
   },
   engineFrame(now: number): number[] {
     engine!.renderFrame(now);
