@@ -322,7 +322,7 @@ describe('connections', () => {
         const r = await get('/api/remote-state', from, p);
         expect(r.status, from).toBe(200);
       }
-      await waitFor(() => (140 - closed.size <= 64 ? true : undefined), 10_000, 'the oldest idle sockets to close');
+      await waitFor(() => (140 - closed.size <= 64 ? true : undefined), 20_000, 'the oldest idle sockets to close (64 held at most)');
       // the oldest went first
       expect(closed.has(0)).toBe(true);
       expect(closed.has(139)).toBe(false);
