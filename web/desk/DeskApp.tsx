@@ -3,6 +3,8 @@ import { noApp } from '../shared/desktop';
 import { useControleRemoto } from '../shared/remote';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
+import { useKeystoneKey } from '../visual/KeystoneOverlay';
+import { useLiveDirector } from '../visual/live/pageDirector';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
@@ -27,6 +29,8 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useKeystoneKey();
+  useLiveDirector();
   useControleRemoto('mesa');
   return (
     <div className="mesa">
