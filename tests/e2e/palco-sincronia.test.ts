@@ -168,7 +168,7 @@ describe('desk, projection window and phones in step', () => {
     await run(desk, `st.addMediaLayer('image', 'blob:nada', 'foto.png', 4, 4); st.addMediaLayer('video', 'blob:nada2', 'clipe.mp4', 4, 4);`);
     const doc = await until('media layers published', async () => {
       const d = await serverDoc();
-      return d.camadas.length === (await store(desk, ['layers'])).layers.length && d.camadas.some((c: any) => c.kind === 'video') ? d : undefined;
+      return d.camadas.length === ((await store(desk, ['layers'])).layers as any[]).length && d.camadas.some((c: any) => c.kind === 'video') ? d : undefined;
     });
     expect(doc.camadas.filter((c: any) => c.nome).map((c: any) => [c.kind, c.nome])).toEqual([['image', 'foto.png'], ['video', 'clipe.mp4']]);
     await new Promise((r) => setTimeout(r, 400));

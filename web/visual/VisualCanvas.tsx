@@ -5,6 +5,7 @@ import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
 import { attachPageCut } from './cut';
 import { engineHolder } from './engineHolder';
 import { KeystoneOverlay } from './KeystoneOverlay';
+import { captionFor, sameCaption } from './captionText';
 import { renderHeightFor } from './sizing';
 import { VisualEngine } from './VisualEngine';
 
@@ -41,11 +42,16 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
     engine.setKeystone(s.keystone);
     engine.setKeystoneEnabled(s.keystoneEnabled);
     engine.setRenderHeight(renderHeightFor(s.renderRes));
+    // The caption goes to the renderer only when its text or look changes, not per audio tick.
+    let caption = captionFor(s);
+    engine.setCaption(caption);
     engine.start();
     const detachCut = attachPageCut(useStore, (terms) => engine.setTransicao(terms));
 
     // Forward every change of what the renderer draws from.
     const unsubscribe = useStore.subscribe((next, prev) => {
+      const c = captionFor(next);
+      if (!sameCaption(c, caption)) engine.setCaption((caption = c));
       if (next.layers !== prev.layers) engine.setLayers(next.layers);
       if (next.params !== prev.params) engine.setParams(next.params);
       if (next.analogRack !== prev.analogRack) engine.setAnalogConfig(next.analogRack);
