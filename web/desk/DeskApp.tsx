@@ -1,10 +1,16 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
+import { useControleRemoto } from '../shared/remote';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
+import { useKeystoneKey } from '../visual/KeystoneOverlay';
+import { useLiveDirector } from '../visual/live/pageDirector';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
+import { PalcoChrome, SaidaBotoes, usePalcoMode } from './PalcoMode';
+import { CelularPanel } from './panels/CelularPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
+import { LegendaPanel, useCaptionKey } from './panels/LegendaPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { PresetPicker } from './panels/PresetPicker';
 import { ProjecaoPanel } from './ProjecaoPanel';
@@ -26,22 +32,32 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useKeystoneKey();
+  useLiveDirector();
+  useControleRemoto('mesa');
+  useCaptionKey();
+  usePalcoMode();
+  const palco = useStore((s) => s.fullscreen);
   return (
     <div className="mesa">
       <header className="mesa-topo">
         <strong>PRISMOTRON</strong>
+        <SaidaBotoes />
       </header>
       <main className="mesa-corpo">
         <section className="mesa-previa" aria-label="Prévia">
-          <div className="previa-caixa">
-            <VisualCanvas />
+          <div className={palco ? 'previa-caixa palco' : 'previa-caixa'}>
+            <VisualCanvas stage={palco} />
+            {palco && <PalcoChrome />}
           </div>
           {noApp() && <ProjecaoPanel />}
+          {noApp() && <CelularPanel />}
         </section>
         <aside className="mesa-paineis">
           <PresetPicker />
           <LayersPanel />
           <ControlsPanel />
+          <LegendaPanel />
         </aside>
       </main>
     </div>

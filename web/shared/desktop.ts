@@ -62,8 +62,25 @@ async function quiet<T>(command: string, args: Record<string, unknown> = {}): Pr
   }
 }
 
+// A command whose null answer is its success: true when it succeeded, false otherwise.
+async function feito(command: string, args: Record<string, unknown> = {}): Promise<boolean> {
+  const b = bridge();
+  if (!b) return false;
+  try {
+    await b.core.invoke(command, args);
+    return true;
+  } catch (error) {
+    console.warn(`[desktop] ${command} falhou:`, error);
+    return false;
+  }
+}
+
 export const abrirProjecao = () => quiet<null>('abrir_projecao');
+/** abrir_projecao, telling whether the window was opened or focused. */
+export const abrirProjecaoFeito = () => feito('abrir_projecao');
 export const projecaoTelaCheia = (cheia: boolean) => quiet<null>('projecao_tela_cheia', { cheia });
+/** projecao_tela_cheia, telling whether the projection window's full screen was set. */
+export const projecaoTelaCheiaFeito = (cheia: boolean) => feito('projecao_tela_cheia', { cheia });
 export const salvarEmDownloads = (nome: string, conteudo: string) =>
   quiet<string>('salvar_em_downloads', { nome, conteudo });
 export const infoPalco = () => quiet<StageInfo>('info_palco');

@@ -1,10 +1,8 @@
 import { mountPage } from '../shared/mount';
+import '../shared/remote/participacao';
 import { loadSavedShows } from '../shared/store';
-import { VisualCanvas } from '../visual/VisualCanvas';
+import { aplicarEndereco, StageApp } from './StageApp';
 
 loadSavedShows();
-mountPage(
-  <div style={{ position: 'fixed', inset: 0, background: '#000' }}>
-    <VisualCanvas stage />
-  </div>,
-);
+aplicarEndereco(location.search);
+mountPage(<StageApp />);

@@ -2,16 +2,21 @@
 import { useEffect, useRef } from 'react';
 import { useStore } from '../shared/store';
 import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
+import { attachPageCut } from './cut';
 import { engineHolder } from './engineHolder';
+import { KeystoneOverlay } from './KeystoneOverlay';
+import { captionFor, sameCaption } from './captionText';
 import { renderHeightFor } from './sizing';
 import { VisualEngine } from './VisualEngine';
 
 export interface VisualCanvasProps {
   /** On the stage: no rounded border, fills the viewport. */
   stage?: boolean;
+  /** The "connect the microphone" box while audio is off; never on the projector. */
+  audioOverlay?: boolean;
 }
 
-export function VisualCanvas({ stage = false }: VisualCanvasProps) {
+export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCanvasProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const engineRef = useRef<VisualEngine | null>(null);
   // Each audio frame goes to this renderer, the store's level display and the live director.
@@ -37,10 +42,16 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
     engine.setKeystone(s.keystone);
     engine.setKeystoneEnabled(s.keystoneEnabled);
     engine.setRenderHeight(renderHeightFor(s.renderRes));
+    // The caption goes to the renderer only when its text or look changes, not per audio tick.
+    let caption = captionFor(s);
+    engine.setCaption(caption);
     engine.start();
+    const detachCut = attachPageCut(useStore, (terms) => engine.setTransicao(terms));
 
     // Forward every change of what the renderer draws from.
     const unsubscribe = useStore.subscribe((next, prev) => {
+      const c = captionFor(next);
+      if (!sameCaption(c, caption)) engine.setCaption((caption = c));
       if (next.layers !== prev.layers) engine.setLayers(next.layers);
       if (next.params !== prev.params) engine.setParams(next.params);
       if (next.analogRack !== prev.analogRack) engine.setAnalogConfig(next.analogRack);
@@ -50,6 +61,7 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
     });
 
     return () => {
+      detachCut();
       unsubscribe();
       engine.dispose();
       engineRef.current = null;
@@ -57,21 +69,28 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
   }, []);
 
   return (
-    <div
-      className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'}
-      style={{
-        position: 'relative',
-        width: '100%',
-        height: '100%',
-        background: '#000',
-        borderRadius: stage ? 0 : 12,
-        border: stage ? 'none' : '1px solid #ffffff22',
-        overflow: 'hidden',
-      }}
-    >
-      {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
-      <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
-      <AudioOverlay />
+    <div className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'} style={{ position: 'relative', width: '100%', height: '100%' }}>
+      <div
+        style={{
+          position: 'absolute',
+          inset: 0,
+          background: '#000',
+          borderRadius: stage ? 0 : 12,
+          border: stage ? 'none' : '1px solid #ffffff22',
+          overflow: 'hidden',
+        }}
+      >
+        {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
+        <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
+        {audioOverlay && <AudioOverlay />}
+      </div>
+      {/* The corner handles belong to the desk's page, never to the projected picture; they sit
+          outside the rounded clip so a handle on a corner of the frame stays whole. */}
+      {!stage && (
+        <div style={{ position: 'absolute', inset: 1, pointerEvents: 'none' }}>
+          <KeystoneOverlay />
+        </div>
+      )}
     </div>
   );
 }

@@ -3,26 +3,17 @@
 import { defaultAnalogRack, type AnalogRack } from './analogRack';
 import { CompositePass, CopyPass, type CompositeSlot } from './compositor';
 import { engineHolder, setEngineResetFeedback } from './engineHolder';
+import { activeKeystone, type KeystoneCorners } from './keystone';
 import { activeLayers, blendIndex, type Layer } from './layers';
 import type { ShowParams } from './params';
 import { applyUniforms, PresetPrograms, QUAD_VERTICES, type EffectProgram } from './programs';
+import { CaptionPass, type Caption } from './captions';
 import { computeRenderSize } from './sizing';
 import { EngineClock, effectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
 
-export type Corner = [number, number];
-export interface KeystoneCorners {
-  tl: Corner;
-  tr: Corner;
-  bl: Corner;
-  br: Corner;
-}
+export type { Corner, KeystoneCorners } from './keystone';
 
-export interface Caption {
-  text: string;
-  position?: string;
-  size?: number;
-  color?: string;
-}
+export type { Caption } from './captions';
 
 export interface RenderTarget {
   texture: WebGLTexture;
@@ -51,7 +42,7 @@ export class VisualEngine {
   private keystone: KeystoneCorners | null = null;
   private keystoneEnabled = false;
   private analog: AnalogRack = defaultAnalogRack();
-  private caption: Caption | null = null;
+  private captions: CaptionPass;
   private renderHeight: number | null = null;
 
   private rafId: number | null = null;
@@ -86,6 +77,7 @@ export class VisualEngine {
     this.presetPrograms = new PresetPrograms(gl);
     this.composite = new CompositePass(gl);
     this.copy = new CopyPass(gl);
+    this.captions = new CaptionPass(gl);
     for (let i = 0; i < 9; i++) this.targets.push(this.createTarget(2, 2));
 
     setEngineResetFeedback(this.resetFeedbackFn);
@@ -121,7 +113,7 @@ export class VisualEngine {
     this.analog = rack;
   }
   setCaption(caption: Caption | null): void {
-    this.caption = caption;
+    this.captions.set(caption);
   }
   setRenderHeight(height: number | null): void {
     this.renderHeight = height;
@@ -141,7 +133,7 @@ export class VisualEngine {
       keystone: this.keystone,
       keystoneEnabled: this.keystoneEnabled,
       analog: this.analog,
-      caption: this.caption,
+      caption: this.captions.current,
       renderHeight: this.renderHeight,
     };
   }
@@ -181,6 +173,7 @@ export class VisualEngine {
     this.presetPrograms.dispose();
     this.composite.dispose();
     this.copy.dispose();
+    this.captions.dispose();
     for (const t of this.targets) {
       gl.deleteFramebuffer(t.framebuffer);
       gl.deleteTexture(t.texture);
@@ -309,10 +302,11 @@ export class VisualEngine {
     gl.bindFramebuffer(gl.FRAMEBUFFER, compositeTarget.framebuffer);
     gl.clearColor(0, 0, 0, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
-    this.composite.draw(slots);
+    this.composite.draw(slots, activeKeystone(this.keystoneEnabled, this.keystone));
 
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
     this.copy.draw(compositeTarget.texture);
+    this.captions.draw(width, height, activeKeystone(this.keystoneEnabled, this.keystone));
   }
 
   private cameraGoesThroughMixer(): boolean {

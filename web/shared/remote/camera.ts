@@ -1,0 +1,43 @@
+// The page's camera as the remote state sees it. The camera module registers its functions
+// here when it loads; until then the page has no camera: switching on fails and the snapshot
+// says the camera is off.
+import type { VideoDevice } from '../store';
+
+export interface ControleDeCamera {
+  /** Switches the camera on with a device id ("default" for the system's) and adds a camera layer; ok or an error text. */
+  ligarCamera(deviceId?: string): Promise<true | string>;
+  /** Removes every camera layer and stops the stream. */
+  desligarCamera(): void;
+  /** Stops the stream only (the projection window's layers follow the desk). */
+  pararCamera(): void;
+  /** Installs a received stream as the page's camera with its origin. */
+  instalarStream(stream: MediaStream, origem: string): void;
+  listarCameras(): Promise<VideoDevice[]>;
+  cameraEstaLigada(): boolean;
+  /** Origin of the live stream (device id, "default" or "celular"), or null. */
+  cameraNoAr(): string | null;
+  /** True while a switching-on is under way. */
+  ligando(): boolean;
+}
+
+let controle: ControleDeCamera | null = null;
+const ouvintes = new Set<() => void>();
+
+export function registrarCamera(c: ControleDeCamera | null): void {
+  controle = c;
+  avisarCamera();
+}
+
+export function camera(): ControleDeCamera | null {
+  return controle;
+}
+
+/** The camera module calls this whenever the stream starts or stops, so the desk republishes. */
+export function avisarCamera(): void {
+  for (const f of ouvintes) f();
+}
+
+export function ouvirCamera(f: () => void): () => void {
+  ouvintes.add(f);
+  return () => ouvintes.delete(f);
+}
