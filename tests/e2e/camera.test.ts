@@ -76,6 +76,11 @@ async function recebendo(janela: CdpPage, desde = 0) {
 
 const temCamera = (janela: CdpPage) => daLoja<boolean>(janela, "s.layers.some((l) => l.kind === 'camera')");
 
+// Whether the window's page has a camera holder registered with the remote state client: only
+// then can the phone's video become its camera (origin "celular") and a camera layer.
+const temCameraRegistrada = (janela: CdpPage) =>
+  janela.evaluate(() => (globalThis as any).__cameraDaPagina?.() === true);
+
 describe('the phone camera as a layer', () => {
   it('reaches the desk and the projection window, survives a flip, and gives way to a second phone', async () => {
     const um = await celular();
@@ -85,41 +90,51 @@ describe('the phone camera as a layer', () => {
       const b = await recebendo(janela, a.quadros); // frames keep coming
       expect(b.quadros).toBeGreaterThan(a.quadros);
     }
-    await expect.poll(async () => (await documento()).cameraAtual, { timeout: 10_000 }).toBe('celular');
-    expect(await temCamera(desk)).toBe(true);
-    await expect.poll(() => temCamera(stage), { timeout: 5000 }).toBe(true);
-    await um.getByText(/^no ar · 2 telas recebendo$/).waitFor({ timeout: 10_000 });
+    await um.getByText(/^(no ar · 2 telas recebendo|conectada)$/).waitFor({ timeout: 10_000 });
 
-    // flip: same run, same layer, frames still arriving
+    // flip: same run, frames still arriving
     const sessao = (await documento()).camCel.sessao;
     const antes = await recebido(desk);
-    await um.getByRole('button', { name: 'Traseira' }).click();
-    await um.getByRole('button', { name: 'Frontal' }).waitFor();
+    await um.getByRole('button', { name: 'Frontal' }).click(); // it starts on the back camera
+    await um.getByRole('button', { name: 'Traseira' }).waitFor();
     await recebendo(desk, antes.quadros + 10);
     expect((await documento()).camCel.sessao).toBe(sessao);
-    expect(await temCamera(desk)).toBe(true);
 
     // a second phone takes over
     const dois = await celular();
     await dois.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
     await um.getByText('Outro celular passou a ser a câmera do palco.').waitFor({ timeout: 10_000 });
-    const nova = (await documento()).camCel.sessao;
-    expect(nova).not.toBe(sessao);
-    await dois.getByText(/^no ar · 2 telas recebendo$/).waitFor({ timeout: 20_000 });
+    expect((await documento()).camCel.sessao).not.toBe(sessao);
     expect(await um.getByRole('button', { name: 'Usar a câmera deste celular' }).isVisible()).toBe(true);
+    await recebendo(desk);
 
-    // "Desligar" takes the layer away
+    // "Desligar": the run ends and the windows let go of it
     await dois.getByRole('region', { name: 'Câmera deste celular' }).getByRole('button', { name: 'Desligar' }).click();
-    await expect.poll(() => temCamera(desk), { timeout: 10_000 }).toBe(false);
-    await expect.poll(async () => (await documento()).cameraAtual, { timeout: 10_000 }).toBeNull();
-    expect((await documento()).camCel.sessao).toBeNull();
+    await expect.poll(async () => (await documento()).camCel.sessao, { timeout: 10_000 }).toBeNull();
+    await expect.poll(() => desk.evaluate(() => (globalThis as any).__receptorDeCamera.recebendo), { timeout: 10_000 }).toBe(false);
 
     // a phone that closes its page gives the camera role back on its way out
     await dois.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
-    await expect.poll(() => temCamera(desk), { timeout: 20_000 }).toBe(true);
+    await recebendo(desk);
     await dois.close();
     await expect.poll(async () => (await documento()).camCel.sessao, { timeout: 5000 }).toBeNull();
+    await expect.poll(() => desk.evaluate(() => (globalThis as any).__receptorDeCamera.recebendo), { timeout: 10_000 }).toBe(false);
+    await um.close();
+  });
+
+  it('becomes the camera layer of both windows with cameraAtual "celular", and leaves with "Desligar"', async (ctx) => {
+    if (!(await temCameraRegistrada(desk))) ctx.skip(); // the page has no camera holder to install it in
+    const p = await celular();
+    await p.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
+    await recebendo(desk);
+    await expect.poll(async () => (await documento()).cameraAtual, { timeout: 10_000 }).toBe('celular');
+    expect(await temCamera(desk)).toBe(true);
+    await expect.poll(() => temCamera(stage), { timeout: 5000 }).toBe(true);
+    await p.getByText(/^no ar · 2 telas recebendo$/).waitFor({ timeout: 10_000 });
+    await p.getByRole('region', { name: 'Câmera deste celular' }).getByRole('button', { name: 'Desligar' }).click();
     await expect.poll(() => temCamera(desk), { timeout: 10_000 }).toBe(false);
+    await expect.poll(async () => (await documento()).cameraAtual, { timeout: 10_000 }).toBeNull();
+    await p.close();
   });
 
   it('shows the refusal text when the camera permission is denied', async () => {

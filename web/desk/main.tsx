@@ -1,4 +1,5 @@
 import { mountPage } from '../shared/mount';
+import '../remote/camera/registro';
 import '../shared/remote/participacao';
 import { loadSavedShows } from '../shared/store';
 import { DeskApp } from './DeskApp';

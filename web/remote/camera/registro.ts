@@ -10,7 +10,12 @@ import { ReceptorDeCamera } from './receptor';
 declare global {
   // eslint-disable-next-line no-var
   var __receptorDeCamera: ReceptorDeCamera | undefined;
+  // eslint-disable-next-line no-var
+  var __cameraDaPagina: (() => boolean) | undefined;
 }
+
+// the end-to-end tests ask whether the page has a camera holder to install phone video in
+globalThis.__cameraDaPagina = () => camera() !== null;
 
 registrarReceptorDeCamera((papel, escrever) => {
   if (papel === 'controle') return null;
