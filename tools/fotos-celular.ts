@@ -56,7 +56,8 @@ async function main() {
     await waitFor(async () => (await desk.evaluate(() => (globalThis as any).__receptorDeCamera?.recebendo)) || undefined, 20_000, 'the phone video');
     await new Promise((r) => setTimeout(r, 3000));
     webp(await phone.screenshot(), 'celular-camera-no-ar.webp');
-    webp(await desk.screenshot(), 'mesa-camera-do-celular.webp');
+    // the desk with the phone's camera as a layer (once the page has a camera holder)
+    if (await desk.evaluate(() => (globalThis as any).__cameraDaPagina?.() === true)) webp(await desk.screenshot(), 'mesa-camera-do-celular.webp');
     await browser.close();
 
     const webkit = await WebKit.abrir();
