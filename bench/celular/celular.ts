@@ -133,10 +133,10 @@ async function camera(phone: Page, desk: CdpPage, base: string) {
   return nossas;
 }
 
-async function camerasNuas(): Promise<{ primeiro: number[]; taxa: number }> {
+async function camerasNuas(url: string): Promise<{ primeiro: number[]; taxa: number }> {
   const b = await launchChromium([...FAKE_MEDIA_FLAGS, ...RTC_FLAGS]);
   const p = await b.newPage();
-  await p.goto('about:blank');
+  await p.goto(url); // a secure page (loopback), where the camera may open
   const primeiro: number[] = [];
   for (let i = 0; i < RUNS; i++) {
     primeiro.push(
@@ -297,10 +297,11 @@ async function main() {
 
     await phone.getByRole('tab', { name: 'Câmera' }).click();
     const nossas = await camera(phone, desk, base);
+    console.log(linha('camera: phone -> desk first frame', nossas));
     await new Promise((r) => setTimeout(r, 3000));
     const nosso = await taxaDoCelular(phone);
     await browser.close();
-    const par = await camerasNuas();
+    const par = await camerasNuas(`${base}/404.html`);
     console.log('camera link: "Usar a câmera deste celular" -> first frame decoded');
     console.log(linha('  phone -> desk (through camCel)', nossas));
     console.log(linha('  peer: two bare connections', par.primeiro));
