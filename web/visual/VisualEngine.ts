@@ -6,6 +6,7 @@ import { engineHolder, setEngineResetFeedback } from './engineHolder';
 import { activeLayers, blendIndex, type Layer } from './layers';
 import type { ShowParams } from './params';
 import { applyUniforms, PresetPrograms, QUAD_VERTICES, type EffectProgram } from './programs';
+import { MediaLayers } from './media/mediaLayers';
 import { computeRenderSize } from './sizing';
 import { EngineClock, effectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
 
@@ -40,6 +41,7 @@ export class VisualEngine {
   private readonly presetPrograms: PresetPrograms;
   private readonly composite: CompositePass;
   private readonly copy: CopyPass;
+  private readonly media: MediaLayers;
   /** layer 0..3, composite, feedback A/B, scratch A/B. */
   readonly targets: RenderTarget[] = [];
   private readonly clock = new EngineClock();
@@ -86,6 +88,7 @@ export class VisualEngine {
     this.presetPrograms = new PresetPrograms(gl);
     this.composite = new CompositePass(gl);
     this.copy = new CopyPass(gl);
+    this.media = new MediaLayers(gl);
     for (let i = 0; i < 9; i++) this.targets.push(this.createTarget(2, 2));
 
     setEngineResetFeedback(this.resetFeedbackFn);
@@ -101,6 +104,7 @@ export class VisualEngine {
 
   setLayers(layers: Layer[]): void {
     this.layers = layers;
+    this.media.sync(layers);
   }
   setParams(params: ShowParams): void {
     this.params = params;
@@ -127,8 +131,10 @@ export class VisualEngine {
     this.renderHeight = height;
     this.resize();
   }
-  /** Re-points camera layers at the shared camera stream (media layers come with their own pass). */
-  reattachCamera(): void {}
+  /** Re-points camera layers at the shared camera stream. */
+  reattachCamera(): void {
+    this.media.reattachCamera();
+  }
   getCanvas(): HTMLCanvasElement {
     return this.canvas;
   }
@@ -144,6 +150,13 @@ export class VisualEngine {
       caption: this.caption,
       renderHeight: this.renderHeight,
     };
+  }
+  /** Media resources held (one per image, video or camera layer with a source). */
+  get mediaCount(): number {
+    return this.media.size;
+  }
+  get mediaReady(): boolean {
+    return this.media.allReady();
   }
   get phase(): number {
     return this.clock.phase;
@@ -181,6 +194,7 @@ export class VisualEngine {
     this.presetPrograms.dispose();
     this.composite.dispose();
     this.copy.dispose();
+    this.media.dispose();
     for (const t of this.targets) {
       gl.deleteFramebuffer(t.framebuffer);
       gl.deleteTexture(t.texture);
@@ -286,9 +300,7 @@ export class VisualEngine {
         gl.useProgram(program.program);
         applyUniforms(gl, program, uniforms);
         gl.drawArrays(gl.TRIANGLES, 0, 6);
-      }
-      // Image, video and camera layers are drawn by the media pass once it exists; until then
-      // their target stays transparent and shows the layers below.
+      } else this.media.draw(layer, target.width, target.height, now);
     });
 
     const slots: CompositeSlot[] = [];
