@@ -80,3 +80,8 @@ export async function listarCameras(): Promise<CameraDevice[]> {
     return [];
   }
 }
+
+/** Drops the stream when no camera layer is left (the layer went while a device was opening). */
+export function soltarCameraSemCamada(): void {
+  if (!hasCameraLayer()) soltarStream();
+}
