@@ -64,11 +64,17 @@ export interface CompositeSlot {
 export class CompositePass {
   readonly program: WebGLProgram;
   private readonly loc: Record<string, WebGLUniformLocation | null> = {};
+  private readonly samplers: (WebGLUniformLocation | null)[] = [];
+  // reused every frame
+  private readonly enabled = new Float32Array(4);
+  private readonly opacity = new Float32Array(4);
+  private readonly mode = new Float32Array(4);
 
   constructor(private readonly gl: WebGLRenderingContext) {
     this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, COMPOSITE_FRAGMENT_SHADER);
     for (const n of ['uLayer0', 'uLayer1', 'uLayer2', 'uLayer3', 'uEnabled', 'uOpacity', 'uMode'])
       this.loc[n] = gl.getUniformLocation(this.program, n);
+    for (let i = 0; i < 4; i++) this.samplers.push(this.loc[`uLayer${i}`]);
   }
 
   /** Draws the quad; `slots` has four entries (unused slots point at layer 0, disabled). */
@@ -78,12 +84,14 @@ export class CompositePass {
     for (let i = 0; i < 4; i++) {
       gl.activeTexture(gl.TEXTURE0 + i);
       gl.bindTexture(gl.TEXTURE_2D, slots[i].texture);
-      gl.uniform1i(this.loc[`uLayer${i}`], i);
+      gl.uniform1i(this.samplers[i], i);
+      this.enabled[i] = slots[i].enabled ? 1 : 0;
+      this.opacity[i] = slots[i].opacity;
+      this.mode[i] = slots[i].blend;
     }
-    const v = (f: (s: CompositeSlot) => number) => slots.map(f) as [number, number, number, number];
-    gl.uniform4fv(this.loc.uEnabled, v((s) => (s.enabled ? 1 : 0)));
-    gl.uniform4fv(this.loc.uOpacity, v((s) => s.opacity));
-    gl.uniform4fv(this.loc.uMode, v((s) => s.blend));
+    gl.uniform4fv(this.loc.uEnabled, this.enabled);
+    gl.uniform4fv(this.loc.uOpacity, this.opacity);
+    gl.uniform4fv(this.loc.uMode, this.mode);
     gl.drawArrays(gl.TRIANGLES, 0, 6);
   }
 
