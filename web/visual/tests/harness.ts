@@ -17,6 +17,7 @@ import type { ShowParams } from '../params';
 import { effectUniforms, SILENT_AUDIO, type AudioFrame } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
 import '../media/tests/media-harness';
+import '../post/tests/rack-harness';
 
 const canvas = document.createElement('canvas');
 const gl = canvas.getContext('webgl', { preserveDrawingBuffer: true, antialias: false, premultipliedAlpha: false })!;
