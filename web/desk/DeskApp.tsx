@@ -7,6 +7,7 @@ import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -41,6 +42,7 @@ export function DeskApp() {
         <aside className="mesa-paineis">
           <PresetPicker />
           <LayersPanel />
+          <RackPanel />
           <ControlsPanel />
         </aside>
       </main>
