@@ -1,6 +1,8 @@
-// The real program under Xvfb: a recorded video and an animated GIF imported through the
+// The real program under Xvfb: a WebM video and an animated GIF imported through the
 // desk's own file input play as layers in the window's engine, and the fake camera shows as a
 // layer. The desk canvas is sampled to see the pictures change.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { GifWriter } from 'omggif';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Program, waitFor, type CdpPage } from '../support/programa';
@@ -20,38 +22,16 @@ afterAll(async () => {
 });
 
 /** Hands `bytes` to the panel's "Mídia" file input as the user's chosen file. */
-function choose(name: string, type: string, bytes: number[] | null, recordVideo = false) {
+function choose(name: string, type: string, bytes: number[]) {
   return desk.evaluate(
-    async ([name, type, bytes, recordVideo]) => {
-      let blob: Blob;
-      if (recordVideo) {
-        // two seconds of a canvas switching red / blue every 250 ms, recorded by the engine itself
-        const c = document.createElement('canvas');
-        c.width = 64;
-        c.height = 36;
-        const g = c.getContext('2d')!;
-        const stream = c.captureStream(30);
-        const rec = new MediaRecorder(stream, { mimeType: 'video/webm;codecs=vp8' });
-        const parts: Blob[] = [];
-        rec.ondataavailable = (e) => parts.push(e.data);
-        const t0 = performance.now();
-        const paint = setInterval(() => {
-          g.fillStyle = Math.floor((performance.now() - t0) / 250) % 2 ? '#0000ff' : '#ff0000';
-          g.fillRect(0, 0, 64, 36);
-        }, 20);
-        rec.start();
-        await new Promise((r) => setTimeout(r, 2000));
-        await new Promise((r) => ((rec.onstop = r), rec.stop()));
-        clearInterval(paint);
-        blob = new Blob(parts, { type: 'video/webm' });
-      } else blob = new Blob([new Uint8Array(bytes as number[])], { type: type as string });
+    ([name, type, bytes]) => {
       const input = document.querySelector('[data-painel="camadas"] input[type=file]') as HTMLInputElement;
       const dt = new DataTransfer();
-      dt.items.add(new File([blob], name as string, { type: type as string }));
+      dt.items.add(new File([new Uint8Array(bytes as number[])], name as string, { type: type as string }));
       input.files = dt.files;
       input.dispatchEvent(new Event('change', { bubbles: true }));
     },
-    [name, type, bytes, recordVideo] as [string, string, number[] | null, boolean],
+    [name, type, bytes] as [string, string, number[]],
   );
 }
 
@@ -99,7 +79,8 @@ const bluish = (c: number[]) => c[2] > 150 && c[0] < 100;
 
 describe('media layers in the window', () => {
   it('a recorded video plays as a layer', async () => {
-    await choose('clipe.webm', 'video/webm', null, true);
+    // two seconds of red and blue switching every 250 ms (VP8, recorded by Chromium)
+    await choose('clipe.webm', 'video/webm', Array.from(readFileSync(join(__dirname, 'fixtures/vermelho-azul.webm'))));
     await waitFor(async () => (await layerKinds()).includes('video'), 20_000, 'the video layer');
     await showTopAlone();
     const seen = await sample(16, 120);
