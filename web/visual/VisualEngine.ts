@@ -3,6 +3,7 @@
 import { defaultAnalogRack, type AnalogRack } from './analogRack';
 import { CompositePass, type CompositeSlot } from './compositor';
 import { engineHolder, setEngineResetFeedback } from './engineHolder';
+import { activeKeystone, type KeystoneCorners } from './keystone';
 import { blendIndex, type Layer } from './layers';
 import type { ShowParams } from './params';
 import { applyUniforms, PresetPrograms, QUAD_VERTICES, type EffectProgram, type UniformValues } from './programs';
@@ -11,13 +12,7 @@ import { RackChain, type RackFrame } from './post/rack';
 import { computeRenderSize } from './sizing';
 import { EngineClock, writeEffectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
 
-export type Corner = [number, number];
-export interface KeystoneCorners {
-  tl: Corner;
-  tr: Corner;
-  bl: Corner;
-  br: Corner;
-}
+export type { Corner, KeystoneCorners } from './keystone';
 
 export interface Caption {
   text: string;
@@ -340,7 +335,7 @@ export class VisualEngine {
     gl.bindFramebuffer(gl.FRAMEBUFFER, compositeTarget.framebuffer);
     gl.clearColor(0, 0, 0, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
-    this.composite.draw(this.slots);
+    this.composite.draw(this.slots, activeKeystone(this.keystoneEnabled, this.keystone));
 
     const f = this.rackFrame;
     f.camera = camera;
