@@ -84,7 +84,7 @@ async function main() {
     }
     const offPasses = await page.evaluate(() => window.visualBench.passes(['waves'], null));
     console.log(`rack off: ${offPasses} passes for one layer (layers + 2)`);
-    const [before, after] = await page.evaluate(([rk]) => window.visualBench.heap(640, 360, 600, rk as any), [ALL_ON] as const);
+    const [before, after] = await page.evaluate(([rk]) => window.visualBench.heap(160, 90, 600, rk as any), [ALL_ON] as const);
     console.log(`JS heap across 600 frames, two layers and every module on: ${before} → ${after} bytes (${after - before >= 0 ? '+' : ''}${after - before})`);
   } finally {
     await browser.close();
