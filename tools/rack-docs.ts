@@ -71,7 +71,7 @@ async function main(): Promise<void> {
     const desk = await browser.newPage({ viewport: { width: 1440, height: 900 } });
     desk.on('pageerror', (e) => console.error('[mesa]', e.message));
     await desk.goto(site.url + 'app.html');
-    await desk.waitForSelector('canvas[data-testid="visual-canvas"]');
+    await desk.waitForSelector('canvas[data-testid="visual-canvas"]', { timeout: 180_000 });
     await desk.evaluate(async () => {
       // a title card shot on green, keyed out over the effect
       const c = document.createElement('canvas');

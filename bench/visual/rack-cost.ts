@@ -3,11 +3,12 @@
 // the same run; the draw passes of each case; and the JS heap across 600 frames with every
 // module on (the frame loop should allocate nothing).
 // A module's cost is the frame with `waves` and that module minus the frame with `waves` alone.
-// Usage: vite-node bench/visual/rack-cost.ts [rounds]
+// Usage: vite-node bench/visual/rack-cost.ts [rounds] [heap]   (heap: only the heap figure)
 import { launchChromium, startSite } from '../../tests/support/browser';
 import { PRESETS } from '../../web/visual/catalog';
 
 const ROUNDS = Number(process.argv[2] ?? 3);
+const HEAP_ONLY = process.argv.includes('heap');
 const SIZES = [
   { w: 640, h: 360, frames: 6 },
   { w: 1920, h: 1080, frames: 2 },
@@ -30,6 +31,11 @@ const median = (xs: number[]) => {
 };
 const fmt = (x: number, width: number) => x.toFixed(Math.abs(x) < 10 ? 2 : 1).padStart(width);
 
+async function heap(page: import('playwright-core').Page): Promise<void> {
+  const [before, after] = await page.evaluate(([rk]) => window.visualBench.heap(160, 90, 600, rk as any), [ALL_ON] as const);
+  console.log(`JS heap across 600 frames, two layers and every module on: ${before} → ${after} bytes (${after - before >= 0 ? '+' : ''}${after - before})`);
+}
+
 async function main() {
   const site = await startSite();
   const browser = await launchChromium(['--enable-precise-memory-info']);
@@ -39,6 +45,7 @@ async function main() {
     await page.goto(site.url + 'visual/tests/bench.html');
     await page.waitForFunction(() => window.benchReady === true);
     const info = await page.evaluate(() => ({ effects: window.visualBench.effects, peer: window.visualBench.peerPreset, renderer: window.visualBench.renderer() }));
+    if (HEAP_ONLY) return await heap(page);
     const ids = PRESETS.map((p) => p.id).filter((id) => info.effects.includes(id));
     type Case = { kind: 'effect'; id: string } | { kind: 'rack'; rack: Record<string, unknown> | null } | { kind: 'peer' };
     const cases: Case[] = [
@@ -84,8 +91,7 @@ async function main() {
     }
     const offPasses = await page.evaluate(() => window.visualBench.passes(['waves'], null));
     console.log(`rack off: ${offPasses} passes for one layer (layers + 2)`);
-    const [before, after] = await page.evaluate(([rk]) => window.visualBench.heap(160, 90, 600, rk as any), [ALL_ON] as const);
-    console.log(`JS heap across 600 frames, two layers and every module on: ${before} → ${after} bytes (${after - before >= 0 ? '+' : ''}${after - before})`);
+    await heap(page);
   } finally {
     await browser.close();
     await site.close();
