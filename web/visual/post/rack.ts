@@ -4,7 +4,7 @@
 import { defaultAnalogRack, type AnalogRack } from '../analogRack';
 import type { RenderTarget } from '../VisualEngine';
 import type { AudioFrame } from '../uniforms';
-import { glideStep, settledRack } from './glide';
+import { SmoothedRack, type GlidingKey } from './glide';
 import { PostProgram, POST_SOURCES } from './passes';
 import { COPY_FRAGMENT_SHADER } from '../compositor';
 
@@ -43,7 +43,7 @@ export class RackChain {
   private readonly copy: PostProgram;
   private target: AnalogRack = defaultAnalogRack();
   /** The smoothed state the passes draw from; updated in place. */
-  readonly current: AnalogRack;
+  private readonly smooth: SmoothedRack;
   private received = false;
   /** Which feedback target was written last. */
   private feedbackLast = 0;
@@ -57,7 +57,7 @@ export class RackChain {
     this.crt = new PostProgram(gl, POST_SOURCES.crt);
     this.copy = new PostProgram(gl, COPY_FRAGMENT_SHADER);
     // settled on the defaults: a fresh renderer shows the plain composite at once
-    this.current = settledRack(this.target);
+    this.smooth = new SmoothedRack(this.target);
   }
 
   /** New target record. The first one is taken as settled (no fade-in from the defaults). */
@@ -65,17 +65,26 @@ export class RackChain {
     this.target = rack;
     if (!this.received) {
       this.received = true;
-      Object.assign(this.current, settledRack(rack));
+      this.smooth.settle(rack);
     }
   }
 
   advance(dt: number): void {
-    glideStep(this.current, this.target, dt);
+    this.smooth.step(this.target, dt);
+  }
+
+  /** The whole smoothed record (allocates: for tests and inspection). */
+  get current(): AnalogRack {
+    return this.smooth.snapshot();
+  }
+
+  private n(key: GlidingKey): number {
+    return this.smooth.n(key);
   }
 
   /** Whether the mixer is taking the camera as its second picture (the composite then leaves the camera out). */
   cameraThroughMixer(): boolean {
-    const c = this.current;
+    const c = this.smooth.flags;
     return c.enabled && c.mixerEnabled && c.mixerSourceB === 'camera';
   }
 
@@ -87,7 +96,7 @@ export class RackChain {
   /** Draws the chain ending on the screen (framebuffer null); returns the number of passes. */
   run(f: RackFrame): number {
     const gl = this.gl;
-    const c = this.current;
+    const c = this.smooth.flags;
     let passes = 0;
     let src = f.composite.texture;
 
@@ -104,12 +113,12 @@ export class RackChain {
       const p = this.enhancer;
       p.use();
       p.texture('uTex', 0, src);
-      p.f('uBlack', num(c.blackLevel));
-      p.f('uWhite', num(c.whiteClip, 1));
-      p.f('uGamma', num(c.gamma, 1));
-      gl.uniform3f(p.u.uGain, num(c.rgbGainR, 1), num(c.rgbGainG, 1), num(c.rgbGainB, 1));
-      p.f('uBrightness', num(c.brightness));
-      p.f('uPulse', (num(c.enhancerAudioPulse) * (f.audio.bass + f.audio.mid + f.audio.treble)) / 3);
+      p.f('uBlack', this.n('blackLevel'));
+      p.f('uWhite', this.n('whiteClip'));
+      p.f('uGamma', this.n('gamma'));
+      gl.uniform3f(p.u.uGain, this.n('rgbGainR'), this.n('rgbGainG'), this.n('rgbGainB'));
+      p.f('uBrightness', this.n('brightness'));
+      p.f('uPulse', (this.n('enhancerAudioPulse') * (f.audio.bass + f.audio.mid + f.audio.treble)) / 3);
       p.f('uInvert', c.enhancerInvert ? 1 : 0);
       gl.drawArrays(gl.TRIANGLES, 0, 6);
       src = out.texture;
@@ -120,8 +129,8 @@ export class RackChain {
       const out = this.scratchFor(f, src);
       this.into(out);
       // without a camera picture B is the picture itself, so every mode passes it through
-      const pos = clamp01(num(c.mixerPosition) + num(c.mixerAudioMod) * f.audio.volume);
-      this.drawMixer(src, f.camera ?? src, mixerModeIndex(c.mixerMode), pos, num(c.mixerSoftness, 0.1));
+      const pos = clamp01(this.n('mixerPosition') + this.n('mixerAudioMod') * f.audio.volume);
+      this.drawMixer(src, f.camera ?? src, mixerModeIndex(c.mixerMode), pos, this.n('mixerSoftness'));
       src = out.texture;
       passes++;
     }
@@ -137,14 +146,14 @@ export class RackChain {
         p.texture('uTex', 0, src);
         p.texture('uPrev', 1, prev.texture);
         gl.uniform2f(p.u.uResolution, f.width, f.height);
-        p.f('uAmount', num(c.feedbackAmount));
-        p.f('uZoom', num(c.feedbackZoom, 1));
-        p.f('uRotate', num(c.feedbackRotate));
-        gl.uniform2f(p.u.uOffset, num(c.feedbackX), num(c.feedbackY));
-        p.f('uWarp', num(c.feedbackWarp));
-        p.f('uBlur', num(c.feedbackBlur));
-        p.f('uPosterize', num(c.feedbackPosterize));
-        p.f('uShift', num(c.feedbackColorShift));
+        p.f('uAmount', this.n('feedbackAmount'));
+        p.f('uZoom', this.n('feedbackZoom'));
+        p.f('uRotate', this.n('feedbackRotate'));
+        gl.uniform2f(p.u.uOffset, this.n('feedbackX'), this.n('feedbackY'));
+        p.f('uWarp', this.n('feedbackWarp'));
+        p.f('uBlur', this.n('feedbackBlur'));
+        p.f('uPosterize', this.n('feedbackPosterize'));
+        p.f('uShift', this.n('feedbackColorShift'));
         gl.drawArrays(gl.TRIANGLES, 0, 6);
         this.feedbackLast = 1 - this.feedbackLast;
         src = dest.texture;
@@ -161,20 +170,20 @@ export class RackChain {
       gl.uniform2f(p.u.uResolution, f.width, f.height);
       p.f('uTime', f.time);
       p.f('uHashTime', hashTime);
-      p.f('uAmount', num(c.dirtyAmount));
-      p.f('uSyncDrift', num(c.syncDrift));
-      p.f('uTear', num(c.horizontalTear));
-      p.f('uRoll', num(c.verticalRoll));
-      p.f('uJitter', num(c.lineJitter));
-      p.f('uBleed', 0.006 * num(c.colorBleed) + 0.002 * Math.abs(num(c.phaseOffset)));
-      p.f('uTracking', num(c.trackingError));
+      p.f('uAmount', this.n('dirtyAmount'));
+      p.f('uSyncDrift', this.n('syncDrift'));
+      p.f('uTear', this.n('horizontalTear'));
+      p.f('uRoll', this.n('verticalRoll'));
+      p.f('uJitter', this.n('lineJitter'));
+      p.f('uBleed', 0.006 * this.n('colorBleed') + 0.002 * Math.abs(this.n('phaseOffset')));
+      p.f('uTracking', this.n('trackingError'));
       gl.drawArrays(gl.TRIANGLES, 0, 6);
       src = out.texture;
       passes++;
     }
 
-    const m = clamp01(num(c.mix));
-    const tube = c.crtEnabled && num(c.crtIntensity) > 0;
+    const m = clamp01(this.n('mix'));
+    const tube = c.crtEnabled && this.n('crtIntensity') > 0;
     if (m >= 0.999) {
       this.into(null);
       if (tube) this.drawCrt(src, f, hashTime);
@@ -220,7 +229,7 @@ export class RackChain {
   }
 
   private drawCrt(src: WebGLTexture, f: RackFrame, hashTime: number): void {
-    const c = this.current;
+    const c = this.smooth.flags;
     const p = this.crt;
     const on = c.crtEnabled;
     p.use();
@@ -228,22 +237,22 @@ export class RackChain {
     this.gl.uniform2f(p.u.uResolution, f.width, f.height);
     p.f('uTime', f.time);
     p.f('uHashTime', hashTime);
-    p.f('uIntensity', num(c.crtIntensity));
-    p.f('uScanlines', num(c.scanlines));
-    p.f('uCurvature', on ? num(c.curvature) : 0);
-    p.f('uVignette', on ? num(c.vignette) : 0);
-    p.f('uLumaNoise', num(c.lumaNoise));
-    p.f('uChromaNoise', num(c.chromaNoise));
-    p.f('uAberration', num(c.chromaAberration));
-    p.f('uGhosting', num(c.ghosting));
-    p.f('uTapeJitter', on ? num(c.tapeJitter) : 0);
-    p.f('uTrackingLines', num(c.trackingLines));
-    p.f('uDropout', num(c.dropout));
-    p.f('uPosterize', num(c.crtPosterize));
+    p.f('uIntensity', this.n('crtIntensity'));
+    p.f('uScanlines', this.n('scanlines'));
+    p.f('uCurvature', on ? this.n('curvature') : 0);
+    p.f('uVignette', on ? this.n('vignette') : 0);
+    p.f('uLumaNoise', this.n('lumaNoise'));
+    p.f('uChromaNoise', this.n('chromaNoise'));
+    p.f('uAberration', this.n('chromaAberration'));
+    p.f('uGhosting', this.n('ghosting'));
+    p.f('uTapeJitter', on ? this.n('tapeJitter') : 0);
+    p.f('uTrackingLines', this.n('trackingLines'));
+    p.f('uDropout', this.n('dropout'));
+    p.f('uPosterize', this.n('crtPosterize'));
     p.f('uColorMode', num(c.crtColorMode));
-    p.f('uHalation', on ? num(c.halation) : 0);
-    p.f('uChromaBleed', on ? num(c.chromaBleed) : 0);
-    p.f('uScanlineCount', num(c.scanlineCount, 480));
+    p.f('uHalation', on ? this.n('halation') : 0);
+    p.f('uChromaBleed', on ? this.n('chromaBleed') : 0);
+    p.f('uScanlineCount', this.n('scanlineCount'));
     this.gl.drawArrays(this.gl.TRIANGLES, 0, 6);
   }
 
