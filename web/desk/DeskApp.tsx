@@ -13,6 +13,7 @@ import { ControlsPanel } from './panels/ControlsPanel';
 import { LegendaPanel, useCaptionKey } from './panels/LegendaPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -56,6 +57,7 @@ export function DeskApp() {
         <aside className="mesa-paineis">
           <PresetPicker />
           <LayersPanel />
+          <RackPanel />
           <ControlsPanel />
           <LegendaPanel />
         </aside>
