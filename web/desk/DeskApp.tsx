@@ -1,11 +1,13 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
+import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
+import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
@@ -26,6 +28,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useMidiListener();
   return (
     <div className="mesa">
       <header className="mesa-topo">
@@ -42,6 +45,7 @@ export function DeskApp() {
           <PresetPicker />
           <LayersPanel />
           <ControlsPanel />
+          <MidiPanel />
         </aside>
       </main>
     </div>
