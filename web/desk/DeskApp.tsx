@@ -3,6 +3,8 @@ import { noApp } from '../shared/desktop';
 import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
+import { useKeystoneKey } from '../visual/KeystoneOverlay';
+import { useLiveDirector } from '../visual/live/pageDirector';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
@@ -29,6 +31,8 @@ function useNumberKeys(): void {
 export function DeskApp() {
   useNumberKeys();
   useMidiListener();
+  useKeystoneKey();
+  useLiveDirector();
   return (
     <div className="mesa">
       <header className="mesa-topo">
