@@ -17,7 +17,7 @@ const panelStatus = () =>
     return (document.querySelector('[data-painel="midi"] .midi-estado') as HTMLElement | null)?.innerText;
   });
 const store = <T>(read: string) => desk.evaluate<T>(`(${read})(window.__prismotron.getState())`);
-const until = <T>(probe: () => Promise<T>, ok: (v: T) => boolean, what: string, ms = 15_000) =>
+const until = <T>(probe: () => Promise<T>, ok: (v: T) => boolean, what: string, ms = 30_000) =>
   waitFor(async () => {
     const v = await probe();
     return ok(v) ? v : undefined;

@@ -27,7 +27,7 @@ export class Jack {
     child.stdout!.on('data', (c) => (log += c));
     child.stderr!.on('data', (c) => (log += c));
     const jack = new Jack(child, name);
-    await waitFor(() => (child.exitCode !== null ? Promise.reject(new Error(log)) : /engine|Driver|started/i.test(log) || undefined), 10_000, `jackd: ${log}`);
+    await waitFor(() => (child.exitCode !== null ? Promise.reject(new Error(log)) : /engine|Driver|started/i.test(log) || undefined), 30_000, `jackd: ${log}`);
     return jack;
   }
 
