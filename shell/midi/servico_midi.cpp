@@ -96,15 +96,19 @@ struct ServicoMidi::Nucleo : std::enable_shared_from_this<Nucleo> {
         if (entregar) postar();
     }
 
-    // On the GUI thread: the list first when it changed, then every waiting message.
+    // On the GUI thread: the list first when it changed, then every waiting message. The next
+    // delivery is posted only at the end, behind the events this one handed the window shell,
+    // which keeps just the latest waiting event of each name: two batches must never wait at once.
     void drenar() {
         std::optional<std::vector<Entrada>> lista;
         std::deque<Mensagem> lote;
         std::map<std::uint32_t, std::string> ids;
         {
             std::lock_guard lock(m);
-            agendado = false;
-            if (!ativo) return;
+            if (!ativo) {
+                agendado = false;
+                return;
+            }
             if (entradas_pendentes) lista = entradas;
             entradas_pendentes = false;
             lote.swap(fila);
@@ -121,6 +125,13 @@ struct ServicoMidi::Nucleo : std::enable_shared_from_this<Nucleo> {
                 j.push_back({{"porta", ids[x.porta]}, {"dados", std::vector<int>(x.dados.begin(), x.dados.begin() + x.tamanho)}});
             emitir("midi:mensagens", j.dump());
         }
+        bool de_novo;
+        {
+            std::lock_guard lock(m);
+            agendado = false;
+            de_novo = (!fila.empty() || entradas_pendentes) && reservar_entrega();
+        }
+        if (de_novo) postar();
     }
 };
 

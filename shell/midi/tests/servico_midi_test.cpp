@@ -21,10 +21,15 @@ struct Banco {
     std::shared_ptr<FonteFalsa::Estado> fonte = std::make_shared<FonteFalsa::Estado>();
     std::vector<std::function<void()>> gui;
     std::vector<std::pair<std::string, json>> eventos;
+    std::function<void()> ao_emitir;  // runs inside each emission, as a message arriving then would
     ServicoMidi servico{std::make_unique<FonteFalsa>(fonte)};
 
     Banco() {
-        servico.iniciar([this](const std::string& e, const std::string& j) { eventos.emplace_back(e, json::parse(j)); },
+        servico.iniciar(
+            [this](const std::string& e, const std::string& j) {
+                eventos.emplace_back(e, json::parse(j));
+                if (auto f = std::exchange(ao_emitir, nullptr)) f();
+            },
                         [this](std::function<void()> f) { gui.push_back(std::move(f)); }, /*varrer_sozinho=*/false);
     }
     void portas(std::vector<std::string> p) {
@@ -98,8 +103,19 @@ TEST(ServicoMidi, DeliversMessagesInOrderInOneBatchPerTurnOfTheGuiThread) {
     EXPECT_EQ(ev[0].first, "midi:mensagens");
     EXPECT_EQ(ev[0].second, json::parse(R"([{"porta":"a:out","dados":[176,7,10]},{"porta":"b:out","dados":[144,36,100]},
                                               {"porta":"a:out","dados":[192,5]}])"));
+    // a message arriving while a batch goes out is posted behind it, not beside it: the window
+    // shell keeps only the latest waiting event of a name
+    b.ao_emitir = [&] { FonteFalsa::tocar(*b.fonte, "a:out", {0xB0, 7, 12}); };
     FonteFalsa::tocar(*b.fonte, "a:out", {0xB0, 7, 11});
-    EXPECT_EQ(b.gui.size(), 1u);  // the next message asks for a new delivery
+    ASSERT_EQ(b.gui.size(), 1u);
+    auto tarefa = std::move(b.gui[0]);
+    b.gui.clear();
+    tarefa();
+    EXPECT_EQ(b.gui.size(), 1u);
+    ev = b.rodar_gui();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].second[0]["dados"][2], 11);
+    EXPECT_EQ(ev[1].second[0]["dados"][2], 12);
 }
 
 TEST(ServicoMidi, MessagesOfANewPortFollowItsAnnouncement) {
