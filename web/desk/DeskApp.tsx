@@ -11,6 +11,7 @@ import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -48,6 +49,7 @@ export function DeskApp() {
         <aside className="mesa-paineis">
           <PresetPicker />
           <LayersPanel />
+          <RackPanel />
           <ControlsPanel />
           <MidiPanel />
         </aside>
