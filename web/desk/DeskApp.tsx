@@ -1,5 +1,6 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
+import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { useKeystoneKey } from '../visual/KeystoneOverlay';
@@ -8,7 +9,9 @@ import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
+import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -28,6 +31,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useMidiListener();
   useKeystoneKey();
   useLiveDirector();
   return (
@@ -45,7 +49,9 @@ export function DeskApp() {
         <aside className="mesa-paineis">
           <PresetPicker />
           <LayersPanel />
+          <RackPanel />
           <ControlsPanel />
+          <MidiPanel />
         </aside>
       </main>
     </div>
