@@ -4,6 +4,7 @@ import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
+import { AudioPanel } from './panels/AudioPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { PresetPicker } from './panels/PresetPicker';
@@ -39,6 +40,7 @@ export function DeskApp() {
           {noApp() && <ProjecaoPanel />}
         </section>
         <aside className="mesa-paineis">
+          <AudioPanel />
           <PresetPicker />
           <LayersPanel />
           <ControlsPanel />

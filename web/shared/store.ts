@@ -52,6 +52,9 @@ export interface DeskState {
   audioStarted: boolean;
   audioSource: string;
   demoActive: boolean;
+  // Why the beat stands in for the chosen source (refused, missing, busy, unplugged, stopped
+  // sending), or null.
+  audioProblem: string | null;
   audioLevels: AudioLevels;
   sensitivity: number;
   audioInputDeviceId: string;
@@ -116,6 +119,7 @@ export interface DeskActions {
   setAudioStarted(b: boolean): void;
   setAudioSource(source: string): void;
   setDemoActive(b: boolean): void;
+  setAudioProblem(p: string | null): void;
   setAudioLevels(levels: AudioLevels): void;
   setSensitivity(n: number): void;
   setAudioInputDeviceId(id: string): void;
@@ -178,6 +182,7 @@ export function initialDeskState(): DeskState {
     audioStarted: false,
     audioSource: 'mic',
     demoActive: false,
+    audioProblem: null,
     audioLevels: silentLevels(),
     sensitivity: 1,
     audioInputDeviceId: 'default',
@@ -303,6 +308,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setAudioStarted: (b) => set({ audioStarted: b }),
   setAudioSource: (source) => set({ audioSource: source }),
   setDemoActive: (b) => set({ demoActive: b }),
+  setAudioProblem: (p) => set({ audioProblem: p }),
   setAudioLevels: (levels) => set({ audioLevels: levels }),
   setSensitivity: (n) => set({ sensitivity: n }),
   setAudioInputDeviceId: (id) => set({ audioInputDeviceId: id }),
