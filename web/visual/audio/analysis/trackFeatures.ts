@@ -146,36 +146,51 @@ export function tempoOfWaveform(x: Float32Array, rate: number): number {
 }
 
 const ENVELOPE_RATE = 1000; // onset frames per second
-const ENERGY_WINDOW_S = 0.02;
+const ENERGY_WINDOW_S = 0.024;
+const FLOOR_UNDER_PEAK = 1e-3; // 30 dB: rises out of near-silence do not outweigh the rest
 
-// Onset strength of the low band, ENVELOPE_RATE frames a second: the rise of its log energy
-// (over a 20 ms window) from one frame to the next, kept only where it rises. A held note
-// gives nothing after its start; every kick gives a sharp peak.
+// Moving average of x over w samples (the first w - 1 average what there is).
+function boxcar(x: Float64Array, w: number): Float64Array {
+  const out = new Float64Array(x.length);
+  let run = 0;
+  for (let i = 0; i < x.length; i++) {
+    run += x[i];
+    if (i >= w) run -= x[i - w];
+    out[i] = run / Math.min(i + 1, w);
+  }
+  return out;
+}
+
+// Centres of the bands the low band is split into for onsets: a held note stays in its own
+// band, where it gives nothing after its start, and cannot beat against a kick in the others.
+const ONSET_BANDS_HZ = [40, 60, 90, 135, 200];
+const ONSET_BAND_Q = 1.5;
+
+// Onset strength of the low band, ENVELOPE_RATE frames a second: in each of a few narrow bands,
+// the rise of its log energy (averaged twice over at least two of its waves, so the waves leave
+// no ripple) from one frame to the next, kept only where it rises; summed over the bands.
 export function lowBandOnsets(x: Float32Array, rate: number): { o: Float32Array; F: number } {
   const { a, F } = lowBandDecimated(x, rate);
   const hop = Math.max(1, Math.round(F / ENVELOPE_RATE));
-  const win = Math.max(hop, Math.round(F * ENERGY_WINDOW_S));
   const frames = Math.floor(a.length / hop);
-  const energy = new Float64Array(frames);
-  let run = 0;
-  let peak = 0;
-  for (let i = 0, j = 0; j < frames; j++) {
-    const end = (j + 1) * hop;
-    for (; i < end; i++) {
-      run += a[i] * a[i];
-      if (i >= win) run -= a[i - win] * a[i - win];
-    }
-    energy[j] = Math.max(0, run) / win;
-    if (energy[j] > peak) peak = energy[j];
-  }
   const o = new Float32Array(frames);
-  if (peak <= 1e-12) return { o, F: F / hop };
-  const floor = peak * 1e-6; // 60 dB under the loudest moment
-  let prev = Math.log(energy[0] + floor);
-  for (let j = 1; j < frames; j++) {
-    const cur = Math.log(energy[j] + floor);
-    o[j] = Math.max(0, cur - prev);
-    prev = cur;
+  const band = new Float32Array(a.length);
+  const squares = new Float64Array(a.length);
+  for (const hz of ONSET_BANDS_HZ) {
+    filterRms(a, biquad('bandpass', hz, ONSET_BAND_Q, F), band);
+    for (let i = 0; i < a.length; i++) squares[i] = band[i] * band[i];
+    const win = Math.max(1, Math.round(F * Math.max(ENERGY_WINDOW_S, 2 / hz)));
+    const smooth = boxcar(boxcar(squares, win), win);
+    let peak = 0;
+    for (let j = 0; j < frames; j++) peak = Math.max(peak, smooth[j * hop]);
+    if (peak <= 1e-12) continue;
+    const floor = peak * FLOOR_UNDER_PEAK;
+    let prev = Math.log(smooth[0] + floor);
+    for (let j = 1; j < frames; j++) {
+      const cur = Math.log(smooth[j * hop] + floor);
+      if (cur > prev) o[j] += cur - prev;
+      prev = cur;
+    }
   }
   return { o, F: F / hop };
 }
