@@ -102,12 +102,28 @@ Falhou QtJanelaShell::definir_tela_cheia(const std::string& label, bool cheia) {
 }
 
 void QtJanelaShell::emitir(const std::string& evento, const std::string& json_payload) {
-    // Never blocks the caller (the stage server's threads): delivery is queued to the GUI.
+    // Never blocks the caller (the stage server's threads): delivery is queued to the GUI. An
+    // event carries the latest state, so while one waits for a busy GUI thread a newer one of
+    // the same name takes its place instead of queueing behind it.
+    {
+        std::lock_guard lock(pendentes_trava_);
+        auto [it, novo] = pendentes_.insert_or_assign(evento, json_payload);
+        if (!novo) return;
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [this, nome = QString::fromStdString(evento), payload = QString::fromStdString(json_payload)] {
+        [this, evento] {
+            std::string payload;
+            {
+                std::lock_guard lock(pendentes_trava_);
+                auto it = pendentes_.find(evento);
+                if (it == pendentes_.end()) return;
+                payload = std::move(it->second);
+                pendentes_.erase(it);
+            }
+            const QString nome = QString::fromStdString(evento), texto = QString::fromStdString(payload);
             for (auto& [label, j] : janelas_)
-                if (j) emit j->ponte()->evento(nome, payload);
+                if (j) emit j->ponte()->evento(nome, texto);
         },
         Qt::QueuedConnection);
 }

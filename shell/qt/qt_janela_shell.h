@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 #include <map>
+#include <mutex>
+#include <string>
 
 class QWebEngineProfile;
 
@@ -38,6 +40,8 @@ private:
     QObject dono_;  // owns the profile
     QWebEngineProfile* perfil_;
     std::map<std::string, QPointer<JanelaWeb>> janelas_;  // GUI thread only
+    std::mutex pendentes_trava_;
+    std::map<std::string, std::string> pendentes_;  // event -> latest payload not yet delivered
 };
 
 }  // namespace shell

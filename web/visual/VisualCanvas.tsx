@@ -2,7 +2,9 @@
 import { useEffect, useRef } from 'react';
 import { useStore } from '../shared/store';
 import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
+import { attachPageCut } from './cut';
 import { engineHolder } from './engineHolder';
+import { KeystoneOverlay } from './KeystoneOverlay';
 import { renderHeightFor } from './sizing';
 import { VisualEngine } from './VisualEngine';
 
@@ -38,6 +40,7 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
     engine.setKeystoneEnabled(s.keystoneEnabled);
     engine.setRenderHeight(renderHeightFor(s.renderRes));
     engine.start();
+    const detachCut = attachPageCut(useStore, (terms) => engine.setTransicao(terms));
 
     // Forward every change of what the renderer draws from.
     const unsubscribe = useStore.subscribe((next, prev) => {
@@ -50,6 +53,7 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
     });
 
     return () => {
+      detachCut();
       unsubscribe();
       engine.dispose();
       engineRef.current = null;
@@ -57,21 +61,28 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
   }, []);
 
   return (
-    <div
-      className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'}
-      style={{
-        position: 'relative',
-        width: '100%',
-        height: '100%',
-        background: '#000',
-        borderRadius: stage ? 0 : 12,
-        border: stage ? 'none' : '1px solid #ffffff22',
-        overflow: 'hidden',
-      }}
-    >
-      {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
-      <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
-      <AudioOverlay />
+    <div className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'} style={{ position: 'relative', width: '100%', height: '100%' }}>
+      <div
+        style={{
+          position: 'absolute',
+          inset: 0,
+          background: '#000',
+          borderRadius: stage ? 0 : 12,
+          border: stage ? 'none' : '1px solid #ffffff22',
+          overflow: 'hidden',
+        }}
+      >
+        {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
+        <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
+        <AudioOverlay />
+      </div>
+      {/* The corner handles belong to the desk's page, never to the projected picture; they sit
+          outside the rounded clip so a handle on a corner of the frame stays whole. */}
+      {!stage && (
+        <div style={{ position: 'absolute', inset: 1, pointerEvents: 'none' }}>
+          <KeystoneOverlay />
+        </div>
+      )}
     </div>
   );
 }
