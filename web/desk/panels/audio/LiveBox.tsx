@@ -1,15 +1,8 @@
-// "Modo ao vivo": the switch, the dwell and the director's status. The director itself (its
-// windows, decisions and status) lives with the renderer and writes liveStatus; this box only
-// shows and switches it.
+// "Modo ao vivo": the switch, the dwell and the director's status. The director (its windows,
+// decisions and status) writes liveStatus and starts over whenever live mode changes; this box
+// only shows and switches it.
 import { useStore } from '../../../shared/store';
-
-interface LiveStatus {
-  bpm?: number;
-  energy?: number;
-  aguardando?: string;
-  proximo?: string | null;
-  faltaSeg?: number;
-}
+import type { LiveStatus } from '../../../visual/live/director';
 
 export function liveStatusText(started: boolean, status: LiveStatus | null): string {
   if (!started) return 'áudio parado — inicie a fonte';
