@@ -77,7 +77,8 @@ describe('captured application sound drives the picture', () => {
       }, name);
     const statusText = () => desk.evaluate(() => document.querySelector('.audio-status')?.textContent ?? '');
     const statusIs = (text: string, ms = 10_000) => waitFor(async () => (await statusText()) === text, ms, `the status "${text}"`).catch(async (e) => {
-        throw new Error(`${e.message}; it shows "${await statusText()}"`);
+        const seen = { problem: await storeField(desk, 'audioProblem'), demo: await storeField(desk, 'demoActive'), atual: await invoke(desk, 'audio_atual') };
+        throw new Error(`${e.message}; it shows "${await statusText()}" ${JSON.stringify(seen)}`);
       });
     const pick = (id: string) =>
       desk.evaluate((id) => {

@@ -60,6 +60,7 @@ export class AudioEngine {
   private outputDevice = 'default';
   // The chosen source could not be opened or was lost: the same start must try it again.
   private failed = false;
+  private lastProblem: SourceProblem | null = null;
   // The track's own route to a chosen output device, for engines whose context cannot pick one.
   private outDest: MediaStreamAudioDestinationNode | null = null;
   private outEl: HTMLAudioElement | null = null;
@@ -90,8 +91,9 @@ export class AudioEngine {
         if (this.demoTimer === null) {
           this.report(true);
           this.startDemo();
-          if (stale) this.problem('parado');
         }
+        // frozen records say why even when an unanswered poll brought the beat first
+        if (stale && this.lastProblem !== 'parado') this.problem('parado');
       },
       onRecord: () => {
         if (this.demoTimer !== null) {
@@ -386,6 +388,7 @@ export class AudioEngine {
   }
 
   private problem(p: SourceProblem | null): void {
+    this.lastProblem = p;
     try {
       this.onSourceProblem?.(p);
     } catch (error) {

@@ -7,7 +7,7 @@ export const PUMP_INTERVAL_MS = 33;
 export const PUMP_MISS_LIMIT = 10;
 // A request still unanswered after this long counts as a miss at every later tick; no second
 // request is sent while one is out, so a bridge that stops answering is not flooded.
-export const PUMP_DEADLINE_MS = 150;
+export const PUMP_DEADLINE_MS = 300;
 // A running capture moves its record with every analysis frame (about 47 a second). The same
 // non-silent record this many polls in a row (1.5 s) means nothing reaches the analyzer any
 // more (the application paused or quit): those levels are stale, and further copies count as
