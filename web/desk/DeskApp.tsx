@@ -10,6 +10,7 @@ import { AudioPanel } from './panels/AudioPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -47,6 +48,7 @@ export function DeskApp() {
           <AudioPanel />
           <PresetPicker />
           <LayersPanel />
+          <RackPanel />
           <ControlsPanel />
         </aside>
       </main>
