@@ -96,8 +96,9 @@ describe('audio panel', { timeout: 120_000 }, () => {
 
   it('imports a track: name, "Trocar faixa", duration, play state and seeking', async () => {
     expect(await page.getByRole('button', { name: 'Importar música (mp3/wav)' }).count()).toBe(1);
-    await importTrack(page, 'tom de teste.wav', wav(5, tone(440, 0.5)));
-    await page.waitForFunction(() => document.querySelector('.audio-duracao')?.textContent === '0:05', null, { polling: 50 });
+    // long enough not to end on its own while a loaded machine runs the steps below
+    await importTrack(page, 'tom de teste.wav', wav(40, tone(440, 0.5), 8000));
+    await page.waitForFunction(() => document.querySelector('.audio-duracao')?.textContent === '0:40', null, { polling: 50 });
     expect(await page.locator('.audio-faixa').innerText()).toBe('🎵 tom de teste.wav');
     expect(await page.getByRole('button', { name: 'Trocar faixa' }).count()).toBe(1);
     expect(await status(page).innerText()).toBe('🎵 Trilha carregada — os visuais reagem ao áudio do arquivo');
