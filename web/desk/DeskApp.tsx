@@ -1,5 +1,6 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
+import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { useKeystoneKey } from '../visual/KeystoneOverlay';
@@ -8,6 +9,7 @@ import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
+import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
 import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
@@ -29,6 +31,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useMidiListener();
   useKeystoneKey();
   useLiveDirector();
   return (
@@ -48,6 +51,7 @@ export function DeskApp() {
           <LayersPanel />
           <RackPanel />
           <ControlsPanel />
+          <MidiPanel />
         </aside>
       </main>
     </div>
