@@ -4,6 +4,8 @@
 #include "comandos_palco.h"
 #include "comandos_shell.h"
 #include "estado.h"
+#include "midi/comandos_midi.h"
+#include "midi/fonte_rtmidi.h"
 #include "mesa.h"
 #include "qt/aplicacao_qt.h"
 #include "qt/esquema_assets.h"
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     shell::registrar_comandos_shell(tabela);
     palco::registrar_comandos_palco(tabela, estado.palco.get());
     audio_app::registrar_comandos_audio(tabela, estado.captura);
+    estado.midi = std::make_unique<midi::ServicoMidi>(std::make_unique<midi::FonteRtMidi>());
+    midi::registrar_comandos_midi(tabela, estado.midi.get());
 
     shell::preparar_ambiente_do_motor();
     shell::registrar_esquema();
@@ -70,6 +74,11 @@ int main(int argc, char** argv) {
 
     // Setup: the stage server may now emit palco:estado to the pages.
     if (estado.palco) estado.palco->entregar_aplicacao(janelas.get());
+    // MIDI reaches the pages as midi:entradas and midi:mensagens.
+    estado.midi->iniciar([j = janelas.get()](const std::string& evento, const std::string& json) { j->emitir(evento, json); },
+                         [](std::function<void()> tarefa) {
+                             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarefa), Qt::QueuedConnection);
+                         });
     // The title is set again whatever the configuration said; errors are ignored.
     (void)janelas->definir_titulo(shell::k_label_mesa, shell::k_titulo_mesa);
 
@@ -82,6 +91,7 @@ int main(int argc, char** argv) {
     // events (with the refusal), so the wait ends
     while (!QThreadPool::globalInstance()->waitForDone(20)) QCoreApplication::processEvents();
     estado.palco.reset();  // the server stops before the windows it emits to
+    estado.midi.reset();
     janelas.reset();
     return codigo;
 }

@@ -1,5 +1,6 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
+import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { useKeystoneKey } from '../visual/KeystoneOverlay';
@@ -9,6 +10,7 @@ import './desk.css';
 import { AudioPanel } from './panels/AudioPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
+import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
 import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
@@ -30,6 +32,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useMidiListener();
   useKeystoneKey();
   useLiveDirector();
   return (
@@ -50,6 +53,7 @@ export function DeskApp() {
           <LayersPanel />
           <RackPanel />
           <ControlsPanel />
+          <MidiPanel />
         </aside>
       </main>
     </div>
