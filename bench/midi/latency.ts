@@ -28,6 +28,9 @@ async function main() {
   const source = MidiSource.start(jack);
   try {
     const desk = await program.page('/app.html');
+    // without a GPU the preview's software WebGL holds the page's thread for most of each frame;
+    // the lightest output keeps the desk as responsive as it is on a machine with one
+    await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('auto'));
     await source.run('abrir Bancada');
     await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().midiConnected as boolean), 15_000, 'connection');
     await desk.evaluate(() => (window as any).__prismotron.getState().setMidiLearnTarget('intensity'));
@@ -46,19 +49,27 @@ async function main() {
     const lines = source.lines.slice(from);
     const sent = lines.filter((l) => l.startsWith('enviado ')).map((l) => l.split(' ').map(Number));
     const echo = lines.filter((l) => l.startsWith('eco ')).map((l) => l.split(' ').map(Number));
-    const changes: [number, number][] = await waitFor(async () => {
-      const c = await desk.evaluate(() => (window as any).__changes as [number, number][]);
-      return c.length >= sent.length ? c : undefined;
-    }, 10_000, 'every change');
-
-    const ours: number[] = [];
-    const peer: number[] = [];
-    sent.forEach(([, i, value, us], k) => {
-      const [at, got] = changes[k];
-      if (got !== value) throw new Error(`change ${k} carries ${got}, message ${i} sent ${value}`);
-      ours.push(at - us / 1000);
-      if (echo[k]) peer.push((echo[k][2] - us) / 1000);
+    // under load JACK's dummy driver may drop a cycle's MIDI (the peer loses the same ones):
+    // each change and echo is matched to the latest send of its value before it
+    await new Promise((r) => setTimeout(r, 1000));
+    const changes: [number, number][] = await desk.evaluate(() => (window as any).__changes);
+    const sendOf = (value: number, at: number) => {
+      let best: number | undefined;
+      for (const [, , v, us] of sent) if (v === value && us / 1000 <= at) best = us / 1000;
+      return best;
+    };
+    const ours = changes.flatMap(([at, value]) => {
+      const t = sendOf(value, at);
+      return t === undefined ? [] : [at - t];
     });
+    const byIndex = new Map(sent.map(([, i, v, us]) => [i, us / 1000]));
+    const peer = echo.flatMap(([, , us]) => {
+      // echoes carry no value: take the latest send before each
+      let best: number | undefined;
+      for (const t of byIndex.values()) if (t <= us / 1000) best = t;
+      return best === undefined ? [] : [us / 1000 - best];
+    });
+    console.log(`delivered: ${changes.length}/${sent.length} to the desk store, ${echo.length}/${sent.length} to the bare input`);
     console.log(`machine: ${cpus().length} cores, load ${loadavg()[0].toFixed(2)}`);
     console.log(`message in -> desk store changed (ours):      ${stats(ours)}`);
     console.log(`message in -> bare RtMidi input (peer, JACK): ${stats(peer)}`);

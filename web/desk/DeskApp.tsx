@@ -7,6 +7,7 @@ import { useKeystoneKey } from '../visual/KeystoneOverlay';
 import { useLiveDirector } from '../visual/live/pageDirector';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
+import { AudioPanel } from './panels/AudioPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { MidiPanel } from './panels/MidiPanel';
@@ -47,6 +48,7 @@ export function DeskApp() {
           {noApp() && <ProjecaoPanel />}
         </section>
         <aside className="mesa-paineis">
+          <AudioPanel />
           <PresetPicker />
           <LayersPanel />
           <RackPanel />

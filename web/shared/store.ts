@@ -53,6 +53,9 @@ export interface DeskState extends MidiState {
   audioStarted: boolean;
   audioSource: string;
   demoActive: boolean;
+  // Why the beat stands in for the chosen source (refused, missing, busy, unplugged, stopped
+  // sending), or null.
+  audioProblem: string | null;
   audioLevels: AudioLevels;
   sensitivity: number;
   audioInputDeviceId: string;
@@ -112,6 +115,7 @@ export interface DeskActions extends MidiActions {
   setAudioStarted(b: boolean): void;
   setAudioSource(source: string): void;
   setDemoActive(b: boolean): void;
+  setAudioProblem(p: string | null): void;
   setAudioLevels(levels: AudioLevels): void;
   setSensitivity(n: number): void;
   setAudioInputDeviceId(id: string): void;
@@ -169,6 +173,7 @@ export function initialDeskState(): DeskState {
     audioStarted: false,
     audioSource: 'mic',
     demoActive: false,
+    audioProblem: null,
     audioLevels: silentLevels(),
     sensitivity: 1,
     audioInputDeviceId: 'default',
@@ -290,6 +295,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setAudioStarted: (b) => set({ audioStarted: b }),
   setAudioSource: (source) => set({ audioSource: source }),
   setDemoActive: (b) => set({ demoActive: b }),
+  setAudioProblem: (p) => set({ audioProblem: p }),
   setAudioLevels: (levels) => set({ audioLevels: levels }),
   setSensitivity: (n) => set({ sensitivity: n }),
   setAudioInputDeviceId: (id) => set({ audioInputDeviceId: id }),
