@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
 import { useControleRemoto } from '../shared/remote';
+import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { useKeystoneKey } from '../visual/KeystoneOverlay';
@@ -9,9 +10,11 @@ import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { PalcoChrome, SaidaBotoes, usePalcoMode } from './PalcoMode';
 import { CelularPanel } from './panels/CelularPanel';
+import { AudioPanel } from './panels/AudioPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LegendaPanel, useCaptionKey } from './panels/LegendaPanel';
 import { LayersPanel } from './panels/LayersPanel';
+import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
 import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
@@ -33,6 +36,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useMidiListener();
   useKeystoneKey();
   useLiveDirector();
   useControleRemoto('mesa');
@@ -55,11 +59,13 @@ export function DeskApp() {
           {noApp() && <CelularPanel />}
         </section>
         <aside className="mesa-paineis">
+          <AudioPanel />
           <PresetPicker />
           <LayersPanel />
           <RackPanel />
           <ControlsPanel />
           <LegendaPanel />
+          <MidiPanel />
         </aside>
       </main>
     </div>

@@ -112,3 +112,35 @@ export async function ouvirPalco(handler: (doc: RemoteStateDoc) => void): Promis
     return null;
   }
 }
+
+// MIDI inside the program: the window's engine has no Web MIDI, so the native MIDI layer lists
+// the connected inputs and forwards their messages as two events.
+export interface MidiEntrada {
+  id: string;
+  nome: string;
+}
+
+export interface MidiMensagem {
+  porta: string; // the id of the input it came from
+  dados: number[];
+}
+
+export const midiEntradas = () => quiet<MidiEntrada[]>('midi_entradas');
+
+/** Subscribes to "midi:entradas" (the connected inputs, after every change) and "midi:mensagens" (batches of messages, in arrival order). */
+export async function ouvirMidi(
+  onEntradas: (entradas: MidiEntrada[]) => void,
+  onMensagens: (mensagens: MidiMensagem[]) => void,
+): Promise<(() => void) | null> {
+  const b = bridge();
+  if (!b) return null;
+  try {
+    const parar = await Promise.all([
+      b.event.listen<MidiEntrada[]>('midi:entradas', (e) => onEntradas(e.payload)),
+      b.event.listen<MidiMensagem[]>('midi:mensagens', (e) => onMensagens(e.payload)),
+    ]);
+    return () => parar.forEach((p) => p());
+  } catch {
+    return null;
+  }
+}

@@ -137,7 +137,7 @@ const GROUPS: Group[] = [
 function ModuleGroup({ g, rack, set }: { g: Group; rack: AnalogRack; set: (p: Partial<AnalogRack>) => void }) {
   const on = rack[g.switchKey];
   return (
-    <details className="grupo" title={g.hover} data-modulo={g.switchKey}>
+    <details className="rack-grupo" title={g.hover} data-modulo={g.switchKey}>
       <summary>
         <span>{g.title}</span>
         <span className="painel-resumo">{g.summary(rack)}</span>
@@ -236,7 +236,7 @@ export function RackPanel() {
             {rack.feedbackFreeze ? 'Continuar' : 'Congelar'}
           </button>
         </div>
-        <details className="grupo" data-grupo="ajuste-fino">
+        <details className="rack-grupo" data-grupo="ajuste-fino">
           <summary>Ajuste fino</summary>
           <Slider
             label="Glide (suavidade dos controles)"
