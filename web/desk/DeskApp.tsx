@@ -7,6 +7,7 @@ import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { ScenesPanel } from './panels/ScenesPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -42,6 +43,7 @@ export function DeskApp() {
           <PresetPicker />
           <LayersPanel />
           <ControlsPanel />
+          <ScenesPanel />
         </aside>
       </main>
     </div>
