@@ -7,6 +7,7 @@ import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RecChip, RecordPanel } from './panels/RecordPanel';
 import { ScenesPanel } from './panels/ScenesPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
@@ -31,6 +32,7 @@ export function DeskApp() {
     <div className="mesa">
       <header className="mesa-topo">
         <strong>PRISMOTRON</strong>
+        <RecChip />
       </header>
       <main className="mesa-corpo">
         <section className="mesa-previa" aria-label="Prévia">
@@ -44,6 +46,7 @@ export function DeskApp() {
           <LayersPanel />
           <ControlsPanel />
           <ScenesPanel />
+          <RecordPanel />
         </aside>
       </main>
     </div>
