@@ -36,7 +36,7 @@ describe('saving', () => {
     expect(st().cenaAtual).toBe(st().savedShows[0].id);
     for (let i = 0; i < 47; i++) st().saveShow(`t${i}`);
     expect(st().savedShows).toHaveLength(50);
-    expect(st().savedShows.at(-1)!.name).toBe('s1'); // s0, the oldest, fell off
+    expect(st().savedShows[49].name).toBe('s1'); // s0, the oldest, fell off
     expect(JSON.parse(storage.getItem('prismotron:saved-shows')!)).toHaveLength(50);
   });
 
@@ -53,7 +53,7 @@ describe('saving', () => {
 });
 
 describe('importing', () => {
-  const scene = (over: Record<string, unknown> = {}) => ({ name: 'A', preset: 'waves', ...over });
+  const scene = (over: Record<string, unknown> = {}): Record<string, unknown> => ({ name: "A", preset: "waves", ...over });
   const imported = (data: unknown) => [st().importShows(data), st().savedShows] as const;
 
   it.each([
