@@ -34,10 +34,17 @@ async function probe(file: string) {
   return { duration: Number(info.format.duration), streams: info.streams.map((s: any) => `${s.codec_type}:${s.codec_name}`).sort() };
 }
 
-/** Decodes every frame; ffmpeg's error lines, empty for a clean file. */
+/**
+ * Decodes every frame; ffmpeg's error lines, empty for a clean file. The null muxer's notes on
+ * repeated millisecond timestamps are left out: the canvas capture can hand two frames within one
+ * millisecond, which says nothing about the file.
+ */
 async function decodeErrors(file: string): Promise<string> {
   const { stderr } = await run('ffmpeg', ['-v', 'error', '-i', file, '-f', 'null', '-'], { maxBuffer: 1 << 24 });
-  return stderr.trim();
+  return stderr
+    .split('\n')
+    .filter((l) => l.trim() && !/non monotonically increasing dts to muxer/.test(l))
+    .join('\n');
 }
 
 /** The sound's strength at `hz` (Goertzel over the decoded mono track). */

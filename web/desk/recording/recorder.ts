@@ -120,7 +120,7 @@ class Take {
       let cues: Uint8Array | null = null;
       if (this.index.headReady && !this.index.broken && !this.writeError) {
         cues = this.index.cuesElement();
-        head = this.index.finishedHead(sink.size, cues.length, Math.max(this.index.lastBlockTime, 1));
+        head = this.index.finishedHead(sink.size, Math.max(this.index.lastBlockTime, 1));
       }
       const end = new Date();
       const name = `Gravação ${end.toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit', second: '2-digit' })}`;

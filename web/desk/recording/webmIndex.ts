@@ -2,7 +2,7 @@
 // of unknown size, so players cannot seek and tools show no length. This module reads the
 // stream as it is recorded — keeping only the head (header, Info, Tracks: a few hundred bytes)
 // and one cue per cluster — and, when the take ends, builds a head of the same length with the
-// duration, a seek index and the segment's size, plus a Cues element to append at the end.
+// duration, a seek index plus a Cues element to append at the end.
 //
 // The file is laid out as: original head, a Void element of HEAD_ROOM bytes, the clusters. The
 // new head fills exactly the original head plus the Void, so the clusters never move and a
@@ -27,6 +27,9 @@ const ID = {
   Cluster: 0x1f43b675,
   Timecode: 0xe7,
   SimpleBlock: 0xa3,
+  BlockGroup: 0xa0,
+  Block: 0xa1,
+  ReferenceBlock: 0xfb,
   Cues: 0x1c53bb6b,
   CuePoint: 0xbb,
   CueTime: 0xb3,
@@ -164,6 +167,9 @@ export class WebmIndex {
   private clusterAt = 0;
   private clusterHasCue = false;
   private lastTime = 0;
+  // The block group being read: video frames come in groups, and a group without a
+  // ReferenceBlock is a keyframe.
+  private group: { end: number; track: number; time: number; referenced: boolean } | null = null;
   readonly cues: CuePoint[] = [];
 
   /** Set when the bytes were not the WebM this module reads: they still pass through unchanged. */
@@ -280,42 +286,66 @@ export class WebmIndex {
         at += n;
         continue;
       }
+      if (this.group && base + at >= this.group.end) this.closeGroup();
       const h = readHeader(b, at);
-      // a SimpleBlock's first four bytes (track, time, flags) are read with its header
-      const need = h && h.id === ID.SimpleBlock ? 4 : h && (h.id === ID.Timecode) ? h.size : 0;
+      // the first four bytes of a block (track, time, flags) are read with its header
+      const need = h && (h.id === ID.SimpleBlock || h.id === ID.Block) ? 4 : h && h.id === ID.Timecode ? h.size : 0;
       if (!h || at + h.length + need > b.length) {
         this.partial = b.slice(at);
         break;
       }
       const body = at + h.length;
       if (h.id === ID.Cluster) {
+        this.closeGroup();
         this.clusterAt = base + at;
         this.clusterHasCue = false;
         at = body; // enter: its children follow
         continue;
       }
+      if (h.size === UNKNOWN) throw new Error('WebM inválido: elemento sem tamanho');
+      if (h.id === ID.BlockGroup) {
+        this.closeGroup();
+        this.group = { end: base + body + h.size, track: 0, time: 0, referenced: false };
+        at = body;
+        continue;
+      }
       if (h.id === ID.Timecode) {
         this.clusterTime = readUint(b, body, h.size);
-      } else if (h.id === ID.SimpleBlock) {
+      } else if (h.id === ID.SimpleBlock || h.id === ID.Block) {
         const track = b[body] & 0x7f;
         const rel = (b[body + 1] << 8) | b[body + 2];
         const time = this.clusterTime + (rel > 0x7fff ? rel - 0x10000 : rel);
         if (time > this.lastTime) this.lastTime = time;
-        const keyframe = (b[body + 3] & 0x80) !== 0;
-        if (keyframe && track === this.videoTrack && !this.clusterHasCue) {
-          this.clusterHasCue = true;
-          this.cues.push({ time, clusterPosition: this.clusterAt + HEAD_ROOM - this.segmentDataAt });
+        if (h.id === ID.SimpleBlock) {
+          if (b[body + 3] & 0x80) this.keyframe(track, time);
+        } else if (this.group) {
+          this.group.track = track;
+          this.group.time = time;
         }
+      } else if (h.id === ID.ReferenceBlock && this.group) {
+        this.group.referenced = true;
       }
-      if (h.size === UNKNOWN) throw new Error('WebM inválido: elemento sem tamanho');
       this.skip = h.size;
       at = body;
     }
     this.offset = base + b.length;
   }
 
+  private closeGroup(): void {
+    const g = this.group;
+    this.group = null;
+    if (g && !g.referenced) this.keyframe(g.track, g.time);
+  }
+
+  private keyframe(track: number, time: number): void {
+    if (track !== this.videoTrack || this.clusterHasCue) return;
+    this.clusterHasCue = true;
+    this.cues.push({ time, clusterPosition: this.clusterAt + HEAD_ROOM - this.segmentDataAt });
+  }
+
   /** The Cues element to append at the end of the written file. */
   cuesElement(): Uint8Array {
+    this.closeGroup();
     const points = this.cues.flatMap((c) =>
       element(ID.CuePoint, [
         ...uintElement(ID.CueTime, c.time),
@@ -329,7 +359,7 @@ export class WebmIndex {
    * The head to write over the first bytes of the file once the take is complete:
    * `fileSize` is the written size before the cues were appended, `durationMs` the take's length.
    */
-  finishedHead(fileSize: number, cuesSize: number, durationMs: number): Uint8Array {
+  finishedHead(fileSize: number, durationMs: number): Uint8Array {
     const head = this.head;
     if (!head || !this.infoRange || this.broken) throw new Error('WebM sem cabeçalho');
     const [infoAt, infoEnd] = this.infoRange;
@@ -374,9 +404,6 @@ export class WebmIndex {
       seekHead = seekHeadFor(infoPos, tracksPos);
     }
     const total = head.length + HEAD_ROOM;
-    const segmentSize = fileSize + cuesSize - this.segmentDataAt;
-    const segHeader = readHeader(head, this.segmentHeaderAt)!;
-    const segSizeLen = segHeader.length - 4;
     const out = new Uint8Array(total);
     let at = 0;
     const put = (bytes: ArrayLike<number>) => {
@@ -384,8 +411,9 @@ export class WebmIndex {
       at += bytes.length;
     };
     put(head.subarray(0, this.segmentHeaderAt));
-    put(idBytes(ID.Segment));
-    put(segSizeLen === 8 ? sizeBytes(segmentSize, 8) : head.subarray(this.segmentHeaderAt + 4, this.segmentDataAt));
+    // The segment keeps its unknown size: its clusters have unknown sizes too, which a sized
+    // parent may not hold.
+    put(head.subarray(this.segmentHeaderAt, this.segmentDataAt));
     put(seekHead);
     put(newInfo);
     put(others);
