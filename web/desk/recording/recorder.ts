@@ -115,6 +115,8 @@ class Take {
       await new Promise((r) => setTimeout(r, 0));
       await this.chain;
       const sink = await this.sink;
+      const held = this.index.flush();
+      if (held.length && !this.writeError) await sink.write(held).catch(() => {});
       const duration = this.endedAt - this.startedAt;
       let head: Uint8Array | null = null;
       let cues: Uint8Array | null = null;

@@ -22,6 +22,12 @@ export class RecordingAudio {
   constructor(private readonly engine: AudioEngine) {
     this.ctx = new AudioContext();
     this.destination = this.ctx.createMediaStreamDestination();
+    // A destination with nothing playing into it delivers no audio at all, and the recorder
+    // then writes nothing, picture included: a silent constant keeps its track flowing.
+    const floor = this.ctx.createConstantSource();
+    floor.offset.value = 0;
+    floor.connect(this.destination);
+    floor.start();
     engine.onStreamChange(() => this.follow());
     this.follow();
   }

@@ -197,6 +197,15 @@ export class WebmIndex {
     }
   }
 
+  /** Bytes still held for want of a complete head (a take that ended first): written as they are. */
+  flush(): Uint8Array[] {
+    if (this.head || this.held.length === 0) return [];
+    this.broken = true;
+    const held = this.held;
+    this.held = [];
+    return held;
+  }
+
   private follow(bytes: Uint8Array): Uint8Array[] {
     if (this.head) {
       this.scan(bytes);
