@@ -1,8 +1,8 @@
 // "Gravar": records the desk's picture with its sound, and lists the takes.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { noApp } from '../../shared/desktop';
 import { useStore } from '../../shared/store';
-import { discardTake, startRecording, stopRecording, useRecordingStatus, type TakeEntry } from '../recording/recorder';
+import { discardTake, prepareRecordingAudio, startRecording, stopRecording, useRecordingStatus, type TakeEntry } from '../recording/recorder';
 import { ConfirmButton } from './ConfirmButton';
 import { Panel } from './Panel';
 import './scenes.css';
@@ -57,6 +57,7 @@ export function RecordPanel() {
   const silentSource = useStore((s) => s.audioStarted && s.audioSource === 'system') && noApp();
   const { message, saving } = useRecordingStatus();
   const [note, setNote] = useState('');
+  useEffect(() => void prepareRecordingAudio(), []);
   return (
     <Panel id="gravar" title="Gravar" summary={recording ? 'gravando agora' : 'pronto pra gravar'}>
       <button type="button" className={recording ? 'gravar-botao no-ar' : 'gravar-botao'} onClick={recording ? stopRecording : startRecording}>

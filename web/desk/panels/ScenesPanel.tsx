@@ -108,7 +108,9 @@ export function ScenesPanel() {
           onChange={(e) => {
             const file = e.target.files?.[0];
             e.target.value = ''; // the same file can be chosen again
-            if (file) void importSceneFile(file).then(setStatus);
+            if (!file) return;
+            setStatus(''); // the line always shows this file's outcome, even when it repeats the last one
+            void importSceneFile(file).then(setStatus);
           }}
         />
       </div>

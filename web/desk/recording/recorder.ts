@@ -31,14 +31,23 @@ function chooseType(): string {
 }
 
 let audio: RecordingAudio | null = null;
-function audioTrack(): MediaStreamTrack | null {
+
+/**
+ * Makes the takes' sound path ahead of the first take (the panel calls it when it mounts), so a
+ * take does not start while its audio context is still starting: the recorder drops the picture
+ * it cannot pair with sound.
+ */
+export function prepareRecordingAudio(): RecordingAudio | null {
   try {
     audio ??= new RecordingAudio(getAudioEngine());
-    return audio.track()?.clone() ?? null;
   } catch (error) {
     console.warn('[gravar] sem som na gravação:', error);
-    return null;
   }
+  return audio;
+}
+
+function audioTrack(): MediaStreamTrack | null {
+  return prepareRecordingAudio()?.track()?.clone() ?? null;
 }
 
 class Take {
