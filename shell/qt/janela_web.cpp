@@ -33,7 +33,8 @@ JanelaWeb::JanelaWeb(const OpcoesJanela& opcoes, QWebEngineProfile* perfil, cons
 }
 
 void JanelaWeb::closeEvent(QCloseEvent* evento) {
-    if (pagina_concordou_ || !page()) {
+    // Only the user's own close (the window system's event) asks; quitting the program does not.
+    if (pagina_concordou_ || !evento->spontaneous() || !page()) {
         QWebEngineView::closeEvent(evento);
         return;
     }

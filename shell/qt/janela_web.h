@@ -18,8 +18,8 @@ public:
     PonteWeb* ponte() const { return ponte_; }
 
 protected:
-    // Closing asks the page first (its "beforeunload", e.g. while a take is recording); the
-    // window closes when the page agrees, or at once when the page is gone.
+    // Closing by the user asks the page first (its "beforeunload", e.g. while a take is
+    // recording); the window closes when the page agrees, or at once when the page is gone.
     void closeEvent(QCloseEvent* evento) override;
 
 private:
