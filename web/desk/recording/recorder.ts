@@ -15,6 +15,7 @@ export const RECORD_TYPES = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', '
 const VIDEO_BITS = 8_000_000;
 const SLICE_MS = 250;
 const ELAPSED_MS = 200;
+const CATCH_UP_MS = 1500;
 
 export const START_FAILED = 'Não consegui começar a gravação.';
 export const stoppedBy = (why: string) => `A gravação parou sozinha: ${why}. O que foi gravado até aqui está na lista.`;
@@ -75,15 +76,27 @@ class Take {
     this.timer = setInterval(() => useStore.getState().setRecordElapsed(performance.now() - this.startedAt), ELAPSED_MS);
   }
 
-  /** Ends the take by the operator's hand or by itself; the recorder's stop event finishes it. */
-  stop(): void {
-    if (this.endedAt) return;
-    this.endedAt = performance.now();
-    if (this.timer !== null) clearInterval(this.timer);
-    this.timer = null;
-    if (current === this) {
-      current = null;
-      useStore.setState({ recording: false, recordElapsed: 0 });
+  /**
+   * Ends the take by the operator's hand or by itself; the recorder's stop event finishes it.
+   * A loaded machine's encoder runs behind the picture, and stopping the recorder drops what it
+   * still holds: the recorder is stopped once what it wrote reaches the stop instant (or after
+   * CATCH_UP_MS), so the take keeps its last seconds. `now` stops at once (the page is going).
+   */
+  stop(now = false): void {
+    if (!this.endedAt) {
+      this.endedAt = performance.now();
+      if (this.timer !== null) clearInterval(this.timer);
+      this.timer = null;
+      if (current === this) {
+        current = null;
+        useStore.setState({ recording: false, recordElapsed: 0 });
+      }
+    }
+    const length = this.endedAt - this.startedAt;
+    const caughtUp = () => this.index.broken || this.index.lastBlockTime >= length - SLICE_MS;
+    if (!now && !caughtUp() && performance.now() - this.endedAt < CATCH_UP_MS && this.recorder.state === 'recording') {
+      setTimeout(() => this.stop(), 100);
+      return;
     }
     try {
       if (this.recorder.state !== 'inactive') this.recorder.stop();
@@ -96,7 +109,7 @@ class Take {
   private endBy(why: string): void {
     if (this.endedAt) return;
     say(stoppedBy(why));
-    this.stop();
+    this.stop(true);
   }
 
   private take(data: Blob): void {
@@ -201,5 +214,5 @@ if (typeof window !== 'undefined') {
     e.preventDefault();
     e.returnValue = '';
   });
-  window.addEventListener('pagehide', () => current?.stop());
+  window.addEventListener('pagehide', () => current?.stop(true));
 }
