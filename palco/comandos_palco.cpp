@@ -58,7 +58,11 @@ void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco)
                               nomes += (nomes.empty() ? "" : ",") + it.key();
                           registrar_linha("[palco] a mesa publicou: " + nomes);
                           if (!palco) return shell::Resposta::sucesso(nullptr);
-                          return shell::Resposta::sucesso(palco->store().aplicar_patch(patch).documento);
+                          ResultadoPatch r = palco->store().aplicar_patch(patch);
+                          if (r.tipo == ResultadoPatch::Tipo::grande)
+                              return shell::Resposta::falha("o estado do palco passaria de " +
+                                                            std::to_string(k_limite_documento / 1024) + " KiB");
+                          return shell::Resposta::sucesso(r.documento);
                       }});
 }
 

@@ -119,33 +119,30 @@ ResultadoPatch RemoteStateStore::aplicar_patch(Json patch) {
     }
 
     ResultadoPatch r;
-    std::uint64_t geracao;
-    {
-        std::lock_guard lock(trava_);
-        std::int64_t atual = como_versao(membro(documento_, "version")).value_or(0);
-        if (precondicao && *precondicao != atual) {
-            r.tipo = ResultadoPatch::Tipo::conflito;
-            r.documento = documento_;
-            if (r.documento.is_object()) r.documento["conflito"] = true;
-        } else {
-            mesclar(documento_, patch);
-            if (documento_.is_object()) {
-                documento_["version"] = atual + 1;
-                documento_["updatedAt"] = agora_ms();
-            }
-            ++geracao_;
-            r.documento = documento_;
-        }
-        geracao = geracao_;
+    std::lock_guard lock(trava_);
+    std::int64_t atual = como_versao(membro(documento_, "version")).value_or(0);
+    if (precondicao && *precondicao != atual) {
+        r.tipo = ResultadoPatch::Tipo::conflito;
+        r.documento = documento_;
+        if (r.documento.is_object()) r.documento["conflito"] = true;
+        r.texto = std::make_shared<const std::string>(serializar(r.documento));
+        return r;
     }
-    r.texto = std::make_shared<const std::string>(serializar(r.documento));
-    if (r.tipo == ResultadoPatch::Tipo::aplicado) {
-        std::lock_guard lock(trava_);
-        if (geracao == geracao_ && (!texto_ || geracao_do_texto_ != geracao)) {
-            texto_ = r.texto;
-            geracao_do_texto_ = geracao;
-        }
+    // merged into a copy, kept only if it fits
+    Json novo = documento_;
+    mesclar(novo, patch);
+    if (novo.is_object()) {
+        novo["version"] = atual + 1;
+        novo["updatedAt"] = agora_ms();
     }
+    auto texto = std::make_shared<const std::string>(serializar(novo));
+    if (texto->size() > k_limite_documento) return {ResultadoPatch::Tipo::grande, nullptr, nullptr};
+    documento_ = novo;
+    ++geracao_;
+    texto_ = texto;
+    geracao_do_texto_ = geracao_;
+    r.documento = std::move(novo);
+    r.texto = std::move(texto);
     return r;
 }
 

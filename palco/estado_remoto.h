@@ -16,6 +16,10 @@ namespace palco {
 
 using Json = nlohmann::json;
 
+// The serialised document's ceiling. Every write costs one copy and one serialisation of the
+// whole document, so it may not grow without end; a show's document is a few kilobytes.
+inline constexpr std::size_t k_limite_documento = 1024 * 1024;
+
 // The document the server starts with; httpsPorta is the HTTPS port or null.
 Json documento_inicial(std::optional<std::uint16_t> https_porta);
 
@@ -27,10 +31,11 @@ std::string serializar(const Json& valor);
 void mesclar(Json& alvo, const Json& patch);
 
 struct ResultadoPatch {
-    enum class Tipo { aplicado, conflito, recusado };
+    // grande: the document would pass k_limite_documento; nothing changed
+    enum class Tipo { aplicado, conflito, recusado, grande };
     Tipo tipo = Tipo::aplicado;
-    Json documento;  // the document after the write, or with conflito true; null when refused
-    std::shared_ptr<const std::string> texto;  // documento serialised; null when refused
+    Json documento;  // the document after the write, or with conflito true; null when refused or grande
+    std::shared_ptr<const std::string> texto;  // documento serialised; null when refused or grande
 };
 
 class RemoteStateStore {
@@ -44,7 +49,8 @@ public:
 
     // Strips version, updatedAt and conflito, checks the seVersao precondition, merges and
     // stamps version and updatedAt. A patch that is not an object is refused and changes
-    // nothing: letting it through would replace the whole show.
+    // nothing: letting it through would replace the whole show. A patch that would take the
+    // document past k_limite_documento changes nothing either.
     ResultadoPatch aplicar_patch(Json patch);
 
 private:

@@ -1,9 +1,12 @@
 #include "rotas.h"
 
 #include "comandos/janela_shell.h"
+#include "comandos/json_profundidade.h"
 #include "pareamento.h"
 
 #include <boost/url/parse_query.hpp>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -62,6 +65,11 @@ std::string_view aparar(std::string_view s) {
     return s;
 }
 
+void registrar_linha(const std::string& linha) {
+    std::string s = linha + "\n";
+    [[maybe_unused]] auto n = ::write(STDERR_FILENO, s.data(), s.size());
+}
+
 RespostaHttp texto(int status, std::string corpo, std::string tipo = "text/plain; charset=utf-8") {
     RespostaHttp r;
     r.status = status;
@@ -87,11 +95,27 @@ RespostaHttp gravar(Compartilhado& palco, const Pedido& pedido) {
     if (!query_ok) return texto(400, "Failed to deserialize query string");
     const std::string_view* tipo = pedido.cabecalho("content-type");
     if (!tipo || !tipo_json(*tipo)) return texto(415, "Expected request with `Content-Type: application/json`");
+    if (shell::json_fundo_demais(pedido.corpo))
+        return texto(400, "Failed to parse the request body as JSON: nested deeper than " +
+                              std::to_string(shell::k_profundidade_json) + " levels");
     Json patch = Json::parse(pedido.corpo.begin(), pedido.corpo.end(), nullptr, false);
     if (patch.is_discarded()) return texto(400, "Failed to parse the request body as JSON");
 
+    // an address that spent its wrong-key allowance waits, whatever key it presents now:
+    // answering a right key here would let guessing go on at full speed
+    if (auto bloqueio = palco.tentativas.bloqueado(pedido.cliente)) {
+        if (bloqueio->primeiro)
+            registrar_linha("[palco] chaves erradas demais de " + std::string(pedido.cliente) +
+                            ": escritas recusadas por um tempo");
+        static const auto k_espera = std::make_shared<const std::string>(serializar(
+            Json{{"erro", "tentativas"}, {"mensagem", "Tentativas demais. Leia o QR code do palco e tente de novo."}}));
+        RespostaHttp r = json(429, k_espera);
+        r.cabecalhos.emplace_back("retry-after", std::to_string(bloqueio->segundos));
+        return r;
+    }
     const std::optional<std::string>& chave = *query_ok;
     if (!chave || !chaves_iguais(*chave, palco.chave)) {
+        palco.tentativas.errou(pedido.cliente);
         static const auto k_recusa = std::make_shared<const std::string>(
             serializar(Json{{"erro", "chave"}, {"mensagem", "Leia o QR code do palco."}}));
         return json(401, k_recusa);
@@ -103,6 +127,12 @@ RespostaHttp gravar(Compartilhado& palco, const Pedido& pedido) {
     }
 
     ResultadoPatch r = palco.store->aplicar_patch(std::move(patch));
+    if (r.tipo == ResultadoPatch::Tipo::grande) {
+        static const auto k_grande = std::make_shared<const std::string>(serializar(
+            Json{{"erro", "tamanho"}, {"mensagem", "O estado do palco passaria de " +
+                                                       std::to_string(k_limite_documento / 1024) + " KiB."}}));
+        return json(413, k_grande);
+    }
     if (r.tipo == ResultadoPatch::Tipo::aplicado) {
         if (shell::JanelaShell* app = palco.aplicacao.load(std::memory_order_acquire)) {
             try {
@@ -157,7 +187,12 @@ bool tipo_json(std::string_view content_type) {
 
 std::optional<std::optional<std::string>> parametro_da_query(std::string_view query, std::string_view nome) {
     if (query.empty()) return std::optional<std::string>();
-    auto lista = boost::urls::parse_query(boost::core::string_view(query.data(), query.size()));
+    // The URL library's query parser measures its input up to a NUL byte, whatever length it
+    // is given, and the request target is not NUL-terminated: it gets a terminated copy. A raw
+    // NUL cannot be part of a valid query anyway.
+    if (query.find('\0') != std::string_view::npos) return std::nullopt;
+    const std::string copia(query);
+    auto lista = boost::urls::parse_query(copia);
     if (!lista) return std::nullopt;
     boost::urls::encoding_opts mais_e_espaco(true);
     std::optional<std::string> achado;
@@ -209,6 +244,7 @@ std::string_view texto_do_status(int status) {
         case 405: return "Method Not Allowed";
         case 413: return "Payload Too Large";
         case 415: return "Unsupported Media Type";
+        case 429: return "Too Many Requests";
         case 431: return "Request Header Fields Too Large";
         case 500: return "Internal Server Error";
     }

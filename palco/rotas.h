@@ -4,6 +4,8 @@
 
 #include "assets/asset_table.h"
 #include "estado_remoto.h"
+#include "rede/limites.h"
+#include "tentativas.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,11 +33,14 @@ struct Compartilhado {
     AssetTable assets;
     // Filled once by application setup; read by the write endpoint to emit palco:estado.
     std::atomic<shell::JanelaShell*> aplicacao{nullptr};
+    LimiteTentativas tentativas{rede::k_tentativas_rajada, rede::k_tentativas_por_segundo,
+                                rede::k_enderecos_lembrados};
 };
 
 struct Pedido {
     std::string_view metodo;
-    std::string_view alvo;  // path and query as received
+    std::string_view alvo;     // path and query as received
+    std::string_view cliente;  // the peer's address, for the wrong-key limit
     // header names in lower case, values as received
     std::vector<std::pair<std::string_view, std::string_view>> cabecalhos;
     std::string_view corpo;

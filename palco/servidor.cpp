@@ -7,6 +7,7 @@
 #include "rede/detector.h"
 #include "rede/escuta.h"
 #include "rede/tls.h"
+#include "rede/vagas.h"
 
 #include <csignal>
 #include <cstdio>
@@ -68,31 +69,52 @@ private:
         asio::io_context& destino = *ioc_[proximo_++ % ioc_.size()];
         escuta.async_accept(destino, [this, &escuta, tls](beast::error_code ec, tcp::socket s) {
             if (ec == asio::error::operation_aborted) return;
-            if (ec) {
-                if (erro_passageiro(ec)) {
-                    // out of descriptors or a connection dropped while queued: try again shortly
-                    auto espera = std::make_shared<asio::steady_timer>(*ioc_[0], std::chrono::milliseconds(50));
-                    espera->async_wait([this, &escuta, tls, espera](beast::error_code) { aceitar(escuta, tls); });
-                    return;
-                }
-                registrar(std::string(tls ? "[palco] https caiu: " : "[palco] servidor caiu: ") + ec.message());
-                return;
-            }
-            ::fcntl(s.native_handle(), F_SETFD, FD_CLOEXEC);
-            beast::error_code ignorado;
-            s.set_option(tcp::no_delay(true), ignorado);
-            if (tls) {
-                auto stream = std::make_shared<Tls>(beast::tcp_stream(std::move(s)), *tls_);
-                beast::get_lowest_layer(*stream).expires_after(k_inicio);
-                stream->async_handshake(ssl::stream_base::server, [stream, p = palco_](beast::error_code e) {
-                    if (e) return fechar(*stream);
-                    apos_handshake(stream, p);
-                });
-            } else {
-                std::make_shared<Detector<beast::tcp_stream>>(beast::tcp_stream(std::move(s)), palco_, false)->detectar();
-            }
+            if (ec) return esperar_e_aceitar(escuta, tls, ec);
+            falhas_[tls] = 0;
+            receber(std::move(s), tls);
             aceitar(escuta, tls);
         });
+    }
+
+    // Whatever made accept fail (out of descriptors, the network going down, an aborted
+    // connection) may pass: the listener never stops for good. Logged once per run of failures.
+    void esperar_e_aceitar(tcp::acceptor& escuta, bool tls, const beast::error_code& ec) {
+        int& falhas = falhas_[tls];
+        if (falhas++ == 0)
+            registrar(std::string(tls ? "[palco] https: " : "[palco] servidor: ") + "aceitar falhou (" + ec.message() +
+                      "); tentando de novo");
+        auto espera = std::min<std::chrono::milliseconds>(k_espera_aceitar * (1 << std::min(falhas - 1, 6)),
+                                                          k_espera_aceitar_maxima);
+        auto timer = std::make_shared<asio::steady_timer>(*ioc_[0], espera);
+        timer->async_wait([this, &escuta, tls, timer](beast::error_code e) {
+            if (e != asio::error::operation_aborted) aceitar(escuta, tls);
+        });
+    }
+
+    void receber(tcp::socket s, bool tls) {
+        beast::error_code ignorado;
+        auto ponta = s.remote_endpoint(ignorado);
+        if (ignorado) return;
+        std::shared_ptr<Vaga> vaga = vagas_->admitir(ponta.address().to_string());
+        if (!vaga) return;  // every connection that could make room is busy: this one closes
+        ::fcntl(s.native_handle(), F_SETFD, FD_CLOEXEC);
+        s.set_option(tcp::no_delay(true), ignorado);
+        if (tls) {
+            auto stream = std::make_shared<Tls>(beast::tcp_stream(std::move(s)), *tls_);
+            vaga->ao_despejar(
+                [fraco = std::weak_ptr<Tls>(stream)] {
+                    if (auto st = fraco.lock()) fechar(*st);
+                },
+                stream->get_executor());
+            beast::get_lowest_layer(*stream).expires_after(k_inicio);
+            stream->async_handshake(ssl::stream_base::server, [stream, p = palco_, vaga](beast::error_code e) {
+                if (e) return fechar(*stream);
+                apos_handshake(stream, p, vaga);
+            });
+        } else {
+            std::make_shared<Detector<beast::tcp_stream>>(beast::tcp_stream(std::move(s)), palco_, std::move(vaga), false)
+                ->iniciar();
+        }
     }
 
     std::shared_ptr<Compartilhado> palco_;
@@ -105,6 +127,9 @@ private:
 
     std::vector<std::unique_ptr<asio::io_context>> ioc_;
     std::size_t proximo_ = 0;  // touched only by the accept handlers, which run on ioc_[0]
+    int falhas_[2] = {0, 0};   // accept failures in a row, plain and TLS; same thread
+    std::shared_ptr<Vagas> vagas_ =
+        std::make_shared<Vagas>(conexoes_para_o_processo(), std::min(k_conexoes_por_endereco, conexoes_para_o_processo()));
     tcp::acceptor http_;
     tcp::acceptor https_;
     std::optional<MaterialHttps> material_;
@@ -126,6 +151,8 @@ void StageHandle::entregar_aplicacao(shell::JanelaShell* aplicacao) {
 std::variant<std::unique_ptr<StageHandle>, std::string> iniciar_palco(AssetTable assets) {
     // a write to a peer that went away must be an error, not the end of the process
     ::signal(SIGPIPE, SIG_IGN);
+    // connections, the window engine, the sound server and Downloads share one descriptor table
+    subir_limite_de_descritores();
 
     std::uint16_t porta = 0;
     auto http = abrir_escuta(porta);

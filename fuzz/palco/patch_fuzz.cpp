@@ -1,6 +1,7 @@
 // Arbitrary JSON as patches to the remote state store: whatever arrives, the document stays an
 // object, versions only move by one per accepted write, conflito is never stored and what is
 // served is exactly the document.
+#include "comandos/json_profundidade.h"
 #include "estado_remoto.h"
 
 #include <cstdint>
@@ -22,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     while (inicio <= entrada.size()) {
         std::size_t fim = entrada.find('\n', inicio);
         if (fim == std::string_view::npos) fim = entrada.size();
-        Json patch = Json::parse(entrada.substr(inicio, fim - inicio), nullptr, false);
+        std::string_view linha = entrada.substr(inicio, fim - inicio);
         inicio = fim + 1;
+        // as the server and the bridge do: deep text never reaches the JSON library
+        if (shell::json_fundo_demais(linha)) continue;
+        Json patch = Json::parse(linha, nullptr, false);
         if (patch.is_discarded()) continue;
 
         Json antes = store.ler();
@@ -32,10 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         Json depois = store.ler();
         exigir(depois.is_object() && !depois.contains("conflito"));
         exigir(*store.ler_texto() == palco::serializar(depois));
+        exigir(store.ler_texto()->size() <= palco::k_limite_documento);
         exigir(Json::parse(*store.ler_texto()) == depois);
         switch (r.tipo) {
             case ResultadoPatch::Tipo::recusado:
                 exigir(!patch.is_object() && depois == antes && r.texto == nullptr);
+                break;
+            case ResultadoPatch::Tipo::grande:
+                exigir(depois == antes && r.texto == nullptr);
                 break;
             case ResultadoPatch::Tipo::conflito:
                 exigir(r.documento["conflito"] == true && depois == antes);

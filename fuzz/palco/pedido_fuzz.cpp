@@ -1,11 +1,13 @@
 // Arbitrary requests through the stage server's routes (the same code both listeners run):
-// method, address, key header, content type and body from the input. Nothing may crash, every
-// answer carries the cross-origin headers, and only a request presenting the key may change
-// the document.
+// method, address, key header, content type and body from the input, each held as the server
+// holds it. Nothing may crash, every answer carries the cross-origin headers, and only a
+// request presenting the key may change the document.
 #include "rotas.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     }
     campos.push_back(entrada.substr(std::min(inicio, entrada.size())));
     while (campos.size() < 5) campos.insert(campos.begin() + 1, std::string_view());
+    // Each field in a heap block of exactly its size, as the server holds a request: no NUL
+    // (nor the next field) follows it, so a read past its end is a fault the sanitizer sees.
+    std::vector<std::unique_ptr<char[]>> blocos;
+    for (auto& c : campos) {
+        blocos.emplace_back(new char[c.size()]);
+        if (!c.empty()) std::memcpy(blocos.back().get(), c.data(), c.size());
+        c = std::string_view(blocos.back().get(), c.size());
+    }
 
     static palco::Compartilhado palco_(palco::fixture_assets());
     static bool pronto = false;
@@ -46,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (!campos[2].empty()) p.cabecalhos.emplace_back("x-remote-key", campos[2]);
     if (!campos[3].empty()) p.cabecalhos.emplace_back("content-type", campos[3]);
     p.corpo = campos[4];
-    p.corpo_grande = campos[4].size() > 3000;
+    p.corpo_grande = campos[4].size() > palco::k_limite_corpo;
+    p.cliente = "192.0.2.7";
 
     auto versao = [] { return palco_.store->ler()["version"]; };
     palco::Json antes = versao();
@@ -61,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     bool com_chave = chave && *chave && **chave == "abc234";
     if (versao() != antes) exigir(com_chave && p.metodo == "POST" && r.status == 200);
     if (r.status == 401) exigir(!com_chave);
+    // wrong keys soon run out of allowance: 429 only ever answers a write
+    if (r.status == 429) exigir(p.metodo == "POST");
+    // whatever the write, the document stays within its ceiling and readable
+    exigir(palco_.store->ler_texto()->size() <= palco::k_limite_documento);
 
     // the asset lookup alone, on the raw path
     std::string_view caminho = p.alvo.substr(0, p.alvo.find('?'));

@@ -1,6 +1,7 @@
 #pragma once
 // What the stage server's connections share: library aliases, time limits and small helpers.
 
+#include "rede/limites.h"
 #include "rotas.h"
 
 #include <boost/asio.hpp>
@@ -24,10 +25,7 @@ namespace http = beast::http;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
-inline constexpr auto k_ocioso = std::chrono::seconds(300);      // an idle keep-alive connection
-inline constexpr auto k_inicio = std::chrono::seconds(30);       // TLS handshake, first bytes
 inline constexpr std::string_view k_prefacio = "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n";
-inline constexpr std::size_t k_limite_cabecalhos = 64 * 1024;
 
 inline void registrar(const std::string& linha) {
     std::string s = linha + "\n";

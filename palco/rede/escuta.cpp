@@ -39,10 +39,4 @@ std::variant<int, std::string> abrir_escuta(std::uint16_t& porta) {
     return fd;
 }
 
-bool erro_passageiro(const beast::error_code& ec) {
-    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
-           ec == asio::error::no_memory || ec == asio::error::connection_aborted ||
-           ec.value() == ENFILE || ec.value() == EPROTO || ec.value() == EPERM;
-}
-
 }  // namespace palco::rede

@@ -13,7 +13,4 @@ namespace palco::rede {
 // backlog 128, non-blocking. The descriptor (and the port), or the system's error text.
 std::variant<int, std::string> abrir_escuta(std::uint16_t& porta);
 
-// Accept errors that pass (out of descriptors, an aborted connection): keep accepting.
-bool erro_passageiro(const boost::beast::error_code& ec);
-
 }  // namespace palco::rede

@@ -3,6 +3,7 @@
 // the routes, keeps the connection alive.
 
 #include "rede/comum.h"
+#include "rede/vagas.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,10 +13,21 @@ namespace palco::rede {
 template <class Stream>
 class SessaoH1 : public std::enable_shared_from_this<SessaoH1<Stream>> {
 public:
-    SessaoH1(Stream&& s, beast::flat_buffer&& b, std::shared_ptr<Compartilhado> p)
-        : stream_(std::move(s)), buffer_(std::move(b)), palco_(std::move(p)) {}
+    SessaoH1(Stream&& s, beast::flat_buffer&& b, std::shared_ptr<Compartilhado> p, std::shared_ptr<Vaga> vaga)
+        : stream_(std::move(s)), buffer_(std::move(b)), palco_(std::move(p)), vaga_(std::move(vaga)) {}
 
+    void iniciar() {
+        vaga_->ao_despejar(
+            [fraco = this->weak_from_this()] {
+                if (auto eu = fraco.lock()) fechar(eu->stream_);
+            },
+            stream_.get_executor());
+        ler();
+    }
+
+private:
     void ler() {
+        vaga_->ociosa(true);
         parser_.emplace();
         parser_->body_limit(k_limite_corpo);
         parser_->header_limit(k_limite_cabecalhos);
@@ -24,8 +36,8 @@ public:
                                 beast::bind_front_handler(&SessaoH1::cabecalho_lido, this->shared_from_this()));
     }
 
-private:
     void cabecalho_lido(beast::error_code ec, std::size_t n) {
+        vaga_->ociosa(false);
         if (ec || parser_->is_done()) return lido(ec, n);
         auto ler_corpo = [self = this->shared_from_this()] {
             http::async_read(self->stream_, self->buffer_, *self->parser_,
@@ -52,6 +64,7 @@ private:
             p.metodo = "POST";
             p.alvo = k_caminho_api;
             p.corpo_grande = true;
+            p.cliente = vaga_->endereco();
             auto& req = parser_->get();
             std::string alvo(req.target());
             p.alvo = alvo;
@@ -64,6 +77,12 @@ private:
             } else {
                 resposta_ = atender(*palco_, p);
             }
+            return responder(false, true);
+        }
+        // the read buffer is full and the parser still cannot move: a line (a chunk's size)
+        // that never ends
+        if (ec == http::error::buffer_overflow) {
+            resposta_ = com_cors(RespostaHttp{400, {}, nullptr, {}});
             return responder(false, true);
         }
         if (ec == http::error::header_limit) {
@@ -86,6 +105,7 @@ private:
         Pedido p;
         p.metodo = req.method_string();
         p.alvo = req.target();
+        p.cliente = vaga_->endereco();
         std::size_t i = 0;
         for (const auto& campo : req) p.cabecalhos.emplace_back(nomes_[i++], campo.value());
         p.corpo = req.body();
@@ -170,6 +190,7 @@ private:
     Stream stream_;
     beast::flat_buffer buffer_;
     std::shared_ptr<Compartilhado> palco_;
+    std::shared_ptr<Vaga> vaga_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::vector<std::string> nomes_;
     RespostaHttp resposta_;

@@ -1,6 +1,7 @@
 #include "qt/ponte_web.h"
 
 #include "comandos/janela_shell.h"
+#include "comandos/json_profundidade.h"
 #include "links.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,13 @@ void PonteWeb::responder(const QString& id, const Resposta& r) {
 
 void PonteWeb::invocar(const QString& id, const QString& comando, const QString& argumentos_json) {
     const std::string nome = comando.toStdString();
-    Json args = Json::parse(argumentos_json.toStdString(), nullptr, /*allow_exceptions=*/false);
+    const std::string texto = argumentos_json.toStdString();
+    if (json_fundo_demais(texto)) {
+        responder(id, Resposta::falha("argumentos inválidos para " + nome + ": JSON com mais de " +
+                                      std::to_string(k_profundidade_json) + " níveis"));
+        return;
+    }
+    Json args = Json::parse(texto, nullptr, /*allow_exceptions=*/false);
     if (args.is_discarded()) {
         responder(id, Resposta::falha("argumentos inválidos para " + nome + ": JSON malformado"));
         return;

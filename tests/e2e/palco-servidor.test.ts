@@ -39,12 +39,16 @@ function flat(h: Record<string, unknown>): Record<string, string> {
 // keep-alive, as phones poll: the server answers the polled document from ready-made bytes
 // on such connections, so every read below also checks those bytes follow each write
 const agents = { http: new http.Agent({ keepAlive: true, maxSockets: 1 }), https: new https.Agent({ keepAlive: true, maxSockets: 1, rejectUnauthorized: false }) };
+// each protocol's cases come from their own loopback address, as phones do: the server limits
+// wrong keys per client address, and the cases below send a few each
+const SOURCE: Record<Proto, string> = { 'http/1.1': '127.0.0.11', h2c: '127.0.0.12', 'https h2': '127.0.0.13', 'https http/1.1': '127.0.0.14' };
 
 async function h1(secure: boolean, method: string, path: string, headers: Record<string, string>, body?: Buffer | string): Promise<Answer> {
   const lib = secure ? https : http;
+  const localAddress = SOURCE[secure ? 'https http/1.1' : 'http/1.1'];
   return new Promise((ok, fail) => {
     const req = lib.request(
-      { host: '127.0.0.1', port: secure ? httpsPort : port, method, path, headers, rejectUnauthorized: false, agent: secure ? agents.https : agents.http },
+      { host: '127.0.0.1', port: secure ? httpsPort : port, method, path, headers, rejectUnauthorized: false, agent: secure ? agents.https : agents.http, localAddress },
       (res) => {
         const parts: Buffer[] = [];
         res.on('data', (c) => parts.push(c));
@@ -63,9 +67,13 @@ async function h1(secure: boolean, method: string, path: string, headers: Record
 }
 
 async function h2(secure: boolean, method: string, path: string, headers: Record<string, string>, body?: Buffer | string): Promise<Answer> {
+  // localAddress is handed on to the socket
+  const localAddress = SOURCE[secure ? 'https h2' : 'h2c'];
+  const tlsOptions = { rejectUnauthorized: false, ALPNProtocols: ['h2'], localAddress };
+  const plainOptions = { protocol: 'http:' as const, localAddress };
   const session = secure
-    ? http2.connect(`https://127.0.0.1:${httpsPort}`, { rejectUnauthorized: false, ALPNProtocols: ['h2'] })
-    : http2.connect(`http://127.0.0.1:${port}`);
+    ? http2.connect(`https://127.0.0.1:${httpsPort}`, tlsOptions)
+    : http2.connect(`http://127.0.0.1:${port}`, plainOptions);
   try {
     return await new Promise((ok, fail) => {
       session.on('error', fail);

@@ -2,6 +2,8 @@ import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
+import { useKeystoneKey } from '../visual/KeystoneOverlay';
+import { useLiveDirector } from '../visual/live/pageDirector';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { ControlsPanel } from './panels/ControlsPanel';
@@ -28,6 +30,8 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useKeystoneKey();
+  useLiveDirector();
   return (
     <div className="mesa">
       <header className="mesa-topo">

@@ -2,7 +2,10 @@
 import { useEffect, useRef } from 'react';
 import { useStore } from '../shared/store';
 import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
+import { CAPTION_KEYS, captionConfig, sameCaption } from './captions';
+import { attachPageCut } from './cut';
 import { engineHolder } from './engineHolder';
+import { KeystoneOverlay } from './KeystoneOverlay';
 import { renderHeightFor } from './sizing';
 import { VisualEngine } from './VisualEngine';
 
@@ -37,7 +40,10 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
     engine.setKeystone(s.keystone);
     engine.setKeystoneEnabled(s.keystoneEnabled);
     engine.setRenderHeight(renderHeightFor(s.renderRes));
+    let caption = captionConfig(s);
+    engine.setCaption(caption);
     engine.start();
+    const detachCut = attachPageCut(useStore, (terms) => engine.setTransicao(terms));
 
     // Forward every change of what the renderer draws from.
     const unsubscribe = useStore.subscribe((next, prev) => {
@@ -47,9 +53,14 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
       if (next.renderRes !== prev.renderRes) engine.setRenderHeight(renderHeightFor(next.renderRes));
       if (next.keystone !== prev.keystone) engine.setKeystone(next.keystone);
       if (next.keystoneEnabled !== prev.keystoneEnabled) engine.setKeystoneEnabled(next.keystoneEnabled);
+      if (CAPTION_KEYS.some((k) => next[k] !== prev[k])) {
+        const c = captionConfig(next);
+        if (!sameCaption(c, caption)) engine.setCaption((caption = c));
+      }
     });
 
     return () => {
+      detachCut();
       unsubscribe();
       engine.dispose();
       engineRef.current = null;
@@ -57,21 +68,28 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
   }, []);
 
   return (
-    <div
-      className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'}
-      style={{
-        position: 'relative',
-        width: '100%',
-        height: '100%',
-        background: '#000',
-        borderRadius: stage ? 0 : 12,
-        border: stage ? 'none' : '1px solid #ffffff22',
-        overflow: 'hidden',
-      }}
-    >
-      {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
-      <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
-      <AudioOverlay />
+    <div className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'} style={{ position: 'relative', width: '100%', height: '100%' }}>
+      <div
+        style={{
+          position: 'absolute',
+          inset: 0,
+          background: '#000',
+          borderRadius: stage ? 0 : 12,
+          border: stage ? 'none' : '1px solid #ffffff22',
+          overflow: 'hidden',
+        }}
+      >
+        {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
+        <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
+        <AudioOverlay />
+      </div>
+      {/* The corner handles belong to the desk's page, never to the projected picture; they sit
+          outside the rounded clip so a handle on a corner of the frame stays whole. */}
+      {!stage && (
+        <div style={{ position: 'absolute', inset: 1, pointerEvents: 'none' }}>
+          <KeystoneOverlay />
+        </div>
+      )}
     </div>
   );
 }

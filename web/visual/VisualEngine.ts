@@ -3,19 +3,14 @@
 import { defaultAnalogRack, type AnalogRack } from './analogRack';
 import { CompositePass, CopyPass, type CompositeSlot } from './compositor';
 import { engineHolder, setEngineResetFeedback } from './engineHolder';
+import { activeKeystone, type KeystoneCorners } from './keystone';
 import { activeLayers, blendIndex, type Layer } from './layers';
 import type { ShowParams } from './params';
 import { applyUniforms, PresetPrograms, QUAD_VERTICES, type EffectProgram } from './programs';
 import { computeRenderSize } from './sizing';
 import { EngineClock, effectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
 
-export type Corner = [number, number];
-export interface KeystoneCorners {
-  tl: Corner;
-  tr: Corner;
-  bl: Corner;
-  br: Corner;
-}
+export type { Corner, KeystoneCorners } from './keystone';
 
 export interface Caption {
   text: string;
@@ -309,7 +304,7 @@ export class VisualEngine {
     gl.bindFramebuffer(gl.FRAMEBUFFER, compositeTarget.framebuffer);
     gl.clearColor(0, 0, 0, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
-    this.composite.draw(slots);
+    this.composite.draw(slots, activeKeystone(this.keystoneEnabled, this.keystone));
 
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
     this.copy.draw(compositeTarget.texture);

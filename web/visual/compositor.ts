@@ -1,5 +1,6 @@
 // Compositing and output passes shared by the renderer: the blend stack of up to four layer
 // textures, and the plain copy of a texture to the screen.
+import { applyKeystone, KEYSTONE_VERTEX_SHADER, keystoneLocations, type KeystoneCorners, type KeystoneLocations } from './keystone';
 import { linkProgram } from './programs';
 
 export const TEXTURE_VERTEX_SHADER = `attribute vec2 aPos;
@@ -61,34 +62,50 @@ export interface CompositeSlot {
   blend: number;
 }
 
+const COMPOSITE_UNIFORMS = ['uLayer0', 'uLayer1', 'uLayer2', 'uLayer3', 'uEnabled', 'uOpacity', 'uMode'];
+
+/** The blend stack, drawn through the plain vertex stage or, when mapping, the keystone stage. */
 export class CompositePass {
   readonly program: WebGLProgram;
+  readonly mappedProgram: WebGLProgram;
   private readonly loc: Record<string, WebGLUniformLocation | null> = {};
+  private readonly mappedLoc: Record<string, WebGLUniformLocation | null> = {};
+  private readonly corners: KeystoneLocations;
 
   constructor(private readonly gl: WebGLRenderingContext) {
     this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, COMPOSITE_FRAGMENT_SHADER);
-    for (const n of ['uLayer0', 'uLayer1', 'uLayer2', 'uLayer3', 'uEnabled', 'uOpacity', 'uMode'])
+    this.mappedProgram = linkProgram(gl, KEYSTONE_VERTEX_SHADER, COMPOSITE_FRAGMENT_SHADER);
+    for (const n of COMPOSITE_UNIFORMS) {
       this.loc[n] = gl.getUniformLocation(this.program, n);
+      this.mappedLoc[n] = gl.getUniformLocation(this.mappedProgram, n);
+    }
+    this.corners = keystoneLocations(gl, this.mappedProgram);
   }
 
-  /** Draws the quad; `slots` has four entries (unused slots point at layer 0, disabled). */
-  draw(slots: CompositeSlot[]): void {
+  /**
+   * Draws the quad; `slots` has four entries (unused slots point at layer 0, disabled). With
+   * `keystone`, the picture lands inside those corners and the rest keeps the target's clear colour.
+   */
+  draw(slots: CompositeSlot[], keystone: KeystoneCorners | null = null): void {
     const gl = this.gl;
-    gl.useProgram(this.program);
+    const loc = keystone ? this.mappedLoc : this.loc;
+    gl.useProgram(keystone ? this.mappedProgram : this.program);
+    if (keystone) applyKeystone(gl, this.corners, keystone);
     for (let i = 0; i < 4; i++) {
       gl.activeTexture(gl.TEXTURE0 + i);
       gl.bindTexture(gl.TEXTURE_2D, slots[i].texture);
-      gl.uniform1i(this.loc[`uLayer${i}`], i);
+      gl.uniform1i(loc[`uLayer${i}`], i);
     }
     const v = (f: (s: CompositeSlot) => number) => slots.map(f) as [number, number, number, number];
-    gl.uniform4fv(this.loc.uEnabled, v((s) => (s.enabled ? 1 : 0)));
-    gl.uniform4fv(this.loc.uOpacity, v((s) => s.opacity));
-    gl.uniform4fv(this.loc.uMode, v((s) => s.blend));
+    gl.uniform4fv(loc.uEnabled, v((s) => (s.enabled ? 1 : 0)));
+    gl.uniform4fv(loc.uOpacity, v((s) => s.opacity));
+    gl.uniform4fv(loc.uMode, v((s) => s.blend));
     gl.drawArrays(gl.TRIANGLES, 0, 6);
   }
 
   dispose(): void {
     this.gl.deleteProgram(this.program);
+    this.gl.deleteProgram(this.mappedProgram);
   }
 }
 

@@ -63,14 +63,17 @@ export function ControlsPanel() {
         </details>
       ))}
 
-      <div className="toggles">
-        <label>
-          <input type="checkbox" role="switch" checked={transicao} onChange={(e) => setTransicao(e.target.checked)} /> TRANSIÇÃO
-        </label>
-        <label>
-          <input type="checkbox" role="switch" checked={keystoneOn} onChange={(e) => setKeystoneOn(e.target.checked)} /> MAPEAMENTO
-        </label>
-      </div>
+      <h3>TRANSIÇÃO</h3>
+      <p className="dica">Impacto de zoom e cor a cada troca de efeito. Desligada: corte seco.</p>
+      <label className="chave">
+        <input type="checkbox" role="switch" aria-label="Transição coreografada entre presets" checked={transicao} onChange={(e) => setTransicao(e.target.checked)} />
+      </label>
+
+      <h3>MAPEAMENTO</h3>
+      <p className="dica">Ajuste os cantos para alinhar à projeção</p>
+      <label className="chave">
+        <input type="checkbox" role="switch" aria-label="Ativar mapeamento keystone" checked={keystoneOn} onChange={(e) => setKeystoneOn(e.target.checked)} />
+      </label>
     </Panel>
   );
 }

@@ -1,0 +1,77 @@
+#pragma once
+// How many connections the stage server holds: at most so many per client address and so many
+// in all. When a new connection finds no room, the connection idle the longest (of its own
+// address when that address is full) is closed to make room; when none is idle, the new one is
+// refused.
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace palco::rede {
+
+class Vagas;
+
+// One admitted connection's place; freed when the last owner lets go of it.
+class Vaga {
+public:
+    ~Vaga();
+    const std::string& endereco() const { return endereco_; }
+    // Waiting for the client (true) or working on a request (false). Called on every
+    // request: one atomic store.
+    void ociosa(bool sim);
+    // How to close this connection when its place is taken: run on ex. Each stage of the
+    // connection (handshake, protocol detection, session) sets its own.
+    void ao_despejar(std::function<void()> fechar, boost::asio::any_io_executor ex);
+
+private:
+    friend class Vagas;
+    Vaga(std::shared_ptr<Vagas> dono, std::string endereco);
+    std::shared_ptr<Vagas> dono_;
+    std::string endereco_;
+    std::atomic<std::int64_t> ociosa_desde_;  // steady-clock ticks; 0 while working
+    std::list<Vaga*>::iterator posicao_;       // guarded by the owner's lock
+    bool registrada_ = true;                    // guarded by the owner's lock
+    std::function<void()> fechar_;              // guarded by the owner's lock
+    boost::asio::any_io_executor executor_;     // guarded by the owner's lock
+};
+
+class Vagas : public std::enable_shared_from_this<Vagas> {
+public:
+    Vagas(std::size_t total, std::size_t por_endereco) : total_(total), por_endereco_(por_endereco) {}
+
+    // A place for a new connection from endereco, or null when every held connection that
+    // would have to make room is busy.
+    std::shared_ptr<Vaga> admitir(const std::string& endereco);
+
+    std::size_t abertas() const;
+    std::size_t total() const { return total_; }
+    std::size_t por_endereco() const { return por_endereco_; }
+
+private:
+    friend class Vaga;
+    void soltar(Vaga& v);
+    // Takes the longest-idle connection (of endereco, or of all when empty) off the books and
+    // has it closed. False when none is idle.
+    bool despejar_mais_ociosa(const std::string* endereco);
+
+    const std::size_t total_, por_endereco_;
+    mutable std::mutex trava_;
+    std::list<Vaga*> abertas_;
+};
+
+// The total for this process: k_conexoes_total, but no more than half of the descriptor
+// limit (after raising it to the hard limit where allowed) and no less than the minimum.
+std::size_t conexoes_para_o_processo();
+
+// Raises the soft descriptor limit to the hard limit. The new soft limit.
+std::size_t subir_limite_de_descritores();
+
+}  // namespace palco::rede

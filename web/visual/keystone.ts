@@ -1,0 +1,78 @@
+// Projection mapping: the vertex stage that moves the picture's four corners onto the handles
+// the operator dragged, so the picture lines up with a surface the projector hits at an angle.
+
+export type Corner = [number, number];
+/** Corners in 0..1 output units, x to the right and y downwards from the output's top-left. */
+export interface KeystoneCorners {
+  tl: Corner;
+  tr: Corner;
+  bl: Corner;
+  br: Corner;
+}
+export const CORNER_NAMES = ['tl', 'tr', 'bl', 'br'] as const;
+export type CornerName = (typeof CORNER_NAMES)[number];
+
+export function fullFrameCorners(): KeystoneCorners {
+  return { tl: [0, 0], tr: [1, 0], bl: [0, 1], br: [1, 1] };
+}
+
+/**
+ * The quad's unit position (u, v), v = 0 at the picture's top, goes to
+ * mix(mix(TL, TR, u), mix(BL, BR, u), v). The vertices are the shared quad's, so the picture
+ * is split into the same two triangles every other pass draws (along the diagonal from the
+ * top-left to the bottom-right corner) and mapped affinely within each.
+ */
+export const KEYSTONE_VERTEX_SHADER = `attribute vec2 aPos;
+uniform vec2 uTL;
+uniform vec2 uTR;
+uniform vec2 uBL;
+uniform vec2 uBR;
+varying vec2 vUv;
+void main() {
+  vUv = aPos * 0.5 + 0.5;
+  float u = vUv.x;
+  float v = 1.0 - vUv.y;
+  vec2 p = mix(mix(uTL, uTR, u), mix(uBL, uBR, u), v);
+  gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);
+}
+`;
+
+export interface KeystoneLocations {
+  tl: WebGLUniformLocation | null;
+  tr: WebGLUniformLocation | null;
+  bl: WebGLUniformLocation | null;
+  br: WebGLUniformLocation | null;
+}
+
+export function keystoneLocations(gl: WebGLRenderingContext, program: WebGLProgram): KeystoneLocations {
+  return {
+    tl: gl.getUniformLocation(program, 'uTL'),
+    tr: gl.getUniformLocation(program, 'uTR'),
+    bl: gl.getUniformLocation(program, 'uBL'),
+    br: gl.getUniformLocation(program, 'uBR'),
+  };
+}
+
+/** Sets the corner uniforms of a program built on the keystone stage (the program is in use). */
+export function applyKeystone(gl: WebGLRenderingContext, loc: KeystoneLocations, k: KeystoneCorners): void {
+  gl.uniform2f(loc.tl, k.tl[0], k.tl[1]);
+  gl.uniform2f(loc.tr, k.tr[0], k.tr[1]);
+  gl.uniform2f(loc.bl, k.bl[0], k.bl[1]);
+  gl.uniform2f(loc.br, k.br[0], k.br[1]);
+}
+
+const isCorner = (c: unknown): c is Corner =>
+  Array.isArray(c) && c.length === 2 && c.every((n) => typeof n === 'number' && Number.isFinite(n));
+
+/** The corners when `value` holds all four as pairs of finite numbers, else null. */
+export function validKeystone(value: unknown): KeystoneCorners | null {
+  if (!value || typeof value !== 'object') return null;
+  const k = value as Record<string, unknown>;
+  if (!CORNER_NAMES.every((n) => isCorner(k[n]))) return null;
+  return { tl: [...(k.tl as Corner)], tr: [...(k.tr as Corner)], bl: [...(k.bl as Corner)], br: [...(k.br as Corner)] };
+}
+
+/** What a pass should map through: the corners while mapping is on and they exist, else null. */
+export function activeKeystone(enabled: boolean, corners: KeystoneCorners | null): KeystoneCorners | null {
+  return enabled && corners ? corners : null;
+}
