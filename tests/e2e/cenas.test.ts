@@ -177,8 +177,13 @@ describe('scene library in the program', { timeout: 180_000 }, () => {
   it('a stored list with bad entries keeps its good scenes at start-up', async () => {
     const good = validScene('1-bom', 'Boa');
     await desk.evaluate((list) => localStorage.setItem('prismotron:saved-shows', list), JSON.stringify([null, good, { name: 'sem efeito' }, { ...good, id: '2-x', params: 'errado', name: 'Tipos' }]));
+    await desk.evaluate(() => ((window as any).__antes = true));
     await desk.send('Page.reload', {});
-    await waitFor(() => desk.evaluate(() => !!(window as any).__prismotron && document.readyState === 'complete'), 30_000, 'the desk to reload');
+    await waitFor(
+      () => desk.evaluate(() => !(window as any).__antes && !!(window as any).__prismotron && document.readyState === 'complete'),
+      30_000,
+      'the desk to reload',
+    );
     expect((await scenes(desk)).map((s) => [s.id, s.name, s.params?.speed])).toEqual([
       ['1-bom', 'Boa', 1],
       ['2-x', 'Tipos', 1],

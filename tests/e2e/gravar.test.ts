@@ -35,7 +35,9 @@ async function press(name: string): Promise<void> {
 async function probe(file: string) {
   const { stdout } = await run('ffprobe', ['-v', 'error', '-show_entries', 'format=duration:stream=codec_type,codec_name', '-of', 'json', file]);
   const info = JSON.parse(stdout);
-  return { duration: Number(info.format.duration), streams: info.streams.map((s: any) => `${s.codec_type}:${s.codec_name}`).sort() };
+  const packets = await run('ffprobe', ['-v', 'error', '-show_entries', 'packet=pts_time', '-of', 'csv=p=0', file], { maxBuffer: 1 << 24 });
+  const lastPacket = Math.max(...packets.stdout.split('\n').filter(Boolean).map((l) => Number(l.split(',')[0])));
+  return { duration: Number(info.format.duration), lastPacket, streams: info.streams.map((s: any) => `${s.codec_type}:${s.codec_name}`).sort() };
 }
 
 /**
@@ -123,7 +125,10 @@ describe('recording in the program', { timeout: 180_000 }, () => {
 
     const info = await probe(take.path);
     expect(info.streams).toEqual(['audio:opus', expect.stringMatching(/^video:vp[89]$/)]);
-    expect(Math.abs(info.duration - 10)).toBeLessThan(0.5);
+    // the header's length is the content's; the content is the take's 10 s, within what a
+    // loaded machine's recorder lags behind (it is stopped at most 1 s after catching up)
+    expect(Math.abs(info.duration - info.lastPacket)).toBeLessThan(0.1);
+    expect(Math.abs(info.duration - 10)).toBeLessThan(1);
     expect(await decodeErrors(take.path)).toBe('');
     const [at, ...others] = await strengths(take.path, [TONE_HZ, 250, 500, 2000, 3000]);
     expect(at).toBeGreaterThan(0.01);

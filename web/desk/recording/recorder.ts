@@ -15,7 +15,7 @@ export const RECORD_TYPES = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', '
 const VIDEO_BITS = 8_000_000;
 const SLICE_MS = 250;
 const ELAPSED_MS = 200;
-const CATCH_UP_MS = 1500;
+const CATCH_UP_MS = 1000;
 
 export const START_FAILED = 'Não consegui começar a gravação.';
 export const stoppedBy = (why: string) => `A gravação parou sozinha: ${why}. O que foi gravado até aqui está na lista.`;
