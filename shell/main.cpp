@@ -11,6 +11,7 @@
 #include "qt/sinais.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -73,6 +74,13 @@ int main(int argc, char** argv) {
     (void)janelas->definir_titulo(shell::k_label_mesa, shell::k_titulo_mesa);
 
     int codigo = app.exec();
+    // Quitting: window work is refused from here on, so the asynchronous commands still on the
+    // pool finish (none waits for a GUI thread that no longer runs) and the pool is drained
+    // before the windows they hold go.
+    janelas->encerrar();
+    // a command that asked the GUI thread for window work just before is answered by these
+    // events (with the refusal), so the wait ends
+    while (!QThreadPool::globalInstance()->waitForDone(20)) QCoreApplication::processEvents();
     estado.palco.reset();  // the server stops before the windows it emits to
     janelas.reset();
     return codigo;

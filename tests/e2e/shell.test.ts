@@ -205,3 +205,14 @@ describe('between runs', () => {
     expect(await desk.evaluate(() => localStorage.getItem('prismotron:persistente'))).toBe('sim');
   });
 });
+
+describe('quitting', () => {
+  it('ends cleanly on SIGTERM while the desk is opening the projection', async () => {
+    // the command runs on the worker pool and asks the GUI thread for a window just as the
+    // program quits: it must be refused, not wait for ever or reach a freed window shell
+    await desk.evaluate(() => {
+      void (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}).catch(() => undefined);
+    });
+    expect(await program.close()).toBe(0);
+  });
+});

@@ -2,7 +2,6 @@
 import { useEffect, useRef } from 'react';
 import { useStore } from '../shared/store';
 import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
-import { CAPTION_KEYS, captionConfig, sameCaption } from './captions';
 import { attachPageCut } from './cut';
 import { engineHolder } from './engineHolder';
 import { KeystoneOverlay } from './KeystoneOverlay';
@@ -40,8 +39,6 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
     engine.setKeystone(s.keystone);
     engine.setKeystoneEnabled(s.keystoneEnabled);
     engine.setRenderHeight(renderHeightFor(s.renderRes));
-    let caption = captionConfig(s);
-    engine.setCaption(caption);
     engine.start();
     const detachCut = attachPageCut(useStore, (terms) => engine.setTransicao(terms));
 
@@ -53,10 +50,6 @@ export function VisualCanvas({ stage = false }: VisualCanvasProps) {
       if (next.renderRes !== prev.renderRes) engine.setRenderHeight(renderHeightFor(next.renderRes));
       if (next.keystone !== prev.keystone) engine.setKeystone(next.keystone);
       if (next.keystoneEnabled !== prev.keystoneEnabled) engine.setKeystoneEnabled(next.keystoneEnabled);
-      if (CAPTION_KEYS.some((k) => next[k] !== prev[k])) {
-        const c = captionConfig(next);
-        if (!sameCaption(c, caption)) engine.setCaption((caption = c));
-      }
     });
 
     return () => {
