@@ -1,16 +1,20 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
+import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { useKeystoneKey } from '../visual/KeystoneOverlay';
 import { useLiveDirector } from '../visual/live/pageDirector';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
+import { AudioPanel } from './panels/AudioPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
+import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
 import { RecChip, RecordPanel } from './panels/RecordPanel';
 import { ScenesPanel } from './panels/ScenesPanel';
+import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -30,6 +34,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useMidiListener();
   useKeystoneKey();
   useLiveDirector();
   return (
@@ -46,11 +51,14 @@ export function DeskApp() {
           {noApp() && <ProjecaoPanel />}
         </section>
         <aside className="mesa-paineis">
+          <AudioPanel />
           <PresetPicker />
           <LayersPanel />
+          <RackPanel />
           <ControlsPanel />
           <ScenesPanel />
           <RecordPanel />
+          <MidiPanel />
         </aside>
       </main>
     </div>

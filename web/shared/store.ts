@@ -15,12 +15,14 @@ import { readSavedShows } from './scenes/sceneStorage';
 
 export type { Scene };
 export { readSavedShows, SAVED_SHOWS_KEY } from './scenes/sceneStorage';
+import { initialMidiState, midiSlice, type MidiActions, type MidiState } from './midi/slice';
 
 export { ANALOG_PRESETS, ANALOG_DEFAULTS, type AnalogRack, type AnalogLook } from '../visual/analogRack';
 export { PRESETS, MINIATURAS, type PresetEntry } from '../visual/catalog';
 export { BLEND_MODES, MAX_LAYERS, makeLayer, makeCameraLayer, makeMediaLayer, type Layer } from '../visual/layers';
 export { COLOR_PALETTES, DEFAULT_PARAMS, type ShowParams } from '../visual/params';
 export { RENDER_RES_OPTIONS, RENDER_RES_HEIGHT } from '../visual/sizing';
+export { MIDI_TARGETS, type MidiMapping } from './midi/targets';
 
 export type Corner = [number, number];
 export interface Keystone {
@@ -42,11 +44,10 @@ export const LIVE_DWELL_MAX = 120;
 
 // Records whose contents belong to later features are kept as plain data here.
 export type CaptionCue = Record<string, unknown>;
-export type MidiMapping = Record<string, unknown>;
 export type RecordingEntry = Record<string, unknown> & { id: string; url?: string };
 export type VideoDevice = { deviceId: string; label: string };
 
-export interface DeskState {
+export interface DeskState extends MidiState {
   preset: string;
   params: ShowParams;
   keystone: Keystone;
@@ -56,6 +57,9 @@ export interface DeskState {
   audioStarted: boolean;
   audioSource: string;
   demoActive: boolean;
+  // Why the beat stands in for the chosen source (refused, missing, busy, unplugged, stopped
+  // sending), or null.
+  audioProblem: string | null;
   audioLevels: AudioLevels;
   sensitivity: number;
   audioInputDeviceId: string;
@@ -69,11 +73,6 @@ export interface DeskState {
   audioPlaying: boolean;
   audioVolume: number;
   audioLoop: boolean;
-  midiSupported: boolean;
-  midiConnected: boolean;
-  midiDeviceName: string | null;
-  midiMappings: MidiMapping[];
-  midiLearnTarget: string | null;
   recording: boolean;
   recordElapsed: number;
   recordings: RecordingEntry[];
@@ -102,7 +101,7 @@ export interface DeskState {
   scenesNotStored: boolean;
 }
 
-export interface DeskActions extends Omit<SceneSlice, 'scenesNotStored'> {
+export interface DeskActions extends MidiActions, Omit<SceneSlice, 'scenesNotStored'> {
   setPreset(id: string): void;
   applyPresetToBase(id: string): void;
   setParam<K extends keyof ShowParams>(key: K, value: ShowParams[K]): void;
@@ -121,6 +120,7 @@ export interface DeskActions extends Omit<SceneSlice, 'scenesNotStored'> {
   setAudioStarted(b: boolean): void;
   setAudioSource(source: string): void;
   setDemoActive(b: boolean): void;
+  setAudioProblem(p: string | null): void;
   setAudioLevels(levels: AudioLevels): void;
   setSensitivity(n: number): void;
   setAudioInputDeviceId(id: string): void;
@@ -133,11 +133,6 @@ export interface DeskActions extends Omit<SceneSlice, 'scenesNotStored'> {
   clearAudioFile(): void;
   setVideoDeviceId(id: string): void;
   setVideoDevices(list: VideoDevice[]): void;
-  setMidiSupported(b: boolean): void;
-  setMidiConnected(connected: boolean, name?: string | null): void;
-  addMidiMapping(m: MidiMapping): void;
-  removeMidiMapping(index: number): void;
-  setMidiLearnTarget(target: string | null): void;
   setRecording(b: boolean): void;
   setRecordElapsed(ms: number): void;
   addRecording(entry: RecordingEntry): void;
@@ -183,6 +178,7 @@ export function initialDeskState(): DeskState {
     audioStarted: false,
     audioSource: 'mic',
     demoActive: false,
+    audioProblem: null,
     audioLevels: silentLevels(),
     sensitivity: 1,
     audioInputDeviceId: 'default',
@@ -196,11 +192,7 @@ export function initialDeskState(): DeskState {
     audioPlaying: false,
     audioVolume: 1,
     audioLoop: false,
-    midiSupported: false,
-    midiConnected: false,
-    midiDeviceName: null,
-    midiMappings: [],
-    midiLearnTarget: null,
+    ...initialMidiState(),
     recording: false,
     recordElapsed: 0,
     recordings: [],
@@ -309,6 +301,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setAudioStarted: (b) => set({ audioStarted: b }),
   setAudioSource: (source) => set({ audioSource: source }),
   setDemoActive: (b) => set({ demoActive: b }),
+  setAudioProblem: (p) => set({ audioProblem: p }),
   setAudioLevels: (levels) => set({ audioLevels: levels }),
   setSensitivity: (n) => set({ sensitivity: n }),
   setAudioInputDeviceId: (id) => set({ audioInputDeviceId: id }),
@@ -329,11 +322,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setVideoDeviceId: (id) => set({ videoDeviceId: id }),
   setVideoDevices: (list) => set({ videoDevices: list }),
 
-  setMidiSupported: (b) => set({ midiSupported: b }),
-  setMidiConnected: (connected, name = null) => set({ midiConnected: connected, midiDeviceName: name }),
-  addMidiMapping: (m) => set((s) => ({ midiMappings: [...s.midiMappings, m] })),
-  removeMidiMapping: (index) => set((s) => ({ midiMappings: s.midiMappings.filter((_, i) => i !== index) })),
-  setMidiLearnTarget: (target) => set({ midiLearnTarget: target }),
+  ...midiSlice(set, get),
 
   setRecording: (b) => set({ recording: b }),
   setRecordElapsed: (ms) => set({ recordElapsed: ms }),

@@ -47,26 +47,41 @@ export function effectUniforms(
   audio: AudioFrame,
   tr: TransitionTerms = TRANSITION_AT_REST,
 ): UniformValues {
+  return writeEffectUniforms({} as UniformValues, phase, width, height, params, audio, tr);
+}
+
+/** Fills `out` in place (the frame loop reuses one record) and returns it. */
+export function writeEffectUniforms(
+  out: UniformValues,
+  phase: number,
+  width: number,
+  height: number,
+  params: ShowParams | null | undefined,
+  audio: AudioFrame,
+  tr: TransitionTerms = TRANSITION_AT_REST,
+): UniformValues {
   const p = params ?? DEFAULT_PARAMS;
-  return {
-    uTime: phase,
-    uResolution: [width, height],
-    uBass: audio.bass,
-    uMid: audio.mid,
-    uTreble: audio.treble,
-    uVolume: audio.volume,
-    uIntensity: p.intensity * tr.intensity,
-    uSpeed: 1,
-    uHue: p.hue + tr.hue,
-    uReactivity: p.reactivity,
-    uColorMode: colorModeIndex(p.colorMode),
-    uBlend: p.blend,
-    uZoom: p.zoom * tr.zoom,
-    uWarp: Math.min(1, p.warp + tr.warp),
-    uKaleido: p.kaleido,
-    uComplexity: p.complexity,
-    uSaturation: p.saturation,
-    uContrast: p.contrast,
-    uExposure: p.exposure,
-  };
+  out.uTime = phase;
+  if (out.uResolution) {
+    out.uResolution[0] = width;
+    out.uResolution[1] = height;
+  } else out.uResolution = [width, height];
+  out.uBass = audio.bass;
+  out.uMid = audio.mid;
+  out.uTreble = audio.treble;
+  out.uVolume = audio.volume;
+  out.uIntensity = p.intensity * tr.intensity;
+  out.uSpeed = 1;
+  out.uHue = p.hue + tr.hue;
+  out.uReactivity = p.reactivity;
+  out.uColorMode = colorModeIndex(p.colorMode);
+  out.uBlend = p.blend;
+  out.uZoom = p.zoom * tr.zoom;
+  out.uWarp = Math.min(1, p.warp + tr.warp);
+  out.uKaleido = p.kaleido;
+  out.uComplexity = p.complexity;
+  out.uSaturation = p.saturation;
+  out.uContrast = p.contrast;
+  out.uExposure = p.exposure;
+  return out;
 }
