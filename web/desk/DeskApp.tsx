@@ -16,6 +16,8 @@ import { LegendaPanel, useCaptionKey } from './panels/LegendaPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RecChip, RecordPanel } from './panels/RecordPanel';
+import { ScenesPanel } from './panels/ScenesPanel';
 import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
@@ -47,6 +49,7 @@ export function DeskApp() {
     <div className="mesa">
       <header className="mesa-topo">
         <strong>PRISMOTRON</strong>
+        <RecChip />
         <SaidaBotoes />
       </header>
       <main className="mesa-corpo">
@@ -64,6 +67,8 @@ export function DeskApp() {
           <LayersPanel />
           <RackPanel />
           <ControlsPanel />
+          <ScenesPanel />
+          <RecordPanel />
           <LegendaPanel />
           <MidiPanel />
         </aside>
