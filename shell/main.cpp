@@ -4,6 +4,7 @@
 #include "comandos_palco.h"
 #include "comandos_shell.h"
 #include "estado.h"
+#include "linha_de_comando.h"
 #include "midi/comandos_midi.h"
 #include "midi/fonte_rtmidi.h"
 #include "mesa.h"
@@ -31,6 +32,7 @@ bool pediu_sem_janela(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto codigo = shell::responder_opcoes_informativas(argc, argv, std::cout)) return *codigo;
     const bool sem_janela = pediu_sem_janela(argc, argv);
     sigset_t fim;
     if (sem_janela) {
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
     shell::registrar_esquema();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("prismotron"));
-    QApplication::setApplicationVersion(QStringLiteral("0.8.0"));
+    QApplication::setApplicationVersion(QStringLiteral(PRISMOTRON_VERSAO));
     shell::encerrar_com_sinais();
 
     auto janelas = std::make_unique<shell::QtJanelaShell>(tabela, palco::web_assets());

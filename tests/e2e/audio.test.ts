@@ -93,6 +93,7 @@ describe('captured application sound drives the picture', () => {
     const REACTING = '🔊 Reagindo ao som do aplicativo escolhido.';
     const WAITING = '🔊 Escolha o aplicativo acima — enquanto isso segue a batida de demonstração.';
 
+    await store(desk, 'setAudioStarted', false); // whatever the test before left running
     await player.tone(100);
     await click('Sistema');
     await click('Iniciar áudio');

@@ -12,6 +12,8 @@ import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RecChip, RecordPanel } from './panels/RecordPanel';
+import { ScenesPanel } from './panels/ScenesPanel';
 import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
@@ -39,6 +41,7 @@ export function DeskApp() {
     <div className="mesa">
       <header className="mesa-topo">
         <strong>PRISMOTRON</strong>
+        <RecChip />
       </header>
       <main className="mesa-corpo">
         <section className="mesa-previa" aria-label="Prévia">
@@ -53,6 +56,8 @@ export function DeskApp() {
           <LayersPanel />
           <RackPanel />
           <ControlsPanel />
+          <ScenesPanel />
+          <RecordPanel />
           <MidiPanel />
         </aside>
       </main>

@@ -96,6 +96,14 @@ export async function ouvirPalco(handler: (doc: RemoteStateDoc) => void): Promis
   }
 }
 
+// Takes streamed into Downloads while they record: slices travel as base64 text.
+export const gravacaoAbrir = (nome: string) => quiet<string>('gravacao_abrir', { nome });
+export const gravacaoAnexar = (nome: string, dados: string) => quiet<number>('gravacao_anexar', { nome, dados });
+export const gravacaoEscrever = (nome: string, posicao: number, dados: string) =>
+  quiet<number>('gravacao_escrever', { nome, posicao, dados });
+export const gravacaoConcluir = (nome: string, final: string) => quiet<string>('gravacao_concluir', { nome, final });
+export const gravacaoDescartar = (nome: string) => quiet<boolean>('gravacao_descartar', { nome });
+
 // MIDI inside the program: the window's engine has no Web MIDI, so the native MIDI layer lists
 // the connected inputs and forwards their messages as two events.
 export interface MidiEntrada {

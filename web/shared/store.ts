@@ -9,6 +9,12 @@ import { resetEngineFeedback } from '../visual/engineHolder';
 import { makeCameraLayer, makeLayer, makeMediaLayer, MAX_LAYERS, type Layer } from '../visual/layers';
 import { DEFAULT_PARAMS, type ShowParams } from '../visual/params';
 import type { AudioLevels } from './desktop';
+import { adoptStoredScenes, persistScenes, sceneSlice, type SceneSlice } from './scenes/sceneActions';
+import type { Scene } from './scenes/sceneRecord';
+import { readSavedShows } from './scenes/sceneStorage';
+
+export type { Scene };
+export { readSavedShows, SAVED_SHOWS_KEY } from './scenes/sceneStorage';
 import { initialMidiState, midiSlice, type MidiActions, type MidiState } from './midi/slice';
 
 export { ANALOG_PRESETS, ANALOG_DEFAULTS, type AnalogRack, type AnalogLook } from '../visual/analogRack';
@@ -33,12 +39,10 @@ export function silentLevels(): AudioLevels {
   return { bass: 0, mid: 0, treble: 0, volume: 0, spectrum: new Array(SPECTRUM_BINS).fill(0) };
 }
 
-export const SAVED_SHOWS_KEY = 'prismotron:saved-shows';
 export const LIVE_DWELL_MIN = 5;
 export const LIVE_DWELL_MAX = 120;
 
 // Records whose contents belong to later features are kept as plain data here.
-export type Scene = Record<string, unknown> & { id: string; name: string; createdAt: number };
 export type CaptionCue = Record<string, unknown>;
 export type RecordingEntry = Record<string, unknown> & { id: string; url?: string };
 export type VideoDevice = { deviceId: string; label: string };
@@ -94,9 +98,10 @@ export interface DeskState extends MidiState {
   liveStatus: unknown | null;
   transicaoCorte: boolean;
   analogRack: AnalogRack;
+  scenesNotStored: boolean;
 }
 
-export interface DeskActions extends MidiActions {
+export interface DeskActions extends MidiActions, Omit<SceneSlice, 'scenesNotStored'> {
   setPreset(id: string): void;
   applyPresetToBase(id: string): void;
   setParam<K extends keyof ShowParams>(key: K, value: ShowParams[K]): void;
@@ -213,6 +218,7 @@ export function initialDeskState(): DeskState {
     liveStatus: null,
     transicaoCorte: true,
     analogRack: defaultAnalogRack(),
+    scenesNotStored: false,
   };
 }
 
@@ -354,6 +360,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setCaptionColor: (color) => set({ captionColor: color }),
 
   setSavedShows: (list) => set({ savedShows: list }),
+  ...sceneSlice<DeskStore>(set, get),
   setAiAnalyzing: (b) => set({ aiAnalyzing: b }),
   setAiError: (e) => set({ aiError: e }),
   setAiResult: (r) => set({ aiResult: r }),
@@ -374,36 +381,13 @@ export const useStore = create<DeskStore>()((set, get) => ({
   toggleFeedbackFreeze: () => set((s) => ({ analogRack: { ...s.analogRack, feedbackFreeze: !s.analogRack.feedbackFreeze } })),
 }));
 
-/** Reads the saved scenes from local storage: an empty list when absent, unreadable or not JSON. */
-export function readSavedShows(): Scene[] {
-  try {
-    const text = localStorage.getItem(SAVED_SHOWS_KEY);
-    if (!text) return [];
-    const list = JSON.parse(text);
-    return Array.isArray(list) ? (list as Scene[]) : [];
-  } catch {
-    return [];
-  }
-}
-
-/** Start-up loader, called once by the desk and the projection page. */
+/** Start-up loader, called once by the desk and the projection page: the stored scenes that are still scenes. */
 export function loadSavedShows(): void {
   const list = readSavedShows();
-  if (list.length > 0) useStore.setState({ savedShows: list });
+  if (list.length > 0) adoptStoredScenes(useStore, list);
 }
 
-function writeSavedShows(list: Scene[]): void {
-  try {
-    localStorage.setItem(SAVED_SHOWS_KEY, JSON.stringify(list));
-  } catch {
-    /* storage full or unavailable: the list still changes in memory */
-  }
-}
-
-// The scene list is written back after every change of it.
-useStore.subscribe((state, prev) => {
-  if (state.savedShows !== prev.savedShows) writeSavedShows(state.savedShows);
-});
+persistScenes(useStore);
 
 declare global {
   // eslint-disable-next-line no-var

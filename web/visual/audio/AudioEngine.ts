@@ -76,6 +76,7 @@ export class AudioEngine {
   private frame: number | null = null;
   // Bumped by every start and stop: work that finishes after its session ended is undone.
   private session = 0;
+  private readonly streamListeners = new Set<() => void>();
   private readonly pump: NativeLevelPump;
   private readonly now: () => number;
   private readonly stopCapture: () => Promise<unknown>;
@@ -171,7 +172,10 @@ export class AudioEngine {
     } else {
       this.fallBackToDemo();
     }
-    if (session === this.session) this.startFrameLoop();
+    if (session === this.session) {
+      this.startFrameLoop();
+      this.announceStream();
+    }
   }
 
   async stop(): Promise<void> {
@@ -292,6 +296,22 @@ export class AudioEngine {
     return this.streamDest.stream;
   }
 
+  /** Calls `fn` whenever `getAudioStream` or `demoRunning` may answer differently; returns the unsubscribe. */
+  onStreamChange(fn: () => void): () => void {
+    this.streamListeners.add(fn);
+    return () => this.streamListeners.delete(fn);
+  }
+
+  private announceStream(): void {
+    for (const fn of this.streamListeners) {
+      try {
+        fn();
+      } catch (error) {
+        console.warn('[audio] ouvinte do fluxo falhou:', error);
+      }
+    }
+  }
+
   // ---- sources ----
 
   private async openMic(session: number, inputDeviceId: string): Promise<void> {
@@ -400,11 +420,14 @@ export class AudioEngine {
     if (this.demoTimer !== null) return;
     // The timer only marks the beat as on; the frame loop synthesises the levels.
     this.demoTimer = setInterval(() => {}, DEMO_TICK_MS);
+    this.announceStream();
   }
 
   private stopDemo(): void {
-    if (this.demoTimer !== null) clearInterval(this.demoTimer);
+    if (this.demoTimer === null) return;
+    clearInterval(this.demoTimer);
     this.demoTimer = null;
+    this.announceStream();
   }
 
   private report(active: boolean): void {
@@ -506,6 +529,7 @@ export class AudioEngine {
     const ctx = this.ctx;
     if (ctx) quietly(() => void ctx.close().catch(() => {}));
     this.ctx = null;
+    this.announceStream();
     return nativeStop;
   }
 }
