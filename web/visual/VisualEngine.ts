@@ -11,7 +11,7 @@ import { CaptionPass, type Caption } from './captions';
 import { MediaLayers } from './media/mediaLayers';
 import { RackChain, type RackFrame } from './post/rack';
 import { computeRenderSize } from './sizing';
-import { EngineClock, writeEffectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
+import { EngineClock, newEffectUniforms, writeEffectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
 
 export type { Corner, KeystoneCorners } from './keystone';
 
@@ -40,7 +40,7 @@ export class VisualEngine {
   /** Kept between frames so the frame loop allocates nothing. */
   private readonly active: Layer[] = [];
   private readonly slots: CompositeSlot[] = [];
-  private readonly uniforms = {} as UniformValues;
+  private readonly uniforms: UniformValues = newEffectUniforms();
   private readonly rackFrame: RackFrame;
   private startMs: number | null = null;
   /** Draw passes of the last frame (layers, composite, then the rack's). */

@@ -47,7 +47,18 @@ export function effectUniforms(
   audio: AudioFrame,
   tr: TransitionTerms = TRANSITION_AT_REST,
 ): UniformValues {
-  return writeEffectUniforms({} as UniformValues, phase, width, height, params, audio, tr);
+  return writeEffectUniforms(newEffectUniforms(), phase, width, height, params, audio, tr);
+}
+
+/**
+ * A record with every field in place from the start: filled field by field from empty, V8 would
+ * turn it into a dictionary and box each number written to it, every frame.
+ */
+export function newEffectUniforms(): UniformValues {
+  return {
+    uTime: 0, uResolution: [0, 0], uBass: 0, uMid: 0, uTreble: 0, uVolume: 0, uIntensity: 0, uSpeed: 0, uHue: 0, uReactivity: 0,
+    uColorMode: 0, uBlend: 0, uZoom: 0, uWarp: 0, uKaleido: 0, uComplexity: 0, uSaturation: 0, uContrast: 0, uExposure: 0,
+  };
 }
 
 /** Fills `out` in place (the frame loop reuses one record) and returns it. */
@@ -62,10 +73,8 @@ export function writeEffectUniforms(
 ): UniformValues {
   const p = params ?? DEFAULT_PARAMS;
   out.uTime = phase;
-  if (out.uResolution) {
-    out.uResolution[0] = width;
-    out.uResolution[1] = height;
-  } else out.uResolution = [width, height];
+  out.uResolution[0] = width;
+  out.uResolution[1] = height;
   out.uBass = audio.bass;
   out.uMid = audio.mid;
   out.uTreble = audio.treble;

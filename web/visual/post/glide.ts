@@ -40,6 +40,10 @@ export function effectiveTarget(t: AnalogRack, key: GlidingKey): number {
 export class SmoothedRack {
   /** The gliding numbers, in GLIDING_KEYS order. */
   private readonly values = new Float64Array(GLIDING_KEYS.length);
+  /** Where each number glides to, read from the target record once per new record. */
+  private readonly goals = new Float64Array(GLIDING_KEYS.length);
+  private aimedAt: AnalogRack | null = null;
+  private tau = 0;
   /** Switches, modes and the copied keys (its gliding numbers are not kept up to date). */
   readonly flags: AnalogRack;
 
@@ -55,26 +59,35 @@ export class SmoothedRack {
 
   /** Jumps to where the glide towards `t` would end. */
   settle(t: AnalogRack): void {
-    for (let i = 0; i < GLIDING_KEYS.length; i++) this.values[i] = effectiveTarget(t, GLIDING_KEYS[i]);
-    this.copyAndDerive(t);
+    this.aim(t);
+    this.values.set(this.goals);
+    this.derive(t);
   }
 
-  /** One frame of `dt` seconds towards `t`. */
+  /**
+   * One frame of `dt` seconds towards `t`. A record is read when it is first seen (reading its
+   * numbers by key would box each one every frame): new values come as a new record.
+   */
   step(t: AnalogRack, dt: number): void {
-    const tau = Math.max(0, typeof t.glide === 'number' ? t.glide : 0);
+    if (t !== this.aimedAt) this.aim(t);
+    const tau = this.tau;
     const rate = tau < 0.005 ? 1 : 1 - Math.exp(-dt / tau);
     const v = this.values;
-    for (let i = 0; i < GLIDING_KEYS.length; i++) {
-      const target = effectiveTarget(t, GLIDING_KEYS[i]);
-      v[i] = Math.abs(target - v[i]) < 0.0005 ? target : v[i] + (target - v[i]) * rate;
-    }
-    this.copyAndDerive(t);
+    const g = this.goals;
+    for (let i = 0; i < v.length; i++) v[i] = Math.abs(g[i] - v[i]) < 0.0005 ? g[i] : v[i] + (g[i] - v[i]) * rate;
+    this.derive(t);
+  }
+
+  private aim(t: AnalogRack): void {
+    this.aimedAt = t;
+    for (let i = 0; i < GLIDING_KEYS.length; i++) this.goals[i] = effectiveTarget(t, GLIDING_KEYS[i]);
+    this.tau = Math.max(0, typeof t.glide === 'number' ? t.glide : 0);
+    const f = this.flags as Rec;
+    for (let i = 0; i < COPIED_KEYS.length; i++) f[COPIED_KEYS[i]] = (t as Rec)[COPIED_KEYS[i]];
   }
 
   /** A module takes part while it is switched on or its amount has not yet faded out. */
-  private copyAndDerive(t: AnalogRack): void {
-    const f = this.flags as Rec;
-    for (let i = 0; i < COPIED_KEYS.length; i++) f[COPIED_KEYS[i]] = (t as Rec)[COPIED_KEYS[i]];
+  private derive(t: AnalogRack): void {
     const c = this.flags;
     c.enabled = !!t.enabled || this.n('mix') > 0.002;
     c.feedbackEnabled = !!t.feedbackEnabled || this.n('feedbackAmount') > 0.002;

@@ -27,6 +27,11 @@ const rack = {
     }
     return out;
   },
+  /** Renders `n` frames `stepMs` apart from `fromMs`, reading nothing back. */
+  frames(fromMs: number, n: number, stepMs: number): void {
+    const e = engine();
+    for (let i = 0; i < n; i++) e.renderFrame(fromMs + i * stepMs);
+  },
   /** Heap in use before and after `frames` frames (needs Chromium's precise memory info). */
   heapAcross(frames: number): [number, number] {
     const e = engine();
