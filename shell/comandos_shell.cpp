@@ -2,6 +2,7 @@
 
 #include "comandos/janela_shell.h"
 #include "downloads.h"
+#include "gravacoes.h"
 #include "projecao.h"
 
 namespace shell {
@@ -25,6 +26,36 @@ void registrar_comandos_shell(TabelaComandos& tabela) {
                           return salvar_em_downloads(*c.shell, args.at("nome").get_ref<const std::string&>(),
                                                      args.at("conteudo").get_ref<const std::string&>());
                       }});
+    // Takes streamed into Downloads while they record (see gravacoes.h).
+    const auto texto = [](const Json& args, const char* chave) -> std::string_view {
+        return args.at(chave).get_ref<const std::string&>();
+    };
+    tabela.registrar("gravacao_abrir", {.argumentos = {{"nome", TipoArgumento::texto}},
+                                        .executar = [texto](const Json& args, const Chamada& c) {
+                                            return cmd_gravacao_abrir(*c.shell, texto(args, "nome"));
+                                        }});
+    tabela.registrar("gravacao_anexar",
+                     {.argumentos = {{"nome", TipoArgumento::texto}, {"dados", TipoArgumento::texto}},
+                      .executar = [texto](const Json& args, const Chamada& c) {
+                          return cmd_gravacao_anexar(*c.shell, texto(args, "nome"), texto(args, "dados"));
+                      }});
+    tabela.registrar("gravacao_escrever",
+                     {.argumentos = {{"nome", TipoArgumento::texto},
+                                     {"posicao", TipoArgumento::natural},
+                                     {"dados", TipoArgumento::texto}},
+                      .executar = [texto](const Json& args, const Chamada& c) {
+                          return cmd_gravacao_escrever(*c.shell, texto(args, "nome"),
+                                                       args.at("posicao").get<std::uint64_t>(), texto(args, "dados"));
+                      }});
+    tabela.registrar("gravacao_concluir",
+                     {.argumentos = {{"nome", TipoArgumento::texto}, {"final", TipoArgumento::texto}},
+                      .executar = [texto](const Json& args, const Chamada& c) {
+                          return cmd_gravacao_concluir(*c.shell, texto(args, "nome"), texto(args, "final"));
+                      }});
+    tabela.registrar("gravacao_descartar", {.argumentos = {{"nome", TipoArgumento::texto}},
+                                            .executar = [texto](const Json& args, const Chamada& c) {
+                                                return cmd_gravacao_descartar(*c.shell, texto(args, "nome"));
+                                            }});
 }
 
 }  // namespace shell

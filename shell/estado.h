@@ -3,6 +3,7 @@
 // reference with every command until the process ends.
 
 #include "audio_app/comandos_audio.h"
+#include "midi/servico_midi.h"
 #include "servidor.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ struct Estado {
     std::unique_ptr<palco::StageHandle> palco;
     // The application-audio capture slot; its running capture stops when the state goes away.
     audio_app::VagaCaptura captura;
+    // MIDI input for the pages (the window's engine has none); started once the windows exist.
+    std::unique_ptr<midi::ServicoMidi> midi;
 };
 
 }  // namespace shell

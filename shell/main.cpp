@@ -4,6 +4,9 @@
 #include "comandos_palco.h"
 #include "comandos_shell.h"
 #include "estado.h"
+#include "linha_de_comando.h"
+#include "midi/comandos_midi.h"
+#include "midi/fonte_rtmidi.h"
 #include "mesa.h"
 #include "qt/aplicacao_qt.h"
 #include "qt/esquema_assets.h"
@@ -11,6 +14,7 @@
 #include "qt/sinais.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -28,6 +32,7 @@ bool pediu_sem_janela(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto codigo = shell::responder_opcoes_informativas(argc, argv, std::cout)) return *codigo;
     const bool sem_janela = pediu_sem_janela(argc, argv);
     sigset_t fim;
     if (sem_janela) {
@@ -53,12 +58,14 @@ int main(int argc, char** argv) {
     shell::registrar_comandos_shell(tabela);
     palco::registrar_comandos_palco(tabela, estado.palco.get());
     audio_app::registrar_comandos_audio(tabela, estado.captura);
+    estado.midi = std::make_unique<midi::ServicoMidi>(std::make_unique<midi::FonteRtMidi>());
+    midi::registrar_comandos_midi(tabela, estado.midi.get());
 
     shell::preparar_ambiente_do_motor();
     shell::registrar_esquema();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("prismotron"));
-    QApplication::setApplicationVersion(QStringLiteral("0.8.0"));
+    QApplication::setApplicationVersion(QStringLiteral(PRISMOTRON_VERSAO));
     shell::encerrar_com_sinais();
 
     auto janelas = std::make_unique<shell::QtJanelaShell>(tabela, palco::web_assets());
@@ -69,11 +76,24 @@ int main(int argc, char** argv) {
 
     // Setup: the stage server may now emit palco:estado to the pages.
     if (estado.palco) estado.palco->entregar_aplicacao(janelas.get());
+    // MIDI reaches the pages as midi:entradas and midi:mensagens.
+    estado.midi->iniciar([j = janelas.get()](const std::string& evento, const std::string& json) { j->emitir(evento, json); },
+                         [](std::function<void()> tarefa) {
+                             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarefa), Qt::QueuedConnection);
+                         });
     // The title is set again whatever the configuration said; errors are ignored.
     (void)janelas->definir_titulo(shell::k_label_mesa, shell::k_titulo_mesa);
 
     int codigo = app.exec();
+    // Quitting: window work is refused from here on, so the asynchronous commands still on the
+    // pool finish (none waits for a GUI thread that no longer runs) and the pool is drained
+    // before the windows they hold go.
+    janelas->encerrar();
+    // a command that asked the GUI thread for window work just before is answered by these
+    // events (with the refusal), so the wait ends
+    while (!QThreadPool::globalInstance()->waitForDone(20)) QCoreApplication::processEvents();
     estado.palco.reset();  // the server stops before the windows it emits to
+    estado.midi.reset();
     janelas.reset();
     return codigo;
 }

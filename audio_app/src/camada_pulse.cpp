@@ -207,6 +207,12 @@ public:
         return erro;
     }
 
+    bool falhou() override {
+        if (!conexao_) return false;
+        Travado trava(conexao_->loop());
+        return !PA_CONTEXT_IS_GOOD(pa_context_get_state(conexao_->ctx()));
+    }
+
     Erro parar() override {
         if (!conexao_) return std::nullopt;
         {
@@ -229,6 +235,12 @@ private:
     void encerrar_travado() {
         encerrando_ = true;
         pa_context_set_subscribe_callback(conexao_->ctx(), nullptr, nullptr);
+        // queries still under way would answer into a connection that is about to go
+        for (pa_operation* op : consultas_) {
+            pa_operation_cancel(op);
+            pa_operation_unref(op);
+        }
+        consultas_.clear();
         while (!gravacoes_.empty()) esquecer(gravacoes_.begin()->first);
     }
 
@@ -270,12 +282,19 @@ private:
         }
         auto it = self->gravacoes_.find(indice);
         if (it != self->gravacoes_.end() && it->second.viva) return;
-        if (pa_operation* op = pa_context_get_sink_input_info(ctx, indice, &FluxoPulse::ao_info, self))
+        // kept, so that ending the capture cancels it; finished ones are let go here
+        std::erase_if(self->consultas_, [](pa_operation* op) {
+            if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) return false;
             pa_operation_unref(op);
+            return true;
+        });
+        if (pa_operation* op = pa_context_get_sink_input_info(ctx, indice, &FluxoPulse::ao_info, self))
+            self->consultas_.push_back(op);
     }
 
     static void ao_info(pa_context*, const pa_sink_input_info* i, int fim, void* dados) {
         auto* self = static_cast<FluxoPulse*>(dados);
+        if (self->encerrando_) return;  // the connection may already be going
         if (fim || !i) {
             Conexao::sinalizar(self->conexao_->loop());
             return;
@@ -381,6 +400,7 @@ private:
     Misturador misturador_;
     std::vector<float> canal_;
     bool encerrando_ = false;
+    std::vector<pa_operation*> consultas_;  // sink-input queries started by events; loop locked
 };
 
 class CamadaPulse final : public CamadaCaptura {

@@ -66,8 +66,9 @@ void executar_captura(ContextoThread ctx) {
         }
         return;
     }
-    // read before the first sleep: a start nobody waits for any more is stopped at once
-    while (!ctx.parar->load()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // read before the first sleep: a start nobody waits for any more is stopped at once; a
+    // stream that failed ends the capture (the thread's end is what the commands see)
+    while (!ctx.parar->load() && !fluxo->falhou()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     (void)fluxo->parar();
 }
 
@@ -124,7 +125,7 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
         return Resposta::falha(*erro);
     }
 
-    AudioCapture nova(bundle, parar, niveis);
+    AudioCapture nova(bundle, parar, niveis, terminou);
     auto slot = vaga.slot().travar();
     if (!slot) return Resposta::falha(k_travado);  // `nova` goes away here and its stream stops
     **slot = std::move(nova);                       // the capture it replaces stops
@@ -134,8 +135,8 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
 }  // namespace
 
 AudioCapture::AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>> parar,
-                           std::shared_ptr<NiveisCompartilhados> niveis)
-    : bundle_(std::move(bundle)), parar_(std::move(parar)), niveis_(std::move(niveis)) {}
+                           std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou)
+    : bundle_(std::move(bundle)), parar_(std::move(parar)), niveis_(std::move(niveis)), terminou_(std::move(terminou)) {}
 
 AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
     if (this != &outra) {
@@ -143,6 +144,7 @@ AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
         bundle_ = std::move(outra.bundle_);
         parar_ = std::move(outra.parar_);
         niveis_ = std::move(outra.niveis_);
+        terminou_ = std::move(outra.terminou_);
     }
     return *this;
 }
@@ -153,6 +155,7 @@ void AudioCapture::descartar() {
     if (parar_) parar_->store(true);
     parar_.reset();
     niveis_.reset();
+    terminou_.reset();
 }
 
 VagaCaptura::VagaCaptura(std::shared_ptr<CamadaCaptura> camada)
@@ -206,24 +209,36 @@ std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& ap
 }
 
 void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga) {
-    tabela.registrar("audio_apps", {.executar = [&vaga](const Json&, const shell::Chamada&) { return listar(vaga); }});
+    // Both wait on the sound server (seconds, when it stalls): off the GUI thread.
+    tabela.registrar("audio_apps", {.assincrono = true, .executar = [&vaga](const Json&, const shell::Chamada&) {
+                                        return listar(vaga);
+                                    }});
     tabela.registrar("audio_capturar",
                      {.argumentos = {{"bundle", shell::TipoArgumento::texto}},
+                      .assincrono = true,
                       .executar = [&vaga](const Json& args, const shell::Chamada&) {
                           return capturar(vaga, args.at("bundle").get<std::string>());
                       }});
     tabela.registrar("audio_parar", {.executar = [&vaga](const Json&, const shell::Chamada&) {
-                                         if (auto slot = vaga.slot().travar()) (*slot)->reset();
+                                         auto slot = vaga.slot().travar();
+                                         if (!slot) return Resposta::falha(k_travado);
+                                         (*slot)->reset();
                                          return Resposta::sucesso(nullptr);
                                      }});
-    tabela.registrar("audio_atual", {.executar = [&vaga](const Json&, const shell::Chamada&) {
+    // A capture whose stream failed is over: it leaves the slot, and the page's own beat
+    // stands in for the levels.
+    auto em_curso = [](auto& slot) {
+        if (**slot && (*slot)->value().acabou()) (*slot)->reset();
+        return bool(**slot);
+    };
+    tabela.registrar("audio_atual", {.executar = [&vaga, em_curso](const Json&, const shell::Chamada&) {
                                          auto slot = vaga.slot().travar();
-                                         if (!slot || !**slot) return Resposta::sucesso(nullptr);
+                                         if (!slot || !em_curso(slot)) return Resposta::sucesso(nullptr);
                                          return Resposta::sucesso((*slot)->value().bundle());
                                      }});
-    tabela.registrar("audio_niveis", {.executar = [&vaga](const Json&, const shell::Chamada&) {
+    tabela.registrar("audio_niveis", {.executar = [&vaga, em_curso](const Json&, const shell::Chamada&) {
                                           auto slot = vaga.slot().travar();
-                                          if (!slot || !**slot) return Resposta::sucesso(nullptr);
+                                          if (!slot || !em_curso(slot)) return Resposta::sucesso(nullptr);
                                           AudioLevels copia;  // zeros stand in for an unreadable record
                                           if (auto niveis = (*slot)->value().niveis()->travar()) copia = **niveis;
                                           return Resposta::sucesso(para_json(copia));

@@ -285,7 +285,7 @@ TEST_F(Comandos, PoisonedLocks) {
     envenenar(vaga.slot());
     EXPECT_EQ(valor("audio_niveis"), nullptr);
     EXPECT_EQ(valor("audio_atual"), nullptr);
-    EXPECT_EQ(valor("audio_parar"), nullptr);
+    EXPECT_EQ(erro("audio_parar"), "estado travado");  // not a success it could not deliver
     EXPECT_EQ(erro("audio_capturar", {{"bundle", "org.teste.a"}}), "estado travado");
     // the refused capture stopped; the one in the slot still records
     EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 1s));
@@ -314,6 +314,7 @@ private:
             return e;
         }
         Erro parar() override { return real->parar(); }
+        bool falhou() override { return real->falhou(); }
         std::unique_ptr<FluxoCaptura> real;
         std::chrono::milliseconds atraso;
     };
@@ -381,6 +382,32 @@ TEST(ComandosSemServidor, ServerErrorsPassThroughAndNoSinkMeansNoDisplay) {
         EXPECT_EQ(tabela.despachar("audio_capturar", {{"bundle", ""}}, {}).erro(), "nenhuma tela disponível");
         EXPECT_TRUE(tabela.despachar("audio_atual", Json::object(), {}).valor().is_null());
     }
+}
+
+TEST(ComandosSemServidor, ACaptureWhoseSoundServerDiesEndsAndItsLevelsStop) {
+    const std::string original = std::getenv("PULSE_SERVER");
+    struct Restaurar {
+        const std::string& valor;
+        ~Restaurar() { setenv("PULSE_SERVER", valor.c_str(), 1); }
+    } restaurar{original};
+    auto servidor = std::make_unique<teste::ServidorSom>();
+    setenv("PULSE_SERVER", servidor->endereco().c_str(), 1);
+    VagaCaptura vaga;
+    shell::TabelaComandos tabela;
+    registrar_comandos_audio(tabela, vaga);
+    auto chamar = [&](const char* nome, Json args = Json::object()) { return tabela.despachar(nome, args, {}); };
+    teste::Tocador a(tom(100), "A", "org.teste.morte");
+    ASSERT_TRUE(teste::esperar_ate([&] { return chamar("audio_apps").valor().dump().find("org.teste.morte") != std::string::npos; }));
+    ASSERT_TRUE(chamar("audio_capturar", {{"bundle", "org.teste.morte"}}).ok());
+    ASSERT_TRUE(teste::esperar_ate([&] {
+        Json n = chamar("audio_niveis").valor();
+        return n.is_object() && n["bass"].get<double>() > 0.5;
+    }));
+
+    servidor.reset();  // the sound server goes away mid-capture
+    EXPECT_TRUE(teste::esperar_ate([&] { return chamar("audio_niveis").valor().is_null(); }, 3s));
+    EXPECT_TRUE(chamar("audio_atual").valor().is_null());
+    EXPECT_TRUE(chamar("audio_parar").ok());
 }
 
 }  // namespace

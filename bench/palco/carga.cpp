@@ -28,8 +28,16 @@ struct Estatistica {
 // One keep-alive connection that sends a request and reads one response at a time.
 class Conexao : public std::enable_shared_from_this<Conexao> {
 public:
-    Conexao(asio::io_context& io, tcp::endpoint fim, std::string pedido, Estatistica& e)
-        : socket_(io), timer_(io), fim_(fim), pedido_(std::move(pedido)), est_(e) {}
+    // i: the connection's number; every 16 connections share one loopback source address, as
+    // the connections of one phone share its address (the server caps connections per address)
+    Conexao(asio::io_context& io, tcp::endpoint fim, std::string pedido, Estatistica& e, int i)
+        : socket_(io), timer_(io), fim_(fim), pedido_(std::move(pedido)), est_(e) {
+        int grupo = i / 16;
+        socket_.open(tcp::v4());
+        socket_.bind(tcp::endpoint(asio::ip::make_address_v4("127.0." + std::to_string(1 + grupo / 250) + "." +
+                                                             std::to_string(2 + grupo % 250)),
+                                   0));
+    }
 
     void comecar(relogio::duration atraso, relogio::duration intervalo, relogio::time_point ate) {
         intervalo_ = intervalo;
@@ -150,7 +158,7 @@ int main(int argc, char** argv) {
         Estatistica e;
         std::vector<std::shared_ptr<Conexao>> conexoes;
         for (int i = 0; i < n; ++i) {
-            conexoes.push_back(std::make_shared<Conexao>(io, fim, pedido, e));
+            conexoes.push_back(std::make_shared<Conexao>(io, fim, pedido, e, i));
             conexoes.back()->comecar(intervalo * i / n, intervalo, ate);
         }
         io.run();
@@ -168,7 +176,7 @@ int main(int argc, char** argv) {
         std::vector<std::shared_ptr<Conexao>> conexoes;
         int prontas = 0;
         for (int i = 0; i < n; ++i) {
-            conexoes.push_back(std::make_shared<Conexao>(io, fim, pedido, e));
+            conexoes.push_back(std::make_shared<Conexao>(io, fim, pedido, e, i));
             conexoes.back()->uma_vez([&](bool ok) { prontas += ok; });
         }
         io.run();

@@ -159,3 +159,22 @@ IDLE_PORT=$(sed -E 's/.*:([0-9]+)\/remote.*/\1/' "$work/out2.txt")
 our_rss() { rss_kb "$IDLE_PID"; }
 printf "%-10s %s\n" palco "$(measure_idle "$IDLE_PORT" our_rss)"
 printf "%-10s %s\n" nginx "$(measure_idle "$NGINX_PORT" nginx_rss_kb)"
+
+echo
+echo "== 5. cost of the wrong-key limit: 500 phones polling every 120 ms for ${SECONDS_EACH}s, alone and beside a wrong-key client"
+printf "%-24s %s\n" "palco, phones alone" "$("$CARGA" telefones "$PORT" /api/remote-state 500 120 "$SECONDS_EACH")"
+python3 bench/palco/hostil.py "$OUR_PID" "$PORT" "$KEY" chaves "$SECONDS_EACH" > "$work/chaves.txt" &
+attacker=$!
+printf "%-24s %s\n" "palco, with wrong keys" "$("$CARGA" telefones "$PORT" /api/remote-state 500 120 "$SECONDS_EACH")"
+wait $attacker
+cat "$work/chaves.txt"
+
+echo
+echo "== 6. resident memory under hostile clients (a fresh instance)"
+"$PROGRAM" --sem-janela > "$work/out3.txt" 2> /dev/null &
+pids+=($!)
+HOSTIL_PID=$!
+for _ in $(seq 100); do grep -q 'controle do celular' "$work/out3.txt" 2>/dev/null && break; sleep 0.05; done
+HOSTIL_PORT=$(sed -E 's/.*:([0-9]+)\/remote.*/\1/' "$work/out3.txt")
+HOSTIL_KEY=$(sed -E 's/.*chave=//' "$work/out3.txt")
+python3 bench/palco/hostil.py "$HOSTIL_PID" "$HOSTIL_PORT" "$HOSTIL_KEY" memoria

@@ -175,15 +175,19 @@ private:
     }
 
     // After refusing a request whose body was not read: stop sending and read what the client
-    // still sends for a moment, so it sees the answer instead of a reset connection.
-    void drenar() {
-        beast::error_code ec;
-        beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_send, ec);
+    // still sends for a moment, so it sees the answer instead of a reset connection. Up to
+    // twice the body limit: a client that never stops sending is not read for ever.
+    void drenar(std::size_t drenados = 0) {
+        if (drenados == 0) {
+            beast::error_code ec;
+            beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_send, ec);
+        }
+        if (drenados > 2 * k_limite_corpo) return fechar(stream_);
         beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
         buffer_.clear();
-        stream_.async_read_some(buffer_.prepare(64 * 1024), [self = this->shared_from_this()](beast::error_code e, std::size_t) {
+        stream_.async_read_some(buffer_.prepare(64 * 1024), [self = this->shared_from_this(), drenados](beast::error_code e, std::size_t n) {
             if (e) return fechar(self->stream_);
-            self->drenar();
+            self->drenar(drenados + n + 1);
         });
     }
 

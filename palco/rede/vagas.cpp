@@ -27,6 +27,12 @@ void Vaga::ociosa(bool sim) { ociosa_desde_.store(sim ? agora() : 0, std::memory
 
 void Vaga::ao_despejar(std::function<void()> fechar, boost::asio::any_io_executor ex) {
     std::lock_guard lock(dono_->trava_);
+    // the place was taken while the connection passed from one stage to the next (the closer
+    // posted then found the old stage gone): this stage closes at once
+    if (!registrada_) {
+        boost::asio::post(ex, std::move(fechar));
+        return;
+    }
     fechar_ = std::move(fechar);
     executor_ = std::move(ex);
 }

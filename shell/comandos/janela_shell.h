@@ -55,7 +55,8 @@ public:
     virtual Falhou definir_titulo(const std::string& label, const std::string& titulo) = 0;
     virtual Resultado<bool> tela_cheia(const std::string& label) = 0;
     virtual Falhou definir_tela_cheia(const std::string& label, bool cheia) = 0;
-    // Delivers an event to every open page; json_payload is JSON text.
+    // Delivers an event to every open page; json_payload is JSON text. An event carries the
+    // latest state: one not yet delivered may be replaced by a newer one of the same name.
     virtual void emitir(const std::string& evento, const std::string& json_payload) = 0;
     virtual Resultado<std::filesystem::path> pasta_downloads() = 0;
     virtual Falhou abrir_link(const std::string& url) = 0;

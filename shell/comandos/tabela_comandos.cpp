@@ -11,6 +11,7 @@ bool tem_tipo(const Json& valor, TipoArgumento tipo) {
         case TipoArgumento::texto: return valor.is_string();
         case TipoArgumento::booleano: return valor.is_boolean();
         case TipoArgumento::objeto: return valor.is_object();
+        case TipoArgumento::natural: return valor.is_number_unsigned();
     }
     return false;
 }
@@ -20,6 +21,7 @@ const char* nome_do_tipo(TipoArgumento tipo) {
         case TipoArgumento::texto: return "texto";
         case TipoArgumento::booleano: return "booleano";
         case TipoArgumento::objeto: return "objeto JSON";
+        case TipoArgumento::natural: return "número natural";
     }
     return "?";
 }

@@ -15,7 +15,7 @@ namespace shell {
 
 class JanelaShell;
 
-enum class TipoArgumento { texto, booleano, objeto };
+enum class TipoArgumento { texto, booleano, objeto, natural };  // natural: an integer >= 0
 
 struct Argumento {
     std::string nome;

@@ -4,6 +4,7 @@
 #include "qt/pagina_web.h"
 #include "qt/ponte_web.h"
 
+#include <QCloseEvent>
 #include <QWebChannel>
 
 namespace shell {
@@ -23,7 +24,22 @@ JanelaWeb::JanelaWeb(const OpcoesJanela& opcoes, QWebEngineProfile* perfil, cons
     canal->registerObject(QStringLiteral("ponte"), ponte_);
     pagina->setWebChannel(canal);
     setPage(pagina);
+    connect(pagina, &QWebEnginePage::windowCloseRequested, this, [this] {
+        pagina_concordou_ = true;
+        close();
+    });
+    connect(pagina, &QWebEnginePage::renderProcessTerminated, this, [this] { pagina_concordou_ = true; });
     load(url_da_pagina(opcoes.pagina));
+}
+
+void JanelaWeb::closeEvent(QCloseEvent* evento) {
+    // Only the user's own close (the window system's event) asks; quitting the program does not.
+    if (pagina_concordou_ || !evento->spontaneous() || !page()) {
+        QWebEngineView::closeEvent(evento);
+        return;
+    }
+    evento->ignore();
+    page()->triggerAction(QWebEnginePage::RequestClose);
 }
 
 }  // namespace shell

@@ -17,8 +17,14 @@ public:
               JanelaShell& janelas);
     PonteWeb* ponte() const { return ponte_; }
 
+protected:
+    // Closing by the user asks the page first (its "beforeunload", e.g. while a take is
+    // recording); the window closes when the page agrees, or at once when the page is gone.
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     PonteWeb* ponte_;
+    bool pagina_concordou_ = false;
 };
 
 }  // namespace shell

@@ -10,18 +10,39 @@
 #include <QThread>
 #include <QUrl>
 #include <optional>
+#include <type_traits>
 
 namespace shell {
 
 namespace {
 
 // Runs f on the GUI thread and hands back its result.
+constexpr char k_encerrando[] = "o programa está encerrando";
+
+// What window work answers once quitting has begun.
+template <class T>
+T recusa_ao_encerrar() {
+    if constexpr (std::is_same_v<T, bool>) return false;
+    else if constexpr (std::is_same_v<T, Falhou>) return Falhou(k_encerrando);
+    else return T::erro(k_encerrando);
+}
+
+// Runs f on the GUI thread, waiting for it. Once quitting has begun the GUI thread no longer
+// runs queued work (a blocking call would wait for ever) and windows are about to go: refused.
 template <class F>
-auto no_gui(F&& f) -> decltype(f()) {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) return f();
-    std::optional<decltype(f())> r;
+auto no_gui(const std::atomic<bool>& encerrando, F&& f) -> decltype(f()) {
+    using T = decltype(f());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || encerrando.load()) return recusa_ao_encerrar<T>();
+    if (QThread::currentThread() == app->thread()) return f();
+    std::optional<T> r;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&] { r.emplace(f()); }, Qt::BlockingQueuedConnection);
+        app,
+        [&] {
+            if (!encerrando.load()) r.emplace(f());
+        },
+        Qt::BlockingQueuedConnection);
+    if (!r) return recusa_ao_encerrar<T>();
     return std::move(*r);
 }
 
@@ -31,6 +52,8 @@ std::string sem_janela(const std::string& label) { return "janela não encontrad
 
 QtJanelaShell::QtJanelaShell(const TabelaComandos& tabela, palco::AssetTable assets)
     : tabela_(tabela), perfil_(criar_perfil(assets, *this, &dono_)) {}
+
+void QtJanelaShell::encerrar() { encerrando_.store(true); }
 
 QtJanelaShell::~QtJanelaShell() {
     // pages must go before the profile they use
@@ -48,11 +71,11 @@ JanelaWeb* QtJanelaShell::janela(const std::string& label) {
 }
 
 bool QtJanelaShell::existe(const std::string& label) {
-    return no_gui([&] { return janela(label) != nullptr; });
+    return no_gui(encerrando_, [&] { return janela(label) != nullptr; });
 }
 
 Falhou QtJanelaShell::criar(const OpcoesJanela& opcoes) {
-    return no_gui([&]() -> Falhou {
+    return no_gui(encerrando_, [&]() -> Falhou {
         if (janela(opcoes.label)) return "já existe uma janela com o rótulo " + opcoes.label;
         auto* j = new JanelaWeb(opcoes, perfil_, tabela_, *this);
         janelas_[opcoes.label] = j;
@@ -62,7 +85,7 @@ Falhou QtJanelaShell::criar(const OpcoesJanela& opcoes) {
 }
 
 Falhou QtJanelaShell::focar(const std::string& label) {
-    return no_gui([&]() -> Falhou {
+    return no_gui(encerrando_, [&]() -> Falhou {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
         if (j->isMinimized()) j->showNormal();
@@ -73,7 +96,7 @@ Falhou QtJanelaShell::focar(const std::string& label) {
 }
 
 Falhou QtJanelaShell::definir_titulo(const std::string& label, const std::string& titulo) {
-    return no_gui([&]() -> Falhou {
+    return no_gui(encerrando_, [&]() -> Falhou {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
         j->setWindowTitle(QString::fromStdString(titulo));
@@ -82,7 +105,7 @@ Falhou QtJanelaShell::definir_titulo(const std::string& label, const std::string
 }
 
 Resultado<bool> QtJanelaShell::tela_cheia(const std::string& label) {
-    return no_gui([&]() -> Resultado<bool> {
+    return no_gui(encerrando_, [&]() -> Resultado<bool> {
         JanelaWeb* j = janela(label);
         if (!j) return Resultado<bool>::erro(sem_janela(label));
         return j->isFullScreen();
@@ -90,7 +113,7 @@ Resultado<bool> QtJanelaShell::tela_cheia(const std::string& label) {
 }
 
 Falhou QtJanelaShell::definir_tela_cheia(const std::string& label, bool cheia) {
-    return no_gui([&]() -> Falhou {
+    return no_gui(encerrando_, [&]() -> Falhou {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
         if (cheia)
@@ -102,12 +125,30 @@ Falhou QtJanelaShell::definir_tela_cheia(const std::string& label, bool cheia) {
 }
 
 void QtJanelaShell::emitir(const std::string& evento, const std::string& json_payload) {
-    // Never blocks the caller (the stage server's threads): delivery is queued to the GUI.
+    // Never blocks the caller (the stage server's threads): delivery is queued to the GUI. An
+    // event carries the latest state, so while one waits for a busy GUI thread a newer one of
+    // the same name takes its place instead of queueing behind it.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || encerrando_.load()) return;
+    {
+        std::lock_guard lock(pendentes_trava_);
+        auto [it, novo] = pendentes_.insert_or_assign(evento, json_payload);
+        if (!novo) return;
+    }
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, nome = QString::fromStdString(evento), payload = QString::fromStdString(json_payload)] {
+        app,
+        [this, evento] {
+            std::string payload;
+            {
+                std::lock_guard lock(pendentes_trava_);
+                auto it = pendentes_.find(evento);
+                if (it == pendentes_.end()) return;
+                payload = std::move(it->second);
+                pendentes_.erase(it);
+            }
+            const QString nome = QString::fromStdString(evento), texto = QString::fromStdString(payload);
             for (auto& [label, j] : janelas_)
-                if (j) emit j->ponte()->evento(nome, payload);
+                if (j) emit j->ponte()->evento(nome, texto);
         },
         Qt::QueuedConnection);
 }
@@ -120,7 +161,7 @@ Resultado<std::filesystem::path> QtJanelaShell::pasta_downloads() {
 }
 
 Falhou QtJanelaShell::abrir_link(const std::string& url) {
-    return no_gui([&]() -> Falhou {
+    return no_gui(encerrando_, [&]() -> Falhou {
         if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) return "não foi possível abrir " + url;
         return std::nullopt;
     });

@@ -8,7 +8,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <string>
 
 class QWebEngineProfile;
 
@@ -31,6 +34,10 @@ public:
     Resultado<std::filesystem::path> pasta_downloads() override;
     Falhou abrir_link(const std::string& url) override;
 
+    // Quitting has begun: from now on window work is refused at once (from any thread) and
+    // events are dropped. Called when the event loop has stopped, before the windows go.
+    void encerrar();
+
 private:
     JanelaWeb* janela(const std::string& label);  // GUI thread only
 
@@ -38,6 +45,9 @@ private:
     QObject dono_;  // owns the profile
     QWebEngineProfile* perfil_;
     std::map<std::string, QPointer<JanelaWeb>> janelas_;  // GUI thread only
+    std::atomic<bool> encerrando_{false};
+    std::mutex pendentes_trava_;
+    std::map<std::string, std::string> pendentes_;  // event -> latest payload not yet delivered
 };
 
 }  // namespace shell

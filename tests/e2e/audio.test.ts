@@ -66,4 +66,58 @@ describe('captured application sound drives the picture', () => {
     await waitFor(async () => (await invoke(desk, 'audio_atual')).ok === null, 5_000, 'the capture to end');
     expect((await storeField<{ bass: number }>(desk, 'audioLevels')).bass).toBe(0);
   });
+
+  // The audio panel over the same capture: what the operator sees and picks.
+  it('the panel picks the application, reacts to it, lets it be picked again after a stop, and says when its sound stops', async () => {
+    const click = (name: string) =>
+      desk.evaluate((name) => {
+        const b = [...document.querySelectorAll('[data-painel="audio"] button')].find((x) => x.textContent === name) as HTMLButtonElement;
+        b.click();
+        return true;
+      }, name);
+    const statusText = () => desk.evaluate(() => document.querySelector('.audio-status')?.textContent ?? '');
+    const statusIs = (text: string, ms = 10_000) => waitFor(async () => (await statusText()) === text, ms, `the status "${text}"`).catch(async (e) => {
+        const seen = { problem: await storeField(desk, 'audioProblem'), demo: await storeField(desk, 'demoActive'), atual: await invoke(desk, 'audio_atual') };
+        throw new Error(`${e.message}; it shows "${await statusText()}" ${JSON.stringify(seen)}`);
+      });
+    const pick = (id: string) =>
+      desk.evaluate((id) => {
+        const select = document.querySelector('#audio-app') as HTMLSelectElement | null;
+        if (!select || ![...select.options].some((o) => o.value === id)) return false;
+        select.value = id;
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+        return true;
+      }, id);
+    const picked = () => desk.evaluate(() => (document.querySelector('#audio-app') as HTMLSelectElement | null)?.value ?? null);
+    const bassMeter = () => desk.evaluate(() => Number((document.querySelector('[data-medidor="bass"] .medidor-fill') as HTMLElement).style.getPropertyValue('--nivel')));
+    const REACTING = '🔊 Reagindo ao som do aplicativo escolhido.';
+    const WAITING = '🔊 Escolha o aplicativo acima — enquanto isso segue a batida de demonstração.';
+
+    await store(desk, 'setAudioStarted', false); // whatever the test before left running
+    await player.tone(100);
+    await click('Sistema');
+    await click('Iniciar áudio');
+    await statusIs(WAITING);
+    await waitFor(() => pick(APP.id), 10_000, 'the tone player among the picker\'s applications');
+    await statusIs(REACTING);
+    expect(await picked()).toBe(APP.id);
+    expect(await desk.evaluate(() => (document.querySelector('#audio-app') as HTMLSelectElement).selectedOptions[0].textContent)).toBe(APP.name);
+    await waitFor(async () => (await bassMeter()) > 0.5, 10_000, 'the bass meter to rise with the tone');
+
+    // a stop ends the capture: the picker shows nothing chosen, and the same application can be
+    // picked again once audio runs
+    await click('Parar áudio');
+    await waitFor(async () => (await picked()) === '', 5_000, 'the picker to show no application');
+    expect((await invoke(desk, 'audio_atual')).ok).toBe(null);
+    await click('Iniciar áudio');
+    await statusIs(WAITING);
+    expect(await pick(APP.id)).toBe(true);
+    await statusIs(REACTING);
+
+    // the application quits: its last levels stay frozen on the native side and are not shown as live
+    await player.close();
+    await statusIs('🔊 O som do aplicativo parou de chegar (pausado ou fechado) — enquanto isso segue a batida de demonstração.', 15_000);
+    expect(await storeField<boolean>(desk, 'demoActive')).toBe(true);
+    await click('Parar áudio');
+  });
 });

@@ -90,6 +90,26 @@ describe('desk window', () => {
     });
   });
 
+  it('refuses command arguments nested deeper than 32 levels before parsing them', async () => {
+    const answers = await desk.evaluate(async () => {
+      const nested = (n: number) => {
+        let v: unknown = 1;
+        for (let i = 0; i < n; i++) v = { a: v };
+        return v;
+      };
+      const ask = async (n: number) => {
+        try {
+          await (window as any).__PRISMOTRON__.core.invoke('estado_remoto_gravar', { patch: { fundo: nested(n) } });
+          return 'ok';
+        } catch (e) {
+          return String(e);
+        }
+      };
+      return [await ask(5000), await ask(30)];
+    });
+    expect(answers).toEqual(['argumentos inválidos para estado_remoto_gravar: JSON com mais de 32 níveis', 'ok']);
+  });
+
   it('saves UTF-8 text into HOME/Downloads and answers its path', async () => {
     const text = 'cena "Aurora" — ação ✨\n';
     const r = await invoke(desk, 'salvar_em_downloads', { nome: 'cenas/../show.json', conteudo: text });
@@ -203,5 +223,16 @@ describe('between runs', () => {
     program = await Program.start({ home });
     desk = await program.page('/app.html');
     expect(await desk.evaluate(() => localStorage.getItem('prismotron:persistente'))).toBe('sim');
+  });
+});
+
+describe('quitting', () => {
+  it('ends cleanly on SIGTERM while the desk is opening the projection', async () => {
+    // the command runs on the worker pool and asks the GUI thread for a window just as the
+    // program quits: it must be refused, not wait for ever or reach a freed window shell
+    await desk.evaluate(() => {
+      void (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}).catch(() => undefined);
+    });
+    expect(await program.close()).toBe(0);
   });
 });

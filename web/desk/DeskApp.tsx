@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { noApp } from '../shared/desktop';
 import { useControleRemoto } from '../shared/remote';
+import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
 import { PRESETS } from '../visual/catalog';
 import { useKeystoneKey } from '../visual/KeystoneOverlay';
@@ -9,10 +10,15 @@ import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
 import { PalcoChrome, SaidaBotoes, usePalcoMode } from './PalcoMode';
 import { CelularPanel } from './panels/CelularPanel';
+import { AudioPanel } from './panels/AudioPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LegendaPanel, useCaptionKey } from './panels/LegendaPanel';
 import { LayersPanel } from './panels/LayersPanel';
+import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
+import { RecChip, RecordPanel } from './panels/RecordPanel';
+import { ScenesPanel } from './panels/ScenesPanel';
+import { RackPanel } from './panels/RackPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -32,6 +38,7 @@ function useNumberKeys(): void {
 
 export function DeskApp() {
   useNumberKeys();
+  useMidiListener();
   useKeystoneKey();
   useLiveDirector();
   useControleRemoto('mesa');
@@ -42,6 +49,7 @@ export function DeskApp() {
     <div className="mesa">
       <header className="mesa-topo">
         <strong>PRISMOTRON</strong>
+        <RecChip />
         <SaidaBotoes />
       </header>
       <main className="mesa-corpo">
@@ -54,10 +62,15 @@ export function DeskApp() {
           {noApp() && <CelularPanel />}
         </section>
         <aside className="mesa-paineis">
+          <AudioPanel />
           <PresetPicker />
           <LayersPanel />
+          <RackPanel />
           <ControlsPanel />
+          <ScenesPanel />
+          <RecordPanel />
           <LegendaPanel />
+          <MidiPanel />
         </aside>
       </main>
     </div>

@@ -112,3 +112,43 @@ export async function ouvirPalco(handler: (doc: RemoteStateDoc) => void): Promis
     return null;
   }
 }
+
+// Takes streamed into Downloads while they record: slices travel as base64 text.
+export const gravacaoAbrir = (nome: string) => quiet<string>('gravacao_abrir', { nome });
+export const gravacaoAnexar = (nome: string, dados: string) => quiet<number>('gravacao_anexar', { nome, dados });
+export const gravacaoEscrever = (nome: string, posicao: number, dados: string) =>
+  quiet<number>('gravacao_escrever', { nome, posicao, dados });
+export const gravacaoConcluir = (nome: string, final: string) => quiet<string>('gravacao_concluir', { nome, final });
+export const gravacaoDescartar = (nome: string) => quiet<boolean>('gravacao_descartar', { nome });
+
+// MIDI inside the program: the window's engine has no Web MIDI, so the native MIDI layer lists
+// the connected inputs and forwards their messages as two events.
+export interface MidiEntrada {
+  id: string;
+  nome: string;
+}
+
+export interface MidiMensagem {
+  porta: string; // the id of the input it came from
+  dados: number[];
+}
+
+export const midiEntradas = () => quiet<MidiEntrada[]>('midi_entradas');
+
+/** Subscribes to "midi:entradas" (the connected inputs, after every change) and "midi:mensagens" (batches of messages, in arrival order). */
+export async function ouvirMidi(
+  onEntradas: (entradas: MidiEntrada[]) => void,
+  onMensagens: (mensagens: MidiMensagem[]) => void,
+): Promise<(() => void) | null> {
+  const b = bridge();
+  if (!b) return null;
+  try {
+    const parar = await Promise.all([
+      b.event.listen<MidiEntrada[]>('midi:entradas', (e) => onEntradas(e.payload)),
+      b.event.listen<MidiMensagem[]>('midi:mensagens', (e) => onMensagens(e.payload)),
+    ]);
+    return () => parar.forEach((p) => p());
+  } catch {
+    return null;
+  }
+}

@@ -9,12 +9,20 @@ import { resetEngineFeedback } from '../visual/engineHolder';
 import { makeCameraLayer, makeLayer, makeMediaLayer, MAX_LAYERS, type Layer } from '../visual/layers';
 import { DEFAULT_PARAMS, type ShowParams } from '../visual/params';
 import type { AudioLevels } from './desktop';
+import { adoptStoredScenes, persistScenes, sceneSlice, type SceneSlice } from './scenes/sceneActions';
+import type { Scene } from './scenes/sceneRecord';
+import { readSavedShows } from './scenes/sceneStorage';
+
+export type { Scene };
+export { readSavedShows, SAVED_SHOWS_KEY } from './scenes/sceneStorage';
+import { initialMidiState, midiSlice, type MidiActions, type MidiState } from './midi/slice';
 
 export { ANALOG_PRESETS, ANALOG_DEFAULTS, type AnalogRack, type AnalogLook } from '../visual/analogRack';
 export { PRESETS, MINIATURAS, type PresetEntry } from '../visual/catalog';
 export { BLEND_MODES, MAX_LAYERS, makeLayer, makeCameraLayer, makeMediaLayer, type Layer } from '../visual/layers';
 export { COLOR_PALETTES, DEFAULT_PARAMS, type ShowParams } from '../visual/params';
 export { RENDER_RES_OPTIONS, RENDER_RES_HEIGHT } from '../visual/sizing';
+export { MIDI_TARGETS, type MidiMapping } from './midi/targets';
 
 export type Corner = [number, number];
 export interface Keystone {
@@ -31,18 +39,15 @@ export function silentLevels(): AudioLevels {
   return { bass: 0, mid: 0, treble: 0, volume: 0, spectrum: new Array(SPECTRUM_BINS).fill(0) };
 }
 
-export const SAVED_SHOWS_KEY = 'prismotron:saved-shows';
 export const LIVE_DWELL_MIN = 5;
 export const LIVE_DWELL_MAX = 120;
 
 // Records whose contents belong to later features are kept as plain data here.
-export type Scene = Record<string, unknown> & { id: string; name: string; createdAt: number };
 export type CaptionCue = Record<string, unknown>;
-export type MidiMapping = Record<string, unknown>;
 export type RecordingEntry = Record<string, unknown> & { id: string; url?: string };
 export type VideoDevice = { deviceId: string; label: string };
 
-export interface DeskState {
+export interface DeskState extends MidiState {
   preset: string;
   params: ShowParams;
   keystone: Keystone;
@@ -52,6 +57,9 @@ export interface DeskState {
   audioStarted: boolean;
   audioSource: string;
   demoActive: boolean;
+  // Why the beat stands in for the chosen source (refused, missing, busy, unplugged, stopped
+  // sending), or null.
+  audioProblem: string | null;
   audioLevels: AudioLevels;
   sensitivity: number;
   audioInputDeviceId: string;
@@ -65,11 +73,6 @@ export interface DeskState {
   audioPlaying: boolean;
   audioVolume: number;
   audioLoop: boolean;
-  midiSupported: boolean;
-  midiConnected: boolean;
-  midiDeviceName: string | null;
-  midiMappings: MidiMapping[];
-  midiLearnTarget: string | null;
   recording: boolean;
   recordElapsed: number;
   recordings: RecordingEntry[];
@@ -95,9 +98,10 @@ export interface DeskState {
   liveStatus: unknown | null;
   transicaoCorte: boolean;
   analogRack: AnalogRack;
+  scenesNotStored: boolean;
 }
 
-export interface DeskActions {
+export interface DeskActions extends MidiActions, Omit<SceneSlice, 'scenesNotStored'> {
   setPreset(id: string): void;
   applyPresetToBase(id: string): void;
   setParam<K extends keyof ShowParams>(key: K, value: ShowParams[K]): void;
@@ -116,6 +120,7 @@ export interface DeskActions {
   setAudioStarted(b: boolean): void;
   setAudioSource(source: string): void;
   setDemoActive(b: boolean): void;
+  setAudioProblem(p: string | null): void;
   setAudioLevels(levels: AudioLevels): void;
   setSensitivity(n: number): void;
   setAudioInputDeviceId(id: string): void;
@@ -128,11 +133,6 @@ export interface DeskActions {
   clearAudioFile(): void;
   setVideoDeviceId(id: string): void;
   setVideoDevices(list: VideoDevice[]): void;
-  setMidiSupported(b: boolean): void;
-  setMidiConnected(connected: boolean, name?: string | null): void;
-  addMidiMapping(m: MidiMapping): void;
-  removeMidiMapping(index: number): void;
-  setMidiLearnTarget(target: string | null): void;
   setRecording(b: boolean): void;
   setRecordElapsed(ms: number): void;
   addRecording(entry: RecordingEntry): void;
@@ -178,6 +178,7 @@ export function initialDeskState(): DeskState {
     audioStarted: false,
     audioSource: 'mic',
     demoActive: false,
+    audioProblem: null,
     audioLevels: silentLevels(),
     sensitivity: 1,
     audioInputDeviceId: 'default',
@@ -191,11 +192,7 @@ export function initialDeskState(): DeskState {
     audioPlaying: false,
     audioVolume: 1,
     audioLoop: false,
-    midiSupported: false,
-    midiConnected: false,
-    midiDeviceName: null,
-    midiMappings: [],
-    midiLearnTarget: null,
+    ...initialMidiState(),
     recording: false,
     recordElapsed: 0,
     recordings: [],
@@ -221,6 +218,7 @@ export function initialDeskState(): DeskState {
     liveStatus: null,
     transicaoCorte: true,
     analogRack: defaultAnalogRack(),
+    scenesNotStored: false,
   };
 }
 
@@ -303,6 +301,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setAudioStarted: (b) => set({ audioStarted: b }),
   setAudioSource: (source) => set({ audioSource: source }),
   setDemoActive: (b) => set({ demoActive: b }),
+  setAudioProblem: (p) => set({ audioProblem: p }),
   setAudioLevels: (levels) => set({ audioLevels: levels }),
   setSensitivity: (n) => set({ sensitivity: n }),
   setAudioInputDeviceId: (id) => set({ audioInputDeviceId: id }),
@@ -323,11 +322,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setVideoDeviceId: (id) => set({ videoDeviceId: id }),
   setVideoDevices: (list) => set({ videoDevices: list }),
 
-  setMidiSupported: (b) => set({ midiSupported: b }),
-  setMidiConnected: (connected, name = null) => set({ midiConnected: connected, midiDeviceName: name }),
-  addMidiMapping: (m) => set((s) => ({ midiMappings: [...s.midiMappings, m] })),
-  removeMidiMapping: (index) => set((s) => ({ midiMappings: s.midiMappings.filter((_, i) => i !== index) })),
-  setMidiLearnTarget: (target) => set({ midiLearnTarget: target }),
+  ...midiSlice(set, get),
 
   setRecording: (b) => set({ recording: b }),
   setRecordElapsed: (ms) => set({ recordElapsed: ms }),
@@ -365,6 +360,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setCaptionColor: (color) => set({ captionColor: color }),
 
   setSavedShows: (list) => set({ savedShows: list }),
+  ...sceneSlice<DeskStore>(set, get),
   setAiAnalyzing: (b) => set({ aiAnalyzing: b }),
   setAiError: (e) => set({ aiError: e }),
   setAiResult: (r) => set({ aiResult: r }),
@@ -385,36 +381,13 @@ export const useStore = create<DeskStore>()((set, get) => ({
   toggleFeedbackFreeze: () => set((s) => ({ analogRack: { ...s.analogRack, feedbackFreeze: !s.analogRack.feedbackFreeze } })),
 }));
 
-/** Reads the saved scenes from local storage: an empty list when absent, unreadable or not JSON. */
-export function readSavedShows(): Scene[] {
-  try {
-    const text = localStorage.getItem(SAVED_SHOWS_KEY);
-    if (!text) return [];
-    const list = JSON.parse(text);
-    return Array.isArray(list) ? (list as Scene[]) : [];
-  } catch {
-    return [];
-  }
-}
-
-/** Start-up loader, called once by the desk and the projection page. */
+/** Start-up loader, called once by the desk and the projection page: the stored scenes that are still scenes. */
 export function loadSavedShows(): void {
   const list = readSavedShows();
-  if (list.length > 0) useStore.setState({ savedShows: list });
+  if (list.length > 0) adoptStoredScenes(useStore, list);
 }
 
-function writeSavedShows(list: Scene[]): void {
-  try {
-    localStorage.setItem(SAVED_SHOWS_KEY, JSON.stringify(list));
-  } catch {
-    /* storage full or unavailable: the list still changes in memory */
-  }
-}
-
-// The scene list is written back after every change of it.
-useStore.subscribe((state, prev) => {
-  if (state.savedShows !== prev.savedShows) writeSavedShows(state.savedShows);
-});
+persistScenes(useStore);
 
 declare global {
   // eslint-disable-next-line no-var

@@ -1,15 +1,17 @@
 // The renderer of one canvas: draws each active layer into its own target, composites them
 // with the blend modes, and sends the result to the screen, once per display frame.
 import { defaultAnalogRack, type AnalogRack } from './analogRack';
-import { CompositePass, CopyPass, type CompositeSlot } from './compositor';
+import { CompositePass, type CompositeSlot } from './compositor';
 import { engineHolder, setEngineResetFeedback } from './engineHolder';
 import { activeKeystone, type KeystoneCorners } from './keystone';
-import { activeLayers, blendIndex, type Layer } from './layers';
+import { blendIndex, type Layer } from './layers';
 import type { ShowParams } from './params';
-import { applyUniforms, PresetPrograms, QUAD_VERTICES, type EffectProgram } from './programs';
+import { applyUniforms, PresetPrograms, QUAD_VERTICES, type EffectProgram, type UniformValues } from './programs';
 import { CaptionPass, type Caption } from './captions';
+import { MediaLayers } from './media/mediaLayers';
+import { RackChain, type RackFrame } from './post/rack';
 import { computeRenderSize } from './sizing';
-import { EngineClock, effectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
+import { EngineClock, newEffectUniforms, writeEffectUniforms, SILENT_AUDIO, TRANSITION_AT_REST, type AudioFrame, type TransitionTerms } from './uniforms';
 
 export type { Corner, KeystoneCorners } from './keystone';
 
@@ -30,10 +32,19 @@ export class VisualEngine {
   private readonly buffer: WebGLBuffer;
   private readonly presetPrograms: PresetPrograms;
   private readonly composite: CompositePass;
-  private readonly copy: CopyPass;
+  private readonly rack: RackChain;
+  private readonly media: MediaLayers;
   /** layer 0..3, composite, feedback A/B, scratch A/B. */
   readonly targets: RenderTarget[] = [];
   private readonly clock = new EngineClock();
+  /** Kept between frames so the frame loop allocates nothing. */
+  private readonly active: Layer[] = [];
+  private readonly slots: CompositeSlot[] = [];
+  private readonly uniforms: UniformValues = newEffectUniforms();
+  private readonly rackFrame: RackFrame;
+  private startMs: number | null = null;
+  /** Draw passes of the last frame (layers, composite, then the rack's). */
+  passes = 0;
 
   private layers: Layer[] = [];
   private params: ShowParams | null = null;
@@ -76,9 +87,13 @@ export class VisualEngine {
 
     this.presetPrograms = new PresetPrograms(gl);
     this.composite = new CompositePass(gl);
-    this.copy = new CopyPass(gl);
+    this.rack = new RackChain(gl);
+    this.media = new MediaLayers(gl);
     this.captions = new CaptionPass(gl);
     for (let i = 0; i < 9; i++) this.targets.push(this.createTarget(2, 2));
+    for (let i = 0; i < LAYER_TARGETS; i++) this.slots.push({ texture: this.targets[0].texture, enabled: false, opacity: 0, blend: 0 });
+    const t = this.targets;
+    this.rackFrame = { composite: t[4], feedback: [t[5], t[6]], scratch: [t[7], t[8]], camera: null, audio: SILENT_AUDIO, time: 0, width: 2, height: 2 };
 
     setEngineResetFeedback(this.resetFeedbackFn);
     window.addEventListener('resize', this.onWindowResize);
@@ -93,6 +108,7 @@ export class VisualEngine {
 
   setLayers(layers: Layer[]): void {
     this.layers = layers;
+    this.media.sync(layers);
   }
   setParams(params: ShowParams): void {
     this.params = params;
@@ -111,6 +127,7 @@ export class VisualEngine {
   }
   setAnalogConfig(rack: AnalogRack): void {
     this.analog = rack;
+    this.rack.setConfig(rack);
   }
   setCaption(caption: Caption | null): void {
     this.captions.set(caption);
@@ -119,8 +136,10 @@ export class VisualEngine {
     this.renderHeight = height;
     this.resize();
   }
-  /** Re-points camera layers at the shared camera stream (media layers come with their own pass). */
-  reattachCamera(): void {}
+  /** Re-points camera layers at the shared camera stream. */
+  reattachCamera(): void {
+    this.media.reattachCamera();
+  }
   getCanvas(): HTMLCanvasElement {
     return this.canvas;
   }
@@ -136,6 +155,17 @@ export class VisualEngine {
       caption: this.captions.current,
       renderHeight: this.renderHeight,
     };
+  }
+  /** Media resources held (one per image, video or camera layer with a source). */
+  get mediaCount(): number {
+    return this.media.size;
+  }
+  get mediaReady(): boolean {
+    return this.media.allReady();
+  }
+  /** The rack's smoothed state (what the passes draw from this frame). */
+  get rackState(): Readonly<AnalogRack> {
+    return this.rack.current;
   }
   get phase(): number {
     return this.clock.phase;
@@ -172,7 +202,8 @@ export class VisualEngine {
     const gl = this.gl;
     this.presetPrograms.dispose();
     this.composite.dispose();
-    this.copy.dispose();
+    this.rack.dispose();
+    this.media.dispose();
     this.captions.dispose();
     for (const t of this.targets) {
       gl.deleteFramebuffer(t.framebuffer);
@@ -252,11 +283,13 @@ export class VisualEngine {
 
   // ---- frame ----------------------------------------------------------------------------
 
-  /** One frame at time `now` (ms, the animation-frame timestamp). */
+  /** One frame at time `now` (ms, the animation-frame timestamp). Allocates nothing. */
   renderFrame(now: number): void {
     if (this.disposed) return;
     const gl = this.gl;
-    this.clock.tick(now, this.params?.speed);
+    const dt = this.clock.tick(now, this.params?.speed);
+    if (this.startMs === null) this.startMs = now;
+    this.rack.advance(dt);
     this.reattachCamera();
 
     const width = this.canvas.width;
@@ -266,9 +299,15 @@ export class VisualEngine {
     gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
     gl.viewport(0, 0, width, height);
 
-    const active = activeLayers(this.layers);
-    const uniforms = effectUniforms(this.clock.phase, width, height, this.params, this.audio, this.transicao);
-    active.forEach((layer, i) => {
+    // the first four layers, enabled ones only, compacted in order
+    const active = this.active;
+    let count = 0;
+    for (let i = 0; i < this.layers.length && i < LAYER_TARGETS; i++) if (this.layers[i].enabled) active[count++] = this.layers[i];
+    const uniforms = writeEffectUniforms(this.uniforms, this.clock.phase, width, height, this.params, this.audio, this.transicao);
+    const mixerTakesCamera = this.rack.cameraThroughMixer();
+    let camera: WebGLTexture | null = null;
+    for (let i = 0; i < count; i++) {
+      const layer = active[i];
       const target = this.targets[i];
       gl.bindFramebuffer(gl.FRAMEBUFFER, target.framebuffer);
       const shader = layer.kind === 'shader';
@@ -279,38 +318,34 @@ export class VisualEngine {
         gl.useProgram(program.program);
         applyUniforms(gl, program, uniforms);
         gl.drawArrays(gl.TRIANGLES, 0, 6);
-      }
-      // Image, video and camera layers are drawn by the media pass once it exists; until then
-      // their target stays transparent and shows the layers below.
-    });
+      } else if (this.media.draw(layer, target.width, target.height, now) && layer.kind === 'camera' && camera === null) camera = target.texture;
+    }
 
-    const slots: CompositeSlot[] = [];
     for (let i = 0; i < LAYER_TARGETS; i++) {
-      const layer = active[i];
-      slots.push(
-        layer
-          ? {
-              texture: this.targets[i].texture,
-              enabled: !(layer.kind === 'camera' && this.cameraGoesThroughMixer()),
-              opacity: layer.opacity,
-              blend: blendIndex(layer.blendMode),
-            }
-          : { texture: this.targets[0].texture, enabled: false, opacity: 0, blend: 0 },
-      );
+      const slot = this.slots[i];
+      const layer = i < count ? active[i] : null;
+      slot.texture = this.targets[layer ? i : 0].texture;
+      slot.enabled = !!layer && !(layer.kind === 'camera' && mixerTakesCamera);
+      slot.opacity = layer ? layer.opacity : 0;
+      slot.blend = layer ? blendIndex(layer.blendMode) : 0;
     }
     const compositeTarget = this.targets[4];
     gl.bindFramebuffer(gl.FRAMEBUFFER, compositeTarget.framebuffer);
     gl.clearColor(0, 0, 0, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
-    this.composite.draw(slots, activeKeystone(this.keystoneEnabled, this.keystone));
+    this.composite.draw(this.slots, activeKeystone(this.keystoneEnabled, this.keystone));
 
+    const f = this.rackFrame;
+    f.camera = camera;
+    f.audio = this.audio;
+    f.time = (now - this.startMs) / 1000;
+    f.width = width;
+    f.height = height;
+    this.passes = count + 1 + this.rack.run(f);
+
+    // the caption goes over the finished picture, on the screen
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
-    this.copy.draw(compositeTarget.texture);
+    gl.viewport(0, 0, width, height);
     this.captions.draw(width, height, activeKeystone(this.keystoneEnabled, this.keystone));
-  }
-
-  private cameraGoesThroughMixer(): boolean {
-    const a = this.analog;
-    return a.enabled && a.mixerEnabled && a.mixerSourceB === 'camera';
   }
 }

@@ -161,3 +161,15 @@ export const ANALOG_PRESETS: readonly AnalogLook[] = [
     crtEnabled: true, crtIntensity: 0.15, scanlines: 0.1, curvature: 0.05,
   }),
 ];
+
+/** The look whose whole record equals the rack key by key while the rack is on, or null. */
+export function activeLook(rack: AnalogRack): AnalogLook | null {
+  if (!rack.enabled) return null;
+  const keys = Object.keys(ANALOG_DEFAULTS) as (keyof AnalogRack)[];
+  return ANALOG_PRESETS.find((l) => keys.every((k) => l.params[k] === rack[k])) ?? null;
+}
+
+/** How many of the five modules are switched on. */
+export function modulesOn(rack: AnalogRack): number {
+  return [rack.feedbackEnabled, rack.mixerEnabled, rack.dirtyEnabled, rack.crtEnabled, rack.enhancerEnabled].filter(Boolean).length;
+}

@@ -71,6 +71,10 @@ export class CompositePass {
   private readonly loc: Record<string, WebGLUniformLocation | null> = {};
   private readonly mappedLoc: Record<string, WebGLUniformLocation | null> = {};
   private readonly corners: KeystoneLocations;
+  // reused every frame
+  private readonly enabled = new Float32Array(4);
+  private readonly opacity = new Float32Array(4);
+  private readonly mode = new Float32Array(4);
 
   constructor(private readonly gl: WebGLRenderingContext) {
     this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, COMPOSITE_FRAGMENT_SHADER);
@@ -94,12 +98,14 @@ export class CompositePass {
     for (let i = 0; i < 4; i++) {
       gl.activeTexture(gl.TEXTURE0 + i);
       gl.bindTexture(gl.TEXTURE_2D, slots[i].texture);
-      gl.uniform1i(loc[`uLayer${i}`], i);
+      gl.uniform1i(loc[COMPOSITE_UNIFORMS[i]], i);
+      this.enabled[i] = slots[i].enabled ? 1 : 0;
+      this.opacity[i] = slots[i].opacity;
+      this.mode[i] = slots[i].blend;
     }
-    const v = (f: (s: CompositeSlot) => number) => slots.map(f) as [number, number, number, number];
-    gl.uniform4fv(loc.uEnabled, v((s) => (s.enabled ? 1 : 0)));
-    gl.uniform4fv(loc.uOpacity, v((s) => s.opacity));
-    gl.uniform4fv(loc.uMode, v((s) => s.blend));
+    gl.uniform4fv(loc.uEnabled, this.enabled);
+    gl.uniform4fv(loc.uOpacity, this.opacity);
+    gl.uniform4fv(loc.uMode, this.mode);
     gl.drawArrays(gl.TRIANGLES, 0, 6);
   }
 

@@ -46,7 +46,9 @@ export const BLEND_MODES: readonly BlendMode[] = [
 
 /** Shader index of a blend id; unknown ids count as "normal". */
 export function blendIndex(id: string): number {
-  return BLEND_MODES.find((b) => b.id === id)?.index ?? 0;
+  // a plain loop: the frame loop calls this per layer and a callback would be a new closure each time
+  for (let i = 0; i < BLEND_MODES.length; i++) if (BLEND_MODES[i].id === id) return BLEND_MODES[i].index;
+  return 0;
 }
 
 /** Record id: creation time in ms, "-", then `n` random base-36 characters. */

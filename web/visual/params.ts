@@ -80,7 +80,9 @@ export const COLOR_PALETTES: readonly ColorPalette[] = [
 
 /** Index of a colour mode id for the `uColorMode` uniform; unknown ids fall back to 0. */
 export function colorModeIndex(id: string): number {
-  return COLOR_PALETTES.find((p) => p.id === id)?.index ?? 0;
+  // a plain loop: called every frame, where a callback would be a new closure each time
+  for (let i = 0; i < COLOR_PALETTES.length; i++) if (COLOR_PALETTES[i].id === id) return COLOR_PALETTES[i].index;
+  return 0;
 }
 
 // Value formats of the desk sliders and group summaries.

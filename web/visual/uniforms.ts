@@ -47,26 +47,50 @@ export function effectUniforms(
   audio: AudioFrame,
   tr: TransitionTerms = TRANSITION_AT_REST,
 ): UniformValues {
-  const p = params ?? DEFAULT_PARAMS;
+  return writeEffectUniforms(newEffectUniforms(), phase, width, height, params, audio, tr);
+}
+
+/**
+ * A record with every field in place from the start: filled field by field from empty, V8 would
+ * turn it into a dictionary and box each number written to it, every frame.
+ */
+export function newEffectUniforms(): UniformValues {
   return {
-    uTime: phase,
-    uResolution: [width, height],
-    uBass: audio.bass,
-    uMid: audio.mid,
-    uTreble: audio.treble,
-    uVolume: audio.volume,
-    uIntensity: p.intensity * tr.intensity,
-    uSpeed: 1,
-    uHue: p.hue + tr.hue,
-    uReactivity: p.reactivity,
-    uColorMode: colorModeIndex(p.colorMode),
-    uBlend: p.blend,
-    uZoom: p.zoom * tr.zoom,
-    uWarp: Math.min(1, p.warp + tr.warp),
-    uKaleido: p.kaleido,
-    uComplexity: p.complexity,
-    uSaturation: p.saturation,
-    uContrast: p.contrast,
-    uExposure: p.exposure,
+    uTime: 0, uResolution: [0, 0], uBass: 0, uMid: 0, uTreble: 0, uVolume: 0, uIntensity: 0, uSpeed: 0, uHue: 0, uReactivity: 0,
+    uColorMode: 0, uBlend: 0, uZoom: 0, uWarp: 0, uKaleido: 0, uComplexity: 0, uSaturation: 0, uContrast: 0, uExposure: 0,
   };
+}
+
+/** Fills `out` in place (the frame loop reuses one record) and returns it. */
+export function writeEffectUniforms(
+  out: UniformValues,
+  phase: number,
+  width: number,
+  height: number,
+  params: ShowParams | null | undefined,
+  audio: AudioFrame,
+  tr: TransitionTerms = TRANSITION_AT_REST,
+): UniformValues {
+  const p = params ?? DEFAULT_PARAMS;
+  out.uTime = phase;
+  out.uResolution[0] = width;
+  out.uResolution[1] = height;
+  out.uBass = audio.bass;
+  out.uMid = audio.mid;
+  out.uTreble = audio.treble;
+  out.uVolume = audio.volume;
+  out.uIntensity = p.intensity * tr.intensity;
+  out.uSpeed = 1;
+  out.uHue = p.hue + tr.hue;
+  out.uReactivity = p.reactivity;
+  out.uColorMode = colorModeIndex(p.colorMode);
+  out.uBlend = p.blend;
+  out.uZoom = p.zoom * tr.zoom;
+  out.uWarp = Math.min(1, p.warp + tr.warp);
+  out.uKaleido = p.kaleido;
+  out.uComplexity = p.complexity;
+  out.uSaturation = p.saturation;
+  out.uContrast = p.contrast;
+  out.uExposure = p.exposure;
+  return out;
 }

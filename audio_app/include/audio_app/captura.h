@@ -53,6 +53,8 @@ public:
     // Both wait (bounded) for the sound service to confirm.
     virtual Erro iniciar() = 0;
     virtual Erro parar() = 0;
+    // The stream can no longer deliver (the sound service went away): the capture is over.
+    virtual bool falhou() { return false; }
 };
 
 class CamadaCaptura {

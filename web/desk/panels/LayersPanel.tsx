@@ -3,6 +3,9 @@ import { useEffect, useRef, useState } from 'react';
 import { useStore } from '../../shared/store';
 import { presetById, PRESETS, thumbnailUrl } from '../../visual/catalog';
 import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../visual/layers';
+import { importMediaFile } from '../../visual/media/importMedia';
+import { CameraBox } from './CameraBox';
+import { MediaControls } from './MediaControls';
 
 const SLOT = ['BASE', 'L2', 'L3', 'L4'];
 const MEDIA_ICON: Record<string, string> = { image: '🖼️', video: '🎞️', camera: '📹' };
@@ -72,6 +75,7 @@ function LayerCard({ layer, index }: { layer: Layer; index: number }) {
           ))}
         </div>
       )}
+      {layer.kind !== 'shader' && <MediaControls layer={layer} />}
       <div className="camada-mistura">
         <label>
           Blend{' '}
@@ -101,23 +105,16 @@ export function LayersPanel() {
   const full = layers.length >= MAX_LAYERS;
   const enabled = layers.filter((l) => l.enabled).length;
 
-  const importFile = (file: File) => {
-    const url = URL.createObjectURL(file);
-    if (file.type.startsWith('video/')) {
-      const v = document.createElement('video');
-      v.muted = true;
-      v.preload = 'metadata';
-      const add = () => addMediaLayer('video', url, file.name, v.videoWidth || 16, v.videoHeight || 9);
-      v.onloadedmetadata = add;
-      v.onerror = add;
-      v.src = url;
-    } else {
-      const img = new Image();
-      const gif = file.type === 'image/gif';
-      img.onload = () => addMediaLayer('image', url, file.name, Math.max(1, img.naturalWidth), Math.max(1, img.naturalHeight), gif);
-      img.onerror = () => addMediaLayer('image', url, file.name, 1, 1, gif);
-      img.src = url;
-    }
+  const [importError, setImportError] = useState<string | null>(null);
+  const importFile = async (file: File) => {
+    setImportError(null);
+    const get = useStore.getState;
+    const err = await importMediaFile(file, {
+      add: (...a) => addMediaLayer(...a),
+      has: (url) => get().layers.some((l) => l.src === url),
+      room: () => get().layers.length < MAX_LAYERS,
+    });
+    setImportError(err);
   };
 
   return (
@@ -149,12 +146,18 @@ export function LayersPanel() {
             hidden
             onChange={(e) => {
               const f = e.target.files?.[0];
-              if (f) importFile(f);
+              if (f) void importFile(f);
               e.target.value = '';
             }}
           />
-          <span className="contagem">{`${layers.length}/${MAX_LAYERS} camadas`}</span>
         </div>
+        {importError && (
+          <p role="alert" className="alerta">
+            {importError}
+          </p>
+        )}
+        <CameraBox />
+        <span className="contagem">{`${layers.length}/${MAX_LAYERS} camadas`}</span>
       </div>
     </details>
   );

@@ -71,18 +71,17 @@ describe('desk page', { timeout: 120_000 }, () => {
     expect(errors).toEqual([]);
   });
 
-  it('the start-up loader takes a stored scene list as it is', async () => {
-    const scene = { id: '1-abcdef', name: 'Abertura', createdAt: 1 };
+  it('the start-up loader keeps the stored scenes that are still scenes', async () => {
+    const scene = { id: '1-abcdef', name: 'Abertura', preset: 'waves', createdAt: 1 };
     // the page's own store module (the dev server hands out the same instance); passed as text
     // so the test runner leaves the import alone
     const saved = await page.evaluate(`(async () => {
-      localStorage.setItem('prismotron:saved-shows', ${JSON.stringify(JSON.stringify([scene]))});
+      localStorage.setItem('prismotron:saved-shows', ${JSON.stringify(JSON.stringify([null, { id: '2-x', name: 'sem efeito', createdAt: 2 }, scene]))});
       const store = await import('/shared/store.ts');
       store.loadSavedShows();
-      return store.useStore.getState().savedShows;
+      return store.useStore.getState().savedShows.map((s) => [s.id, s.name, s.preset, s.layers.length]);
     })()`);
-    expect(saved).toEqual([scene]);
-    expect((await state(page)).savedShows).toEqual([scene]);
+    expect(saved).toEqual([['1-abcdef', 'Abertura', 'waves', 1]]);
   });
 
   it('picker tiles, layer cards and sliders drive the store', async () => {

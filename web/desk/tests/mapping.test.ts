@@ -17,10 +17,12 @@ const state = (page: Page) => page.evaluate(() => (window as any).__prismotron.g
 const handle = (page: Page, name: string) => page.getByRole('button', { name: `Canto ${name}` });
 
 /** RGB of the desk canvas's own pixels at a point of the page (CSS pixels, drawing buffer at 1×). */
-function canvasPixel(page: Page, x: number, y: number): Promise<number[]> {
+async function canvasPixel(page: Page, x: number, y: number): Promise<number[]> {
+  // one frame of the stopped renderer, drawn now with the current corners (passed as text so
+  // the test runner leaves the import alone)
+  await page.evaluate(`import('/visual/engineHolder.ts').then((m) => m.engineHolder.current.renderFrame(performance.now()))`);
   return page.evaluate(
-    async ([x, y]) => {
-      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    ([x, y]) => {
       const c = document.querySelector('canvas[data-testid="visual-canvas"]') as HTMLCanvasElement;
       const r = c.getBoundingClientRect();
       const o = document.createElement('canvas');
@@ -66,6 +68,10 @@ describe('corner editing at the desk', { timeout: 120_000 }, () => {
       s.setRenderRes('auto');
       s.setParam('speed', 0);
     });
+    // Nothing here needs the picture to move: the renderer's frame loop is stopped so the
+    // browser's pointer events do not wait on software-rendered frames (a frame is drawn on
+    // demand where pixels are read).
+    await page.evaluate(`import('/visual/engineHolder.ts').then((m) => m.engineHolder.current.stop())`);
   });
   afterAll(() => page?.close());
 

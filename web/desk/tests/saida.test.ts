@@ -56,7 +56,7 @@ describe('desk output', { timeout: 300_000 }, () => {
     expect(await page.locator('[data-painel="legenda"] .painel-resumo').innerText()).toBe('sem texto na projeção');
     await page.locator('body').press('l');
     expect((await state(page, ['captionEnabled'])).captionEnabled).toBe(true);
-    await page.getByRole('textbox', { name: 'Texto da legenda' }).fill('la la');
+    await page.getByRole('textbox', { name: 'Texto da legenda', exact: true }).fill('la la');
     expect((await state(page, ['captionEnabled', 'captionText'])).captionEnabled).toBe(true);
     expect(await page.locator('[data-painel="legenda"] .painel-resumo').innerText()).toBe('"la la"');
 
@@ -97,7 +97,7 @@ describe('desk output', { timeout: 300_000 }, () => {
     const caixa = page.locator('.previa-caixa');
     await page.getByRole('button', { name: 'Sair (Esc)' }).waitFor();
     expect(await caixa.boundingBox()).toEqual({ x: 0, y: 0, width: 640, height: 400 });
-    expect(await page.getByRole('status').innerText()).toBe('áudio parado');
+    expect(await page.locator('.palco-estado').innerText()).toBe('áudio parado');
     await page.keyboard.press('Escape');
     await page.getByRole('button', { name: 'Sair (Esc)' }).waitFor({ state: 'detached' });
     expect((await state(page, ['fullscreen'])).fullscreen).toBe(false);

@@ -41,3 +41,24 @@ export function ouvirCamera(f: () => void): () => void {
   ouvintes.add(f);
   return () => ouvintes.delete(f);
 }
+
+/**
+ * A phone's video arrived (desk or projection window): it becomes the page's camera with the
+ * origin "celular"; the desk also adds a camera layer (refused when one exists).
+ */
+export function videoDoCelularRecebido(papel: 'mesa' | 'espelho', stream: MediaStream, addCameraLayer: () => void): void {
+  const cam = controle;
+  if (!cam) return;
+  cam.instalarStream(stream, 'celular');
+  if (papel === 'mesa') addCameraLayer();
+  avisarCamera();
+}
+
+/** A phone's video was lost: the desk drops its camera layers, the projection only the stream. */
+export function videoDoCelularPerdido(papel: 'mesa' | 'espelho'): void {
+  const cam = controle;
+  if (!cam || cam.cameraNoAr() !== 'celular') return;
+  if (papel === 'mesa') cam.desligarCamera();
+  else cam.pararCamera();
+  avisarCamera();
+}

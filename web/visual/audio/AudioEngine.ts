@@ -12,6 +12,17 @@ const DEMO_TICK_MS = 16;
 
 export const SYSTEM_AUDIO_NOT_SHARED = 'Áudio do sistema não foi compartilhado';
 
+// Why the beat stands in for a source that was chosen: the input was refused, is missing, is
+// held by another program, went away mid-show, or the captured application stopped sending.
+export type SourceProblem = 'negado' | 'ausente' | 'ocupado' | 'desconectado' | 'parado';
+
+export function problemOfMicError(error: unknown): SourceProblem {
+  const name = (error as { name?: string } | null)?.name ?? '';
+  if (name === 'NotAllowedError' || name === 'SecurityError') return 'negado';
+  if (name === 'NotFoundError' || name === 'OverconstrainedError') return 'ausente';
+  return 'ocupado';
+}
+
 const RAW_AUDIO: MediaTrackConstraints = {
   echoCancellation: false,
   noiseSuppression: false,
@@ -34,6 +45,7 @@ export class AudioEngine {
   onLevels: ((levels: AudioLevels) => void) | null = null;
   onDemoFallback: ((active: boolean) => void) | null = null;
   onAudioProgress: ((time: number, duration: number, playing: boolean) => void) | null = null;
+  onSourceProblem: ((problem: SourceProblem | null) => void) | null = null;
 
   private ctx: AudioContext | null = null;
   private analyser: AnalyserNode | null = null;
@@ -46,6 +58,12 @@ export class AudioEngine {
   private activeFile: string | null = null;
   private activeInput: string | null = null;
   private outputDevice = 'default';
+  // The chosen source could not be opened or was lost: the same start must try it again.
+  private failed = false;
+  private lastProblem: SourceProblem | null = null;
+  // The track's own route to a chosen output device, for engines whose context cannot pick one.
+  private outDest: MediaStreamAudioDestinationNode | null = null;
+  private outEl: HTMLAudioElement | null = null;
   private sBass = 0;
   private sMid = 0;
   private sTreble = 0;
@@ -58,6 +76,7 @@ export class AudioEngine {
   private frame: number | null = null;
   // Bumped by every start and stop: work that finishes after its session ended is undone.
   private session = 0;
+  private readonly streamListeners = new Set<() => void>();
   private readonly pump: NativeLevelPump;
   private readonly now: () => number;
   private readonly stopCapture: () => Promise<unknown>;
@@ -69,16 +88,19 @@ export class AudioEngine {
     this.insideProgram = options.insideProgram ?? noApp;
     this.pump = new NativeLevelPump({
       poll: options.poll ?? audioNiveis,
-      onStarved: () => {
+      onStarved: (stale) => {
         if (this.demoTimer === null) {
           this.report(true);
           this.startDemo();
         }
+        // frozen records say why even when an unanswered poll brought the beat first
+        if (stale && this.lastProblem !== 'parado') this.problem('parado');
       },
       onRecord: () => {
         if (this.demoTimer !== null) {
           this.stopDemo();
           this.report(false);
+          this.problem(null);
         }
       },
     });
@@ -106,7 +128,8 @@ export class AudioEngine {
       this.started &&
       this.activeSource === source &&
       this.activeFile === wantedFile &&
-      this.activeInput === wantedInput
+      this.activeInput === wantedInput &&
+      !this.failed
     ) {
       await this.setOutputDevice(this.outputDevice);
       if (this.ctx?.state === 'suspended') await this.ctx.resume().catch(() => {});
@@ -149,7 +172,10 @@ export class AudioEngine {
     } else {
       this.fallBackToDemo();
     }
-    if (session === this.session) this.startFrameLoop();
+    if (session === this.session) {
+      this.startFrameLoop();
+      this.announceStream();
+    }
   }
 
   async stop(): Promise<void> {
@@ -160,21 +186,82 @@ export class AudioEngine {
     this.sensitivity = gain;
   }
 
+  // True when the track now plays on the chosen device (or the context accepted it). The track
+  // is heard through the context, so the media element's own output choice would change
+  // nothing: where the context cannot choose (the window's engine), the context's sound is
+  // handed to a routing element that can.
   async setOutputDevice(deviceId: string): Promise<boolean> {
     this.outputDevice = deviceId || 'default';
     const sink = this.outputDevice === 'default' ? '' : this.outputDevice;
-    let accepted = false;
-    const targets = [this.ctx as unknown as SinkCapable | null, this.player as unknown as SinkCapable | null];
-    for (const target of targets) {
-      if (!target || typeof target.setSinkId !== 'function') continue;
+    const ctx = this.ctx as (AudioContext & SinkCapable) | null;
+    if (ctx && typeof ctx.setSinkId === 'function') {
       try {
-        await target.setSinkId(sink);
-        accepted = true;
+        await ctx.setSinkId(sink);
+        return true;
       } catch {
-        // this target keeps its current output
+        // the context keeps its current output
       }
     }
-    return accepted;
+    if (!this.player || !ctx || !this.analyser) return false;
+    return this.routeTrack(sink);
+  }
+
+  private async routeTrack(sink: string): Promise<boolean> {
+    const ctx = this.ctx!;
+    const analyser = this.analyser!;
+    if (sink === '') {
+      if (this.outEl) {
+        this.dropOutputRoute();
+        analyser.connect(ctx.destination);
+      }
+      return true;
+    }
+    const el = this.outEl ?? document.createElement('audio');
+    if (typeof (el as SinkCapable).setSinkId !== 'function') return false;
+    try {
+      await (el as SinkCapable).setSinkId!(sink);
+    } catch {
+      return false; // the current route stays
+    }
+    if (this.ctx !== ctx || this.analyser !== analyser) return false; // stopped meanwhile
+    if (!this.outEl) {
+      const dest = ctx.createMediaStreamDestination();
+      el.srcObject = dest.stream;
+      analyser.connect(dest);
+      try {
+        analyser.disconnect(ctx.destination);
+      } catch {
+        // was not connected
+      }
+      this.outEl = el;
+      this.outDest = dest;
+      el.play().catch(() => {});
+    }
+    return true;
+  }
+
+  private dropOutputRoute(): void {
+    const el = this.outEl;
+    if (el) {
+      try {
+        el.pause();
+        el.srcObject = null;
+      } catch {
+        // already released
+      }
+    }
+    try {
+      if (this.outDest) this.analyser?.disconnect(this.outDest);
+    } catch {
+      // already disconnected
+    }
+    this.outEl = null;
+    this.outDest = null;
+  }
+
+  // Whether the track is routed to a chosen device through the routing element (for tests).
+  get outputRouted(): boolean {
+    return this.outEl !== null;
   }
 
   togglePlay(): boolean {
@@ -209,6 +296,22 @@ export class AudioEngine {
     return this.streamDest.stream;
   }
 
+  /** Calls `fn` whenever `getAudioStream` or `demoRunning` may answer differently; returns the unsubscribe. */
+  onStreamChange(fn: () => void): () => void {
+    this.streamListeners.add(fn);
+    return () => this.streamListeners.delete(fn);
+  }
+
+  private announceStream(): void {
+    for (const fn of this.streamListeners) {
+      try {
+        fn();
+      } catch (error) {
+        console.warn('[audio] ouvinte do fluxo falhou:', error);
+      }
+    }
+  }
+
   // ---- sources ----
 
   private async openMic(session: number, inputDeviceId: string): Promise<void> {
@@ -220,7 +323,7 @@ export class AudioEngine {
     } catch (error) {
       if (session !== this.session) return;
       console.warn('[audio] microfone indisponível:', error);
-      this.fallBackToDemo();
+      this.fail(problemOfMicError(error));
       return;
     }
     if (session !== this.session || !this.ctx || !this.analyser) {
@@ -231,6 +334,12 @@ export class AudioEngine {
     this.sourceNode = this.ctx.createMediaStreamSource(stream);
     this.sourceNode.connect(this.analyser); // analysed only, never played back
     this.report(false);
+    // An interface unplugged mid-show ends its track: the beat stands in and says why.
+    stream.getAudioTracks()[0]?.addEventListener('ended', () => {
+      if (session !== this.session) return;
+      console.warn('[audio] a entrada de áudio terminou');
+      this.fail('desconectado');
+    });
   }
 
   private async playTrack(url: string): Promise<void> {
@@ -241,12 +350,12 @@ export class AudioEngine {
     player.preload = 'auto';
     player.src = url;
     this.player = player;
-    await this.setOutputDevice(this.outputDevice);
-    if (this.player !== player) return;
     this.sourceNode = ctx.createMediaElementSource(player);
     this.sourceNode.connect(this.analyser!);
     this.analyser!.connect(ctx.destination);
     this.report(false);
+    await this.setOutputDevice(this.outputDevice);
+    if (this.player !== player) return;
     player.play().catch(() => {});
   }
 
@@ -274,11 +383,13 @@ export class AudioEngine {
       this.report(false);
       audioTracks[0].addEventListener('ended', () => {
         if (session !== this.session) return;
+        this.failed = true;
         this.fallBackToDemo();
       });
     } catch (error) {
       if (session !== this.session) return;
       console.warn('[audio] captura do sistema falhou:', error);
+      this.failed = true;
       this.fallBackToDemo();
     }
   }
@@ -290,15 +401,33 @@ export class AudioEngine {
     this.startDemo();
   }
 
+  private fail(problem: SourceProblem): void {
+    this.failed = true;
+    this.fallBackToDemo();
+    this.problem(problem);
+  }
+
+  private problem(p: SourceProblem | null): void {
+    this.lastProblem = p;
+    try {
+      this.onSourceProblem?.(p);
+    } catch (error) {
+      console.warn('[audio] onSourceProblem falhou:', error);
+    }
+  }
+
   private startDemo(): void {
     if (this.demoTimer !== null) return;
     // The timer only marks the beat as on; the frame loop synthesises the levels.
     this.demoTimer = setInterval(() => {}, DEMO_TICK_MS);
+    this.announceStream();
   }
 
   private stopDemo(): void {
-    if (this.demoTimer !== null) clearInterval(this.demoTimer);
+    if (this.demoTimer === null) return;
+    clearInterval(this.demoTimer);
     this.demoTimer = null;
+    this.announceStream();
   }
 
   private report(active: boolean): void {
@@ -364,7 +493,9 @@ export class AudioEngine {
     this.activeSource = null;
     this.activeFile = null;
     this.activeInput = null;
+    this.failed = false;
     this.report(false);
+    this.problem(null);
     let nativeStop: Promise<unknown> = Promise.resolve();
     if (this.pump.running) {
       this.pump.stop();
@@ -392,11 +523,13 @@ export class AudioEngine {
     }
     this.player = null;
     this.streamDest = null;
+    this.dropOutputRoute();
     quietly(() => this.analyser?.disconnect());
     this.analyser = null;
     const ctx = this.ctx;
     if (ctx) quietly(() => void ctx.close().catch(() => {}));
     this.ctx = null;
+    this.announceStream();
     return nativeStop;
   }
 }

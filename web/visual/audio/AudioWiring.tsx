@@ -30,11 +30,14 @@ export function useAudioEngine(renderer: () => AudioSink | null): void {
     engine.onLevels = onLevels;
     engine.onDemoFallback = onDemoFallback;
     engine.onAudioProgress = onAudioProgress;
+    const onSourceProblem = (p: string | null) => useStore.getState().setAudioProblem(p);
+    engine.onSourceProblem = onSourceProblem;
     return () => {
       // The engine outlives the canvas; only our own callbacks are taken back.
       if (engine.onLevels === onLevels) engine.onLevels = null;
       if (engine.onDemoFallback === onDemoFallback) engine.onDemoFallback = null;
       if (engine.onAudioProgress === onAudioProgress) engine.onAudioProgress = null;
+      if (engine.onSourceProblem === onSourceProblem) engine.onSourceProblem = null;
     };
     // Once per canvas: the renderer getter reads a ref and stays the same.
   }, []);

@@ -6,6 +6,7 @@ import { EFFECT_SOURCES } from '../programs';
 import { DEFAULT_PARAMS } from '../params';
 import { makeLayer, type Layer } from '../layers';
 import { VisualEngine } from '../VisualEngine';
+import { defaultAnalogRack, type AnalogRack } from '../analogRack';
 
 const LEVELS = { bass: 0.5, mid: 0.4, treble: 0.3, volume: 0.5, spectrum: new Array(64).fill(0.3) };
 
@@ -44,7 +45,7 @@ const bench = {
     return ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : String(gl.getParameter(gl.RENDERER));
   },
   /** ms per frame of the renderer drawing `presets` as a layer stack (screen/0.8 above the base). */
-  ours(ids: string[], w: number, h: number, frames: number): number {
+  ours(ids: string[], w: number, h: number, frames: number, rack: Partial<AnalogRack> | null = null): number {
     const canvas = freshCanvas(w, h);
     const engine = new VisualEngine(canvas);
     try {
@@ -54,7 +55,41 @@ const bench = {
       engine.setLayers(layers);
       engine.setParams(DEFAULT_PARAMS);
       engine.setAudio(LEVELS);
+      if (rack) engine.setAnalogConfig({ ...defaultAnalogRack(), ...rack, glide: 0 });
       return timeFrames(frames, (i) => engine.renderFrame(1000 + i * 16.7), engine.gl);
+    } finally {
+      engine.dispose();
+    }
+  },
+  /** Draw passes of one frame of `ids` with `rack`. */
+  passes(ids: string[], rack: Partial<AnalogRack> | null): number {
+    const engine = new VisualEngine(freshCanvas(64, 36));
+    try {
+      engine.setRenderHeight(36);
+      engine.setLayers(ids.map((id) => makeLayer(id)));
+      if (rack) engine.setAnalogConfig({ ...defaultAnalogRack(), ...rack, glide: 0 });
+      engine.renderFrame(0);
+      engine.renderFrame(16);
+      return engine.passes;
+    } finally {
+      engine.dispose();
+    }
+  },
+  /** JS heap in use before and after `frames` frames with every rack module on (precise memory info). */
+  heap(w: number, h: number, frames: number, rack: Partial<AnalogRack>): [number, number] {
+    const engine = new VisualEngine(freshCanvas(w, h));
+    const used = () => (performance as unknown as { memory: { usedJSHeapSize: number } }).memory.usedJSHeapSize;
+    try {
+      engine.setRenderHeight(h);
+      engine.setLayers([makeLayer('waves'), makeLayer('fractal', { blendMode: 'screen', opacity: 0.8 })]);
+      engine.setParams(DEFAULT_PARAMS);
+      engine.setAudio(LEVELS);
+      engine.setAnalogConfig({ ...defaultAnalogRack(), ...rack, glide: 0.12 });
+      for (let i = 0; i < 30; i++) engine.renderFrame(i * 16.7); // warm: programs built, caches filled
+      const before = used();
+      for (let i = 30; i < 30 + frames; i++) engine.renderFrame(i * 16.7);
+      sync(engine.gl);
+      return [before, used()];
     } finally {
       engine.dispose();
     }

@@ -16,6 +16,8 @@ import type { Layer } from '../layers';
 import type { ShowParams } from '../params';
 import { effectUniforms, SILENT_AUDIO, type AudioFrame } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
+import '../media/tests/media-harness';
+import '../post/tests/rack-harness';
 
 const canvas = document.createElement('canvas');
 const gl = canvas.getContext('webgl', { preserveDrawingBuffer: true, antialias: false, premultipliedAlpha: false })!;
@@ -119,6 +121,10 @@ const harness = {
     const px = new Uint8Array(c.width * c.height * 4);
     g.readPixels(0, 0, c.width, c.height, g.RGBA, g.UNSIGNED_BYTE, px);
     return Array.from(px);
+  },
+  /** The renderer made by engineCreate, for the media and rack harnesses. */
+  currentEngine(): VisualEngine {
+    return engine!;
   },
   engineSize(): [number, number] {
     const c = engine!.getCanvas();

@@ -53,7 +53,8 @@ describe('a phone in step with the stage server', () => {
     expect((await lerServidor()).liveMode).toBe(false);
 
     await page.evaluate((k) => (window as any).remoto.guardarChave(`  ${k} `), key);
-    await page.waitForFunction(() => (window as any).remoto.conexao === 'ligando');
+    // a new key clears the refusal ("ligando", then "online" at the next read)
+    await page.waitForFunction(() => (window as any).remoto.conexao !== 'sem-chave');
     const answer = await page.evaluate(() => (window as any).remoto.enviar({ liveMode: true }));
     expect(answer.liveMode).toBe(true);
     expect(await conexao(page)).toBe('online');

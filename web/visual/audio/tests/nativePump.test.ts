@@ -126,4 +126,52 @@ describe('native level pump', () => {
     expect(r.nativeSeen).toBe(false);
     if (next === 'file') expect(r.lastBass).toBe(0);
   });
+
+  it('a bridge that stops answering gets one request at a time, and the beat stands in', async () => {
+    const page = await open();
+    const r = await page.evaluate(async (record) => {
+      const w = window as any;
+      const engine = w.makeEngine();
+      w.niveis = record;
+      w.niveisDelayMs = 60_000; // no answer within the run
+      await engine.start('system');
+      await w.sleep(1200);
+      const out = { polls: w.calls.filter((c: string) => c === 'audio_niveis').length, demo: engine.demoRunning, fallback: [...w.seen.fallback] };
+      await engine.stop();
+      return out;
+    }, RECORD);
+    expect(r).toEqual({ polls: 1, demo: true, fallback: [true] });
+  });
+
+  it('a record that stops moving is stale: the beat stands in and says why; a moving record takes over again', async () => {
+    const page = await open();
+    const r = await page.evaluate(async (record) => {
+      const w = window as any;
+      const engine = w.makeEngine();
+      const problems: (string | null)[] = [];
+      engine.onSourceProblem = (p: string | null) => problems.push(p);
+      // a live capture: a new analysis frame before every poll
+      let n = 0;
+      const moving = setInterval(() => (w.niveis = { ...record, bass: 0.5 + (n++ % 7) / 100 }), 20);
+      await engine.start('system');
+      await w.sleep(800);
+      const live = engine.demoRunning;
+      clearInterval(moving); // the application quit: the same record from now on
+      const frozeAt = performance.now();
+      while (!engine.demoRunning && performance.now() - frozeAt < 5000) await w.sleep(20);
+      const after = performance.now() - frozeAt;
+      const stale = { demo: engine.demoRunning, problems: [...problems] };
+      const again = setInterval(() => (w.niveis = { ...record, bass: 0.5 + (n++ % 7) / 100 }), 20);
+      await w.sleep(300);
+      clearInterval(again);
+      const back = { demo: engine.demoRunning, problems: [...problems] };
+      await engine.stop();
+      return { live, after, stale, back };
+    }, RECORD);
+    expect(r.live).toBe(false);
+    // 45 repeats, then eleven misses, 33 ms apart: about 1.9 s
+    expect(r.after).toBeGreaterThan(1500);
+    expect(r.stale).toEqual({ demo: true, problems: ['parado'] });
+    expect(r.back).toEqual({ demo: false, problems: ['parado', null] });
+  });
 });

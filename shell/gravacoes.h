@@ -1,0 +1,43 @@
+#pragma once
+// Takes written into the Downloads folder while they are recorded: the page appends each slice
+// of video to "<name>.part", patches the file's head when the take ends, and renames it to its
+// final name. Only ".webm" names are accepted, each reduced to a file name in Downloads.
+
+#include "comandos/janela_shell.h"
+#include "comandos/resposta.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// The most one call may carry, as base64 text (6 MiB of data).
+inline constexpr std::size_t k_max_pedaco_base64 = 8 * 1024 * 1024;
+
+// The name reduced to a file name that ends in ".webm"; none otherwise.
+std::optional<std::string> nome_de_gravacao(std::string_view nome);
+
+// Strict base64 (with padding); none when the text is not base64.
+std::optional<std::string> de_base64(std::string_view texto);
+
+// File operations inside one folder, answering the file's size or path.
+Resultado<std::uint64_t> gravacao_abrir(const std::filesystem::path& pasta, const std::string& nome);
+Resultado<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, const std::string& nome,
+                                            std::uint64_t posicao, std::string_view dados);
+Resultado<std::filesystem::path> gravacao_concluir(const std::filesystem::path& pasta, const std::string& nome,
+                                                   const std::string& final);
+Resultado<bool> gravacao_descartar(const std::filesystem::path& pasta, const std::string& nome);
+
+// The commands: abrir {nome}, anexar {nome, dados}, escrever {nome, posicao, dados},
+// concluir {nome, final}, descartar {nome}.
+Resposta cmd_gravacao_abrir(JanelaShell& janelas, std::string_view nome);
+Resposta cmd_gravacao_anexar(JanelaShell& janelas, std::string_view nome, std::string_view dados);
+Resposta cmd_gravacao_escrever(JanelaShell& janelas, std::string_view nome, std::uint64_t posicao,
+                               std::string_view dados);
+Resposta cmd_gravacao_concluir(JanelaShell& janelas, std::string_view nome, std::string_view final);
+Resposta cmd_gravacao_descartar(JanelaShell& janelas, std::string_view nome);
+
+}  // namespace shell

@@ -1,0 +1,16 @@
+#pragma once
+// The MIDI command: "midi_entradas" answers the connected inputs as [{ id, nome }], so a page
+// that starts listening learns what is already plugged in.
+
+namespace shell {
+class TabelaComandos;
+}
+
+namespace midi {
+
+class ServicoMidi;
+
+// servico may be null (no MIDI layer): the list is then empty.
+void registrar_comandos_midi(shell::TabelaComandos& tabela, const ServicoMidi* servico);
+
+}  // namespace midi

@@ -1,0 +1,106 @@
+#include "gravacoes.h"
+#include "janela_shell_falsa.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ler(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class Gravacoes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pasta = fs::path(::testing::TempDir()) / ("gravacoes-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+        janelas.downloads = pasta;
+    }
+    void TearDown() override { fs::remove_all(pasta); }
+    std::vector<std::string> arquivos() {
+        std::vector<std::string> nomes;
+        for (auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+        std::sort(nomes.begin(), nomes.end());
+        return nomes;
+    }
+    fs::path pasta;
+    teste::JanelaShellFalsa janelas;
+};
+
+TEST(NomeDeGravacao, OnlyWebmFileNamesInsideTheFolder) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> casos = {
+        {"take.webm", "take.webm"},          {"../../home/x/.bashrc", std::nullopt},
+        {"../../tmp/a.webm", "a.webm"},      {".webm", std::nullopt},
+        {"a.webm/", "a.webm"},               {"a.webm.part", std::nullopt},
+        {"", std::nullopt},                  {"..", std::nullopt},
+        {"Gravação 21:04:05.webm", "Gravação 21:04:05.webm"},
+    };
+    for (const auto& [nome, esperado] : casos) EXPECT_EQ(nome_de_gravacao(nome), esperado) << "'" << nome << "'";
+}
+
+TEST(DeBase64, DecodesStrictlyWithPadding) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> casos = {
+        {"", ""},       {"YQ==", "a"},           {"YWI=", "ab"},          {"YWJj", "abc"},
+        {"AP8A", std::string("\0\xff\0", 3)},    {"YQ", std::nullopt},    {"Y$==", std::nullopt},
+    };
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(de_base64(texto), esperado) << "'" << texto << "'";
+}
+
+TEST_F(Gravacoes, ATakeIsAppendedPatchedAndRenamed) {
+    Resposta aberta = cmd_gravacao_abrir(janelas, "t.webm");
+    ASSERT_TRUE(aberta.ok()) << aberta.erro();
+    EXPECT_EQ(aberta.valor(), (pasta / "t.webm.part").string());
+    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "YWJj").valor(), 3);  // abc
+    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "ZGVm").valor(), 6);  // def
+    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 1, "WFk=").valor(), 6);  // XY over bc
+    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 6, "Wg==").valor(), 7);  // Z at the end
+    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 9, "Wg==").erro(), "posição além do fim da gravação");
+    EXPECT_EQ(ler(pasta / "t.webm.part"), "aXYdefZ");
+
+    Resposta concluida = cmd_gravacao_concluir(janelas, "t.webm", "../Gravação 1.webm");
+    ASSERT_TRUE(concluida.ok()) << concluida.erro();
+    EXPECT_EQ(concluida.valor(), (pasta / "Gravação 1.webm").string());
+    EXPECT_EQ(arquivos(), std::vector<std::string>{"Gravação 1.webm"});
+
+    // a second take ending under the same name does not replace the first
+    ASSERT_TRUE(cmd_gravacao_abrir(janelas, "u.webm").ok());
+    EXPECT_EQ(cmd_gravacao_concluir(janelas, "u.webm", "Gravação 1.webm").valor(), (pasta / "Gravação 1 (2).webm").string());
+    EXPECT_EQ(ler(pasta / "Gravação 1.webm"), "aXYdefZ");
+    EXPECT_EQ(cmd_gravacao_descartar(janelas, "Gravação 1 (2).webm").valor(), true);
+    EXPECT_EQ(cmd_gravacao_descartar(janelas, "Gravação 1.webm").valor(), true);
+    EXPECT_TRUE(arquivos().empty());
+}
+
+TEST_F(Gravacoes, RefusalsWriteNothing) {
+    const std::string grande(k_max_pedaco_base64 + 4, 'A');
+    struct Caso {
+        Resposta resposta;
+        std::string erro;
+    };
+    const std::vector<Caso> casos = {
+        {cmd_gravacao_abrir(janelas, "../.bashrc"), "nome de arquivo inválido"},
+        {cmd_gravacao_anexar(janelas, "x.webm", "YWJj"), "No such file or directory (os error 2)"},  // never opened
+        {cmd_gravacao_anexar(janelas, "x.webm", grande), "pedaço de gravação grande demais"},
+        {cmd_gravacao_anexar(janelas, "x.webm", "não é base64"), "dados de gravação inválidos"},
+        {cmd_gravacao_concluir(janelas, "x.webm", "x.sh"), "nome de arquivo inválido"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_FALSE(c.resposta.ok());
+        EXPECT_EQ(c.resposta.erro(), c.erro);
+    }
+    EXPECT_TRUE(arquivos().empty());
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,74 @@
+// A private JACK server on its dummy backend (no sound card needed) and the MIDI source that
+// plays into it: build/shell/midi/midi_envio, driven one command line at a time.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { resolve } from 'node:path';
+import { waitFor } from './programa';
+
+export const MIDI_ENVIO = resolve(__dirname, '../../build/shell/midi/midi_envio');
+
+export class Jack {
+  private constructor(
+    private child: ChildProcess,
+    readonly name: string,
+  ) {}
+
+  /** Environment that points JACK clients (the program, the source) at this server. */
+  get env(): Record<string, string> {
+    return { JACK_DEFAULT_SERVER: this.name };
+  }
+
+  static async start(name = `prismotron-${process.pid}`): Promise<Jack> {
+    // a short period keeps MIDI's trip through the server around a few milliseconds
+    const child = spawn('jackd', ['-n', name, '--no-realtime', '-d', 'dummy', '-r', '48000', '-p', '128'], {
+      env: { ...process.env, JACK_DEFAULT_SERVER: name, JACK_NO_AUDIO_RESERVATION: '1' },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let log = '';
+    child.stdout!.on('data', (c) => (log += c));
+    child.stderr!.on('data', (c) => (log += c));
+    const jack = new Jack(child, name);
+    await waitFor(() => (child.exitCode !== null ? Promise.reject(new Error(log)) : /engine|Driver|started/i.test(log) || undefined), 30_000, `jackd: ${log}`);
+    return jack;
+  }
+
+  async stop(): Promise<void> {
+    if (this.child.exitCode !== null) return;
+    const gone = new Promise((ok) => this.child.once('exit', ok));
+    this.child.kill('SIGTERM');
+    const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+    await gone;
+    clearTimeout(timer);
+  }
+}
+
+export class MidiSource {
+  readonly lines: string[] = [];
+  private constructor(private child: ChildProcess) {
+    let rest = '';
+    child.stdout!.on('data', (chunk) => {
+      const parts = (rest + chunk).split('\n');
+      rest = parts.pop() ?? '';
+      this.lines.push(...parts);
+    });
+  }
+
+  static start(jack: Jack): MidiSource {
+    const child = spawn(MIDI_ENVIO, [], { env: { ...process.env, ...jack.env }, stdio: ['pipe', 'pipe', 'inherit'] });
+    return new MidiSource(child);
+  }
+
+  /** Sends one command and waits for its "ok". */
+  async run(command: string, timeoutMs = 30_000): Promise<void> {
+    const from = this.lines.length;
+    this.child.stdin!.write(command + '\n');
+    const answer = await waitFor(() => this.lines.slice(from).find((l) => l === 'ok' || l.startsWith('erro')), timeoutMs, `"${command}"`);
+    if (answer !== 'ok') throw new Error(`${command}: ${answer}`);
+  }
+
+  async stop(): Promise<void> {
+    if (this.child.exitCode !== null) return;
+    const gone = new Promise((ok) => this.child.once('exit', ok));
+    this.child.stdin!.end();
+    await gone;
+  }
+}

@@ -1,0 +1,112 @@
+// Pictures of the analog rack and media layers for the README, made with the real pages in
+// Debian's Chromium:
+//   docs/looks.webp         the twelve looks applied to one effect (after a second of frames)
+//   docs/mesa-chroma.webp   the desk with an image layer keyed (green removed) over an effect,
+//                           the FX panel open
+// (PNG from Chromium, encoded to WebP with cwebp from Debian's webp package)
+//
+//   npx vite-node tools/rack-docs.ts
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { launchChromium, startSite } from '../tests/support/browser';
+import { ANALOG_PRESETS } from '../web/visual/analogRack';
+import { makeLayer } from '../web/visual/layers';
+import { DEFAULT_PARAMS } from '../web/visual/params';
+import { VisualHarness } from '../web/visual/tests/render-client';
+
+const root = resolve(__dirname, '..');
+const EFFECT = 'neon-liquid';
+const CELL_W = 384;
+const CELL_H = 216;
+
+function toWebp(png: string, name: string): void {
+  execFileSync('cwebp', ['-quiet', '-q', '86', png, '-o', resolve(root, 'docs', name)]);
+}
+
+async function main(): Promise<void> {
+  const tmp = mkdtempSync(join(tmpdir(), 'rack-docs-'));
+  const site = await startSite();
+  const browser = await launchChromium();
+  try {
+    const vh = await VisualHarness.open(browser, site);
+    const cells: { name: string; data: number[] }[] = [];
+    for (const look of ANALOG_PRESETS) {
+      const e = await vh.engine(CELL_W, CELL_H);
+      await e.set({ layers: [makeLayer(EFFECT)], params: DEFAULT_PARAMS, audio: { bass: 0.5, mid: 0.4, treble: 0.3, volume: 0.5, spectrum: [] } });
+      await vh.page.evaluate((id) => window.rackHarness.look(id), look.id);
+      await vh.page.evaluate(() => window.rackHarness.run(5000, 60, 16.7));
+      const px = await e.frame(5000 + 60 * 16.7);
+      cells.push({ name: `${look.name} · ${look.chip}`, data: Array.from(px.data) });
+    }
+    const png = await vh.page.evaluate(
+      ([cells, w, h]) => {
+        const cols = 4;
+        const rows = Math.ceil(cells.length / cols);
+        const label = 22;
+        const c = document.createElement('canvas');
+        c.width = cols * w;
+        c.height = rows * (h + label);
+        const g = c.getContext('2d')!;
+        g.fillStyle = '#000';
+        g.fillRect(0, 0, c.width, c.height);
+        cells.forEach((cell, i) => {
+          const img = g.createImageData(w, h);
+          for (let y = 0; y < h; y++) img.data.set(cell.data.slice((h - 1 - y) * w * 4, (h - y) * w * 4), y * w * 4);
+          const x0 = (i % cols) * w;
+          const y0 = Math.floor(i / cols) * (h + label);
+          g.putImageData(img, x0, y0);
+          g.fillStyle = '#fff';
+          g.font = '14px sans-serif';
+          g.fillText(cell.name, x0 + 8, y0 + h + 16);
+        });
+        return c.toDataURL('image/png');
+      },
+      [cells, CELL_W, CELL_H] as const,
+    );
+    writeFileSync(join(tmp, 'looks.png'), Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
+    toWebp(join(tmp, 'looks.png'), 'looks.webp');
+
+    const desk = await browser.newPage({ viewport: { width: 1440, height: 900 } });
+    desk.on('pageerror', (e) => console.error('[mesa]', e.message));
+    await desk.goto(site.url + 'app.html');
+    await desk.waitForSelector('canvas[data-testid="visual-canvas"]', { timeout: 180_000 });
+    await desk.evaluate(async () => {
+      // a title card shot on green, keyed out over the effect
+      const c = document.createElement('canvas');
+      c.width = 640;
+      c.height = 360;
+      const g = c.getContext('2d')!;
+      g.fillStyle = '#00ff00';
+      g.fillRect(0, 0, 640, 360);
+      g.fillStyle = '#ffffff';
+      g.font = 'bold 64px sans-serif';
+      g.textAlign = 'center';
+      g.fillText('AO VIVO', 320, 200);
+      g.strokeStyle = '#ff2d55';
+      g.lineWidth = 10;
+      g.strokeRect(150, 110, 340, 130);
+      const blob = await new Promise<Blob>((ok) => c.toBlob((b) => ok(b!), 'image/png'));
+      const s = (window as any).__prismotron.getState();
+      s.setRenderRes('auto');
+      s.setPreset('neon-liquid');
+      s.addMediaLayer('image', URL.createObjectURL(blob), 'cartela-verde.png', 640, 360, false);
+      const id = (window as any).__prismotron.getState().layers[1].id;
+      s.updateLayer(id, { chromaEnabled: true, blendMode: 'normal', opacity: 1 });
+    });
+    await desk.waitForTimeout(Number(process.env.SETTLE_MS ?? 4000));
+    await desk.screenshot({ path: join(tmp, 'mesa.png') });
+    toWebp(join(tmp, 'mesa.png'), 'mesa-chroma.webp');
+    console.log('docs/looks.webp docs/mesa-chroma.webp');
+  } finally {
+    rmSync(tmp, { recursive: true, force: true });
+    await browser.close();
+    await site.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

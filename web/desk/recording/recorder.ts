@@ -1,0 +1,218 @@
+// Recording the desk canvas with its sound. Each take owns its recorder, its bytes and its
+// index, so stopping one take and starting the next before the first has delivered its last
+// slice keeps both whole.
+import { create } from 'zustand';
+import { useStore, type RecordingEntry } from '../../shared/store';
+import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
+import { engineHolder } from '../../visual/engineHolder';
+import { makeRecordId } from '../../visual/layers';
+import { RecordingAudio } from './recordingAudio';
+import { discardTakeFile, openSink, type TakeSink } from './takeSinks';
+import { WebmIndex } from './webmIndex';
+
+export const RECORD_FPS = 60;
+export const RECORD_TYPES = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'];
+const VIDEO_BITS = 8_000_000;
+const SLICE_MS = 250;
+const ELAPSED_MS = 200;
+const CATCH_UP_MS = 1000;
+
+export const START_FAILED = 'Não consegui começar a gravação.';
+export const stoppedBy = (why: string) => `A gravação parou sozinha: ${why}. O que foi gravado até aqui está na lista.`;
+
+/** The panel's status line for recordings. */
+export const useRecordingStatus = create<{ message: string; saving: number }>(() => ({ message: '', saving: 0 }));
+const say = (message: string) => useRecordingStatus.setState({ message });
+
+export type TakeEntry = RecordingEntry & { name: string; size: number; duration: number; createdAt: number; path?: string | null; fileName?: string | null };
+
+function chooseType(): string {
+  if (typeof MediaRecorder === 'undefined') return 'video/webm';
+  return RECORD_TYPES.find((t) => MediaRecorder.isTypeSupported?.(t)) ?? 'video/webm';
+}
+
+let audio: RecordingAudio | null = null;
+
+/**
+ * Makes the takes' sound path ahead of the first take (the panel calls it when it mounts), so a
+ * take does not start while its audio context is still starting: the recorder drops the picture
+ * it cannot pair with sound.
+ */
+export function prepareRecordingAudio(): RecordingAudio | null {
+  try {
+    audio ??= new RecordingAudio(getAudioEngine());
+  } catch (error) {
+    console.warn('[gravar] sem som na gravação:', error);
+  }
+  return audio;
+}
+
+function audioTrack(): MediaStreamTrack | null {
+  return prepareRecordingAudio()?.track()?.clone() ?? null;
+}
+
+class Take {
+  readonly id = makeRecordId(5);
+  private readonly index = new WebmIndex();
+  private readonly sink: Promise<TakeSink>;
+  private chain: Promise<void> = Promise.resolve();
+  private readonly startedAt = performance.now();
+  private endedAt = 0;
+  private timer: ReturnType<typeof setInterval> | null = null;
+  private writeError: unknown = null;
+
+  constructor(private readonly recorder: MediaRecorder, private readonly stream: MediaStream) {
+    this.sink = openSink(this.id);
+    recorder.ondataavailable = (e) => {
+      if (e.data && e.data.size > 0) this.take(e.data);
+    };
+    recorder.onstop = () => void this.finish();
+    recorder.onerror = (e) => this.endBy((e as unknown as { error?: Error }).error?.message || 'erro do gravador');
+    for (const track of stream.getVideoTracks()) track.addEventListener('ended', () => this.endBy('a imagem da mesa deixou de chegar'));
+  }
+
+  start(): void {
+    this.recorder.start(SLICE_MS);
+    this.timer = setInterval(() => useStore.getState().setRecordElapsed(performance.now() - this.startedAt), ELAPSED_MS);
+  }
+
+  /**
+   * Ends the take by the operator's hand or by itself; the recorder's stop event finishes it.
+   * A loaded machine's encoder runs behind the picture, and stopping the recorder drops what it
+   * still holds: the recorder is stopped once what it wrote reaches the stop instant (or after
+   * CATCH_UP_MS), so the take keeps its last seconds. `now` stops at once (the page is going).
+   */
+  stop(now = false): void {
+    if (!this.endedAt) {
+      this.endedAt = performance.now();
+      if (this.timer !== null) clearInterval(this.timer);
+      this.timer = null;
+      if (current === this) {
+        current = null;
+        useStore.setState({ recording: false, recordElapsed: 0 });
+      }
+    }
+    const length = this.endedAt - this.startedAt;
+    const caughtUp = () => this.index.broken || this.index.lastBlockTime >= length - SLICE_MS;
+    if (!now && !caughtUp() && performance.now() - this.endedAt < CATCH_UP_MS && this.recorder.state === 'recording') {
+      setTimeout(() => this.stop(), 100);
+      return;
+    }
+    try {
+      if (this.recorder.state !== 'inactive') this.recorder.stop();
+      else void this.finish();
+    } catch {
+      void this.finish();
+    }
+  }
+
+  private endBy(why: string): void {
+    if (this.endedAt) return;
+    say(stoppedBy(why));
+    this.stop(true);
+  }
+
+  private take(data: Blob): void {
+    this.chain = this.chain.then(async () => {
+      if (this.writeError) return;
+      try {
+        const parts = this.index.feed(new Uint8Array(await data.arrayBuffer()));
+        if (parts.length) await (await this.sink).write(parts);
+      } catch (error) {
+        this.writeError = error;
+        this.endBy(error instanceof Error ? error.message : String(error));
+      }
+    });
+  }
+
+  private finishing = false;
+  private async finish(): Promise<void> {
+    if (this.finishing) return;
+    this.finishing = true;
+    useRecordingStatus.setState((s) => ({ saving: s.saving + 1 }));
+    try {
+      if (!this.endedAt) this.endedAt = performance.now();
+      this.stream.getTracks().forEach((t) => t.stop());
+      // the stop event comes after the last slice; wait until every slice is stored
+      await new Promise((r) => setTimeout(r, 0));
+      await this.chain;
+      const sink = await this.sink;
+      const held = this.index.flush();
+      if (held.length && !this.writeError) await sink.write(held).catch(() => {});
+      const duration = this.endedAt - this.startedAt;
+      let head: Uint8Array | null = null;
+      let cues: Uint8Array | null = null;
+      if (this.index.headReady && !this.index.broken && !this.writeError) {
+        cues = this.index.cuesElement();
+        head = this.index.finishedHead(sink.size, Math.max(this.index.lastBlockTime, 1));
+      }
+      const end = new Date();
+      const name = `Gravação ${end.toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit', second: '2-digit' })}`;
+      const done = await sink.finish(head, cues, `${name}.webm`);
+      const entry: TakeEntry = { id: this.id, name, url: done.url, size: done.size, duration, createdAt: end.getTime(), path: done.path, fileName: done.fileName };
+      useStore.getState().addRecording(entry);
+    } catch (error) {
+      console.warn('[gravar] a gravação não pôde ser concluída:', error);
+      say(`Não consegui concluir a gravação: ${error instanceof Error ? error.message : String(error)}`);
+    } finally {
+      useRecordingStatus.setState((s) => ({ saving: s.saving - 1 }));
+    }
+  }
+}
+
+let current: Take | null = null;
+
+/** Starts a take of the desk canvas; a second press while one runs does nothing. */
+export function startRecording(): void {
+  if (current) return;
+  const canvas = engineHolder.current?.getCanvas();
+  if (!canvas || typeof canvas.captureStream !== 'function') return;
+  let stream: MediaStream;
+  let recorder: MediaRecorder;
+  try {
+    stream = canvas.captureStream(RECORD_FPS);
+    const sound = audioTrack();
+    if (sound) stream.addTrack(sound);
+    try {
+      recorder = new MediaRecorder(stream, { mimeType: chooseType(), videoBitsPerSecond: VIDEO_BITS });
+    } catch {
+      recorder = new MediaRecorder(stream);
+    }
+  } catch (error) {
+    console.warn('[gravar] gravador indisponível:', error);
+    say(START_FAILED);
+    return;
+  }
+  const take = new Take(recorder, stream);
+  try {
+    take.start();
+  } catch (error) {
+    console.warn('[gravar] o gravador não começou:', error);
+    stream.getTracks().forEach((t) => t.stop());
+    say(START_FAILED);
+    return;
+  }
+  current = take;
+  say('');
+  useStore.setState({ recording: true, recordElapsed: 0 });
+}
+
+export function stopRecording(): void {
+  current?.stop();
+}
+
+/** Releases a take: its object URL, and its file in Downloads when it has one. */
+export function discardTake(entry: TakeEntry): void {
+  useStore.getState().deleteRecording(entry.id);
+  if (entry.fileName) void discardTakeFile(entry.fileName);
+}
+
+// Closing the desk with a take running asks first; leaving anyway stops the recorder.
+if (typeof window !== 'undefined') {
+  window.addEventListener('beforeunload', (e) => {
+    if (!current) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+  window.addEventListener('pagehide', () => current?.stop(true));
+}
