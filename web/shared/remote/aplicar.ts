@@ -9,6 +9,7 @@ import { DEFAULT_PARAMS, type ShowParams } from '../../visual/params';
 import { useStore } from '../store';
 import { camera } from './camera';
 import { ehObjeto, iguais, type Doc } from './json';
+import { aplicarSaida } from './saida';
 
 export const efeitoConhecido = (id: unknown): id is string => typeof id === 'string' && PRESETS.some((p) => p.id === id);
 const numero = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
@@ -125,6 +126,7 @@ export function aplicarDocumento(doc: Doc, base: Doc | null, papel: PapelQueApli
   if (mudou('liveDwellSec') && numero(doc.liveDwellSec)) store.setLiveDwellSec(doc.liveDwellSec);
   if (mudou('transicaoCorte') && typeof doc.transicaoCorte === 'boolean') store.setTransicaoCorte(doc.transicaoCorte);
   if (mudou('renderRes') && textoCheio(doc.renderRes)) store.setRenderRes(doc.renderRes);
+  if (papel === 'espelho') aplicarSaida(doc, mudou);
 
   if (papel === 'espelho' && Array.isArray(doc.camadas)) {
     const atual = useStore.getState();

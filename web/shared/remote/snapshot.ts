@@ -4,6 +4,7 @@ import type { DeskState } from '../store';
 import { appsDaMesa } from './apps';
 import { camera } from './camera';
 import type { Doc } from './json';
+import { saidaDaMesa } from './saida';
 
 const redondo2 = (n: number) => Math.round(n * 100) / 100;
 const inteiro = (n: number) => (Number.isFinite(n) ? Math.round(n) : 0);
@@ -43,6 +44,8 @@ export function snapshotDaMesa(s: DeskState, near: boolean): Doc {
     cenas: near ? s.savedShows.map((c) => ({ id: c.id, nome: c.name, preset: c.preset })) : [],
     cenaAtiva: s.cenaAtual,
     lookAtivo: lookAtivo(s.analogRack),
+    // beyond the shared show: what the projection window needs to map and caption like the desk
+    ...saidaDaMesa(s),
     audio: {
       volume: redondo2(s.audioLevels.volume),
       demo: s.demoActive,
