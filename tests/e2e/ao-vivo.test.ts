@@ -1,37 +1,58 @@
-// Live mode in the real program under Xvfb: with the demonstration beat the desk's director
-// changes the effect by itself once the dwell allows it.
+// Live mode and the projection window in the real program under Xvfb: with the demonstration
+// beat the desk's director changes the effect by itself once the dwell allows it, and the
+// projection window follows; corners set on the desk map the projected picture.
+import { writeFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Program, waitFor, type CdpPage } from '../support/programa';
 
 let program: Program;
 let desk: CdpPage;
+let stage: CdpPage;
 
-const deskState = <T>(fn: string): Promise<T> => desk.evaluate<T>(`(() => { const s = window.__prismotron.getState(); return ${fn}; })()`);
+const stateOf = <T>(page: CdpPage, fn: string): Promise<T> =>
+  page.evaluate<T>(`(() => { const s = window.__prismotron.getState(); return ${fn}; })()`);
+const deskState = <T>(fn: string) => stateOf<T>(desk, fn);
 
 // The nine effects the director can choose.
 const LIVE_EFFECTS = ['cyber-tunnel', 'solar-eclipse', 'acid-tunnel', 'particles', 'plasma-storm', 'liquid-3d', 'laser-grid', 'kaleidoscope', 'waves'];
 
+/** Hides (or shows again) a page's WebGL picture; its renderer keeps running at the 16 × 9 fallback. */
+const hidePicture = (page: CdpPage, selector: string, hidden: boolean) =>
+  page.evaluate(
+    ([sel, h]) => {
+      let style = document.getElementById('teste-oculta') as HTMLStyleElement | null;
+      if (!style) {
+        style = document.createElement('style');
+        style.id = 'teste-oculta';
+        document.head.appendChild(style);
+      }
+      style.textContent = h ? `${sel} { display: none !important; }` : '';
+    },
+    [selector, hidden] as const,
+  );
+
 beforeAll(async () => {
   program = await Program.start();
   desk = await program.page('/app.html');
-  // The director samples the audio frames, which run on the page's animation frames; a WebGL
-  // canvas in the window costs software GL most of them on a loaded machine, so the preview is
-  // hidden (the renderer keeps running, at its 16 × 9 fallback size).
-  await desk.evaluate(() => {
-    const style = document.createElement('style');
-    style.textContent = '.previa-caixa { display: none !important; }';
-    document.head.appendChild(style);
-  });
+  await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
+  stage = await program.page('/stage.html');
+  // The director samples the audio frames, which run on the page's animation frames; WebGL
+  // canvases cost software GL most of them on a loaded machine, so both pictures stay hidden
+  // until one is looked at.
+  await hidePicture(desk, '.previa-caixa', true);
+  await hidePicture(stage, '.visual-canvas', true);
 });
 afterAll(async () => {
   await program?.close();
 });
 
-describe('live mode in the program', () => {
-  it('with the demo beat, live mode on and a 5 s dwell the effect changes by itself', { timeout: 120_000 }, async () => {
+describe('live mode and the projection window in the program', () => {
+  it('with the demo beat, live mode on and a 5 s dwell the effect changes by itself; the projection window follows', { timeout: 120_000 }, async () => {
     await deskState(`(s.setRenderRes('auto'), s.setAudioSource('demo'), s.setAudioStarted(true), s.setLiveDwellSec(5))`);
     await waitFor(() => deskState<boolean>('s.audioLevels.volume > 0'), 15_000, 'the demo beat’s levels');
     const before = await deskState<string>('s.preset');
+    await waitFor(async () => (await stateOf<string>(stage, 's.preset')) === before || undefined, 15_000, 'the projection window in step');
     await deskState('s.setLiveMode(true)');
     const started = Date.now();
     // 9 s at display rate (80 samples, then two decisions 3 s apart, the dwell long past); at
@@ -46,5 +67,45 @@ describe('live mode in the program', () => {
     const status = await deskState<any>('s.liveStatus');
     expect(status).toMatchObject({ preset: after });
     expect(status.energy).toBeGreaterThan(0.02);
+    await waitFor(async () => (await stateOf<string>(stage, 's.preset')) === after || undefined, 10_000, 'the projection window on the new effect');
+    // the projection window only follows: it never runs a director of its own
+    expect(await stateOf(stage, 's.liveStatus')).toBeNull();
+  });
+
+  it('corners set on the desk map the projected picture', { timeout: 120_000 }, async () => {
+    const corners = { tl: [0.14, 0.12], tr: [0.9, 0.04], bl: [0.05, 0.9], br: [0.96, 0.8] };
+    await deskState(`(s.setLiveMode(false), s.setPreset('fractal'), s.setParams({ speed: 0.2 }), s.setKeystone(${JSON.stringify(corners)}), s.setKeystoneEnabled(true))`);
+    await waitFor(
+      async () => (await stateOf<boolean>(stage, `s.keystoneEnabled && JSON.stringify(s.keystone) === ${JSON.stringify(JSON.stringify(corners))}`)) || undefined,
+      10_000,
+      'the corners in the projection window',
+    );
+    await hidePicture(stage, '', false);
+    // the projection window's own canvas: black outside the quad, the picture inside
+    const probe = await waitFor(
+      () =>
+        stage.evaluate(async () => {
+          await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+          const c = document.querySelector('canvas[data-testid="visual-canvas"]') as HTMLCanvasElement;
+          if (c.clientWidth < 100) return undefined;
+          const o = document.createElement('canvas');
+          o.width = c.width;
+          o.height = c.height;
+          const g = o.getContext('2d')!;
+          g.drawImage(c, 0, 0);
+          const at = (x: number, y: number) => Array.from(g.getImageData(Math.floor(x * c.width), Math.floor(y * c.height), 1, 1).data.slice(0, 3));
+          const centre = at(0.5, 0.5);
+          return centre.some((v) => v > 0) ? { corner: at(0.04, 0.04), bottomRight: at(0.99, 0.97), centre } : undefined;
+        }),
+      30_000,
+      'a mapped frame in the projection window',
+    );
+    expect(probe.corner).toEqual([0, 0, 0]);
+    expect(probe.bottomRight).toEqual([0, 0, 0]);
+    // the handles stay on the desk
+    expect(await stage.evaluate(() => document.querySelectorAll('[data-testid="keystone-overlay"]').length)).toBe(0);
+    // PRISMOTRON_DOCS=1 keeps the picture for the README (docs/projecao-mapeada.webp is this
+    // PNG through `cwebp -q 85`)
+    if (process.env.PRISMOTRON_DOCS) writeFileSync(resolve(__dirname, '../../docs/projecao-mapeada.png'), await stage.screenshot());
   });
 });
