@@ -122,8 +122,9 @@ describe('the phone camera as a layer', () => {
     await um.close();
   });
 
-  it('becomes the camera layer of both windows with cameraAtual "celular", and leaves with "Desligar"', async (ctx) => {
-    if (!(await temCameraRegistrada(desk))) ctx.skip(); // the page has no camera holder to install it in
+  it('becomes the camera layer of both windows with cameraAtual "celular", and leaves with "Desligar"', async () => {
+    expect(await temCameraRegistrada(desk)).toBe(true);
+    expect(await temCameraRegistrada(stage)).toBe(true);
     const p = await celular();
     await p.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
     await recebendo(desk);
