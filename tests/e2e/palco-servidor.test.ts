@@ -186,7 +186,8 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
       (await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key },
         JSON.stringify({ comando: { nome: 'palco-entrar', id: 'a2' } }))).text,
     );
-    expect(w2.comando).toEqual({ id: 'a2', nome: 'palco-entrar', valor: 'c1' });
+    // a new command replaces the last one whole: it never inherits the previous one's valor
+    expect(w2.comando).toEqual({ id: 'a2', nome: 'palco-entrar' });
     const stale = await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key },
       JSON.stringify({ seVersao: cur.version, preset: 'waves' }));
     expect(stale.status).toBe(200);
