@@ -314,7 +314,10 @@ describe('phone page', () => {
       expect(await page.title()).toBe('Prismotron Synth');
       // the page's own script and styles come from the same server
       const failed: string[] = [];
-      page.on('requestfailed', (r) => failed.push(r.url()));
+      // requests the page itself cancels (images replaced while it renders) are not the server's
+      page.on('requestfailed', (r) => {
+        if (r.failure()?.errorText !== 'net::ERR_ABORTED') failed.push(r.url());
+      });
       await page.reload({ waitUntil: 'networkidle' });
       expect(failed).toEqual([]);
     } finally {

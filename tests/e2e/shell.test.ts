@@ -52,11 +52,15 @@ describe('desk window', () => {
       return w.length ? w : undefined;
     }, 10_000, 'desk window');
     expect([deskWindow.width, deskWindow.height]).toEqual([1440, 900]);
-    const page = await desk.evaluate(() => ({
-      title: document.title,
-      bridge: typeof (window as any).__PRISMOTRON__?.core?.invoke,
-      projecao: [...document.querySelectorAll('button')].some((b) => b.textContent === 'Abrir projeção'),
-    }));
+    const lerPagina = () =>
+      desk.evaluate(() => ({
+        title: document.title,
+        bridge: typeof (window as any).__PRISMOTRON__?.core?.invoke,
+        projecao: [...document.querySelectorAll('button')].some((b) => b.textContent === 'Abrir projeção'),
+      }));
+    // the panels render after the page's first paint: wait for the button before reading
+    await waitFor(async () => (await lerPagina()).projecao, 10_000, 'the projection button');
+    const page = await lerPagina();
     expect(page).toEqual({ title: 'Prismotron Synth', bridge: 'function', projecao: true });
   });
 
