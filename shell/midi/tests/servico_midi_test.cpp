@@ -148,7 +148,7 @@ TEST(ServicoMidi, ABurstWaitingForABusyGuiIsBoundedAndEndsOnItsLastValue) {
 
 TEST(FonteRtMidi, WithoutAlsaSequencerOrJackListsNothingAndSaysNothing) {
     if (::access("/dev/snd/seq", F_OK) == 0 || std::getenv("JACK_DEFAULT_SERVER"))
-        GTEST_SKIP() << "this machine has a MIDI subsystem";
+        GTEST_SKIP() << "checks a machine without MIDI: this one has an ALSA sequencer or a JACK server";
     FonteRtMidi fonte;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
