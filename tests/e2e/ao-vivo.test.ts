@@ -32,17 +32,38 @@ const hidePicture = (page: CdpPage, selector: string, hidden: boolean) =>
     [selector, hidden] as const,
   );
 
+/** Animation frames the page runs in one second (0 when none arrives within three). */
+const framesPerSecond = (page: CdpPage) =>
+  page.evaluate<number>(
+    () =>
+      new Promise<number>((ok) => {
+        let n = 0;
+        const t0 = performance.now();
+        const step = () => {
+          n++;
+          if (performance.now() - t0 < 1000) requestAnimationFrame(step);
+          else ok(n);
+        };
+        requestAnimationFrame(step);
+        setTimeout(() => ok(0), 3000);
+      }),
+  );
+
 beforeAll(async () => {
   program = await Program.start();
   desk = await program.page('/app.html');
+  // The director samples the audio frames, which run on the page's animation frames; WebGL
+  // canvases at 1080 lines cost software GL most of them on a loaded machine, so both pictures
+  // follow their (hidden) boxes until one is looked at.
+  await hidePicture(desk, '.previa-caixa', true);
+  await deskState(`s.setRenderRes('auto')`);
   await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
   stage = await program.page('/stage.html');
-  // The director samples the audio frames, which run on the page's animation frames; WebGL
-  // canvases cost software GL most of them on a loaded machine, so both pictures stay hidden
-  // until one is looked at.
-  await hidePicture(desk, '.previa-caixa', true);
   await hidePicture(stage, '.visual-canvas', true);
-});
+  // the first frames (shader compiles, the pictures at full size) queue up on the one GL thread
+  // both windows share: start once the desk runs at a live show's pace again
+  await waitFor(async () => (await framesPerSecond(desk)) >= 20 || undefined, 120_000, 'the desk’s frames to settle');
+}, 180_000);
 afterAll(async () => {
   await program?.close();
 });
@@ -61,7 +82,7 @@ describe('live mode and the projection window in the program', () => {
     const after = await waitFor(async () => {
       const p = await deskState<string>('s.preset');
       return p !== before ? p : undefined;
-    }, 30_000, 'an effect change by live mode');
+    }, 45_000, 'an effect change by live mode');
     expect(Date.now() - started).toBeGreaterThanOrEqual(5000);
     expect(LIVE_EFFECTS).toContain(after);
     const status = await deskState<any>('s.liveStatus');
@@ -77,7 +98,7 @@ describe('live mode and the projection window in the program', () => {
     await deskState(`(s.setLiveMode(false), s.setPreset('fractal'), s.setParams({ speed: 0.2 }), s.setKeystone(${JSON.stringify(corners)}), s.setKeystoneEnabled(true))`);
     await waitFor(
       async () => (await stateOf<boolean>(stage, `s.keystoneEnabled && JSON.stringify(s.keystone) === ${JSON.stringify(JSON.stringify(corners))}`)) || undefined,
-      10_000,
+      30_000,
       'the corners in the projection window',
     );
     await hidePicture(stage, '', false);
