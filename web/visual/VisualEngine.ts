@@ -6,7 +6,7 @@ import { engineHolder, setEngineResetFeedback } from './engineHolder';
 import { activeKeystone, type KeystoneCorners } from './keystone';
 import { blendIndex, type Layer } from './layers';
 import type { ShowParams } from './params';
-import { applyUniforms, PresetPrograms, QUAD_VERTICES, type EffectProgram, type UniformValues } from './programs';
+import { packUniforms, PackedUniforms, PresetPrograms, QUAD_VERTICES, sendUniforms, type EffectProgram, type UniformValues } from './programs';
 import { CaptionPass, type Caption } from './captions';
 import { MediaLayers } from './media/mediaLayers';
 import { RackChain, type RackFrame } from './post/rack';
@@ -41,6 +41,7 @@ export class VisualEngine {
   private readonly active: Layer[] = [];
   private readonly slots: CompositeSlot[] = [];
   private readonly uniforms: UniformValues = newEffectUniforms();
+  private readonly packed = new PackedUniforms();
   private readonly rackFrame: RackFrame;
   private startMs: number | null = null;
   /** Draw passes of the last frame (layers, composite, then the rack's). */
@@ -287,9 +288,9 @@ export class VisualEngine {
   renderFrame(now: number): void {
     if (this.disposed) return;
     const gl = this.gl;
-    const dt = this.clock.tick(now, this.params?.speed);
+    this.clock.tick(now, this.params);
     if (this.startMs === null) this.startMs = now;
-    this.rack.advance(dt);
+    this.rack.advance(this.clock);
     this.reattachCamera();
 
     const width = this.canvas.width;
@@ -303,7 +304,7 @@ export class VisualEngine {
     const active = this.active;
     let count = 0;
     for (let i = 0; i < this.layers.length && i < LAYER_TARGETS; i++) if (this.layers[i].enabled) active[count++] = this.layers[i];
-    const uniforms = writeEffectUniforms(this.uniforms, this.clock.phase, width, height, this.params, this.audio, this.transicao);
+    const uniforms = packUniforms(writeEffectUniforms(this.uniforms, this.clock, width, height, this.params, this.audio, this.transicao), this.packed);
     const mixerTakesCamera = this.rack.cameraThroughMixer();
     let camera: WebGLTexture | null = null;
     for (let i = 0; i < count; i++) {
@@ -316,7 +317,7 @@ export class VisualEngine {
       if (shader) {
         const program = this.presetPrograms.get(layer.preset);
         gl.useProgram(program.program);
-        applyUniforms(gl, program, uniforms);
+        sendUniforms(gl, program, uniforms);
         gl.drawArrays(gl.TRIANGLES, 0, 6);
       } else if (this.media.draw(layer, target.width, target.height, now) && layer.kind === 'camera' && camera === null) camera = target.texture;
     }

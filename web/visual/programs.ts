@@ -166,25 +166,85 @@ export interface UniformValues {
   uExposure: number;
 }
 
-export function applyUniforms(gl: WebGLRenderingContext, p: EffectProgram, v: UniformValues): void {
+/**
+ * The uniforms of one frame as the driver gets them: one kept typed array per uniform, sent with
+ * the vector calls (a number handed to uniform1f from optimised code is boxed into a new heap
+ * object on every call; a kept array is not).
+ */
+export class PackedUniforms {
+  readonly uTime = new Float32Array(1);
+  readonly uResolution = new Float32Array(2);
+  readonly uBass = new Float32Array(1);
+  readonly uMid = new Float32Array(1);
+  readonly uTreble = new Float32Array(1);
+  readonly uVolume = new Float32Array(1);
+  readonly uIntensity = new Float32Array(1);
+  readonly uSpeed = new Float32Array(1);
+  readonly uHue = new Float32Array(1);
+  readonly uReactivity = new Float32Array(1);
+  readonly uColorMode = new Int32Array(1);
+  readonly uBlend = new Float32Array(1);
+  readonly uZoom = new Float32Array(1);
+  readonly uWarp = new Float32Array(1);
+  readonly uKaleido = new Float32Array(1);
+  readonly uComplexity = new Float32Array(1);
+  readonly uSaturation = new Float32Array(1);
+  readonly uContrast = new Float32Array(1);
+  readonly uExposure = new Float32Array(1);
+}
+
+/** Copies `v` into `out`, in place. */
+export function packUniforms(v: UniformValues, out: PackedUniforms): PackedUniforms {
+  out.uTime[0] = v.uTime;
+  out.uResolution[0] = v.uResolution[0];
+  out.uResolution[1] = v.uResolution[1];
+  out.uBass[0] = v.uBass;
+  out.uMid[0] = v.uMid;
+  out.uTreble[0] = v.uTreble;
+  out.uVolume[0] = v.uVolume;
+  out.uIntensity[0] = v.uIntensity;
+  out.uSpeed[0] = v.uSpeed;
+  out.uHue[0] = v.uHue;
+  out.uReactivity[0] = v.uReactivity;
+  out.uColorMode[0] = v.uColorMode;
+  out.uBlend[0] = v.uBlend;
+  out.uZoom[0] = v.uZoom;
+  out.uWarp[0] = v.uWarp;
+  out.uKaleido[0] = v.uKaleido;
+  out.uComplexity[0] = v.uComplexity;
+  out.uSaturation[0] = v.uSaturation;
+  out.uContrast[0] = v.uContrast;
+  out.uExposure[0] = v.uExposure;
+  return out;
+}
+
+/** Sends the packed values to `p` (in use). */
+export function sendUniforms(gl: WebGLRenderingContext, p: EffectProgram, v: PackedUniforms): void {
   const u = p.uniforms;
-  gl.uniform1f(u.uTime, v.uTime);
-  gl.uniform2f(u.uResolution, v.uResolution[0], v.uResolution[1]);
-  gl.uniform1f(u.uBass, v.uBass);
-  gl.uniform1f(u.uMid, v.uMid);
-  gl.uniform1f(u.uTreble, v.uTreble);
-  gl.uniform1f(u.uVolume, v.uVolume);
-  gl.uniform1f(u.uIntensity, v.uIntensity);
-  gl.uniform1f(u.uSpeed, v.uSpeed);
-  gl.uniform1f(u.uHue, v.uHue);
-  gl.uniform1f(u.uReactivity, v.uReactivity);
-  gl.uniform1i(u.uColorMode, v.uColorMode);
-  gl.uniform1f(u.uBlend, v.uBlend);
-  gl.uniform1f(u.uZoom, v.uZoom);
-  gl.uniform1f(u.uWarp, v.uWarp);
-  gl.uniform1f(u.uKaleido, v.uKaleido);
-  gl.uniform1f(u.uComplexity, v.uComplexity);
-  gl.uniform1f(u.uSaturation, v.uSaturation);
-  gl.uniform1f(u.uContrast, v.uContrast);
-  gl.uniform1f(u.uExposure, v.uExposure);
+  gl.uniform1fv(u.uTime, v.uTime);
+  gl.uniform2fv(u.uResolution, v.uResolution);
+  gl.uniform1fv(u.uBass, v.uBass);
+  gl.uniform1fv(u.uMid, v.uMid);
+  gl.uniform1fv(u.uTreble, v.uTreble);
+  gl.uniform1fv(u.uVolume, v.uVolume);
+  gl.uniform1fv(u.uIntensity, v.uIntensity);
+  gl.uniform1fv(u.uSpeed, v.uSpeed);
+  gl.uniform1fv(u.uHue, v.uHue);
+  gl.uniform1fv(u.uReactivity, v.uReactivity);
+  gl.uniform1iv(u.uColorMode, v.uColorMode);
+  gl.uniform1fv(u.uBlend, v.uBlend);
+  gl.uniform1fv(u.uZoom, v.uZoom);
+  gl.uniform1fv(u.uWarp, v.uWarp);
+  gl.uniform1fv(u.uKaleido, v.uKaleido);
+  gl.uniform1fv(u.uComplexity, v.uComplexity);
+  gl.uniform1fv(u.uSaturation, v.uSaturation);
+  gl.uniform1fv(u.uContrast, v.uContrast);
+  gl.uniform1fv(u.uExposure, v.uExposure);
+}
+
+const scratch = new PackedUniforms();
+
+/** Sends a record of values to `p` (in use); outside the frame loop, which keeps its own packed copy. */
+export function applyUniforms(gl: WebGLRenderingContext, p: EffectProgram, v: UniformValues): void {
+  sendUniforms(gl, p, packUniforms(v, scratch));
 }

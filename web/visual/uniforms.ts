@@ -28,14 +28,21 @@ export const TRANSITION_AT_REST: Readonly<TransitionTerms> = Object.freeze({ zoo
  */
 export class EngineClock {
   phase = 0;
+  /** Seconds from the frame before to the last tick's. */
+  dt = 0;
   private last: number | null = null;
 
-  /** Advances to `nowMs` and returns dt in seconds. */
-  tick(nowMs: number, speed: number | undefined): number {
+  /**
+   * Advances to `nowMs` at the speed of `params`; the step's seconds go to `dt`. Numbers stay
+   * inside objects on the way in and out: one passed or returned bare is boxed on every frame.
+   */
+  tick(nowMs: number, params: { readonly speed?: number } | null | undefined): void {
     const dt = this.last === null ? 0.016 : Math.min(0.1, Math.max(0, (nowMs - this.last) / 1000));
     this.last = nowMs;
-    this.phase += dt * (speed ?? 1);
-    return dt;
+    this.dt = dt;
+    // not `params?.speed ?? 1`: a nullish test on a number boxes it
+    const speed = params && typeof params.speed === 'number' ? params.speed : 1;
+    this.phase += dt * speed;
   }
 }
 
@@ -47,7 +54,7 @@ export function effectUniforms(
   audio: AudioFrame,
   tr: TransitionTerms = TRANSITION_AT_REST,
 ): UniformValues {
-  return writeEffectUniforms(newEffectUniforms(), phase, width, height, params, audio, tr);
+  return writeEffectUniforms(newEffectUniforms(), { phase }, width, height, params, audio, tr);
 }
 
 /**
@@ -61,10 +68,13 @@ export function newEffectUniforms(): UniformValues {
   };
 }
 
-/** Fills `out` in place (the frame loop reuses one record) and returns it. */
+/**
+ * Fills `out` in place (the frame loop reuses one record) and returns it. The phase comes inside
+ * an object (the engine clock): a number argument would be boxed on each call.
+ */
 export function writeEffectUniforms(
   out: UniformValues,
-  phase: number,
+  clock: { readonly phase: number },
   width: number,
   height: number,
   params: ShowParams | null | undefined,
@@ -72,7 +82,7 @@ export function writeEffectUniforms(
   tr: TransitionTerms = TRANSITION_AT_REST,
 ): UniformValues {
   const p = params ?? DEFAULT_PARAMS;
-  out.uTime = phase;
+  out.uTime = clock.phase;
   out.uResolution[0] = width;
   out.uResolution[1] = height;
   out.uBass = audio.bass;

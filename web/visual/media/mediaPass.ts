@@ -1,11 +1,12 @@
 // The media program: draws one media texture into a layer target with its fit and colour key.
 import { TEXTURE_VERTEX_SHADER } from '../compositor';
+import { FloatUniforms } from '../floatUniforms';
 import { linkProgram } from '../programs';
 import type { Layer } from '../layers';
 import source from './media.glsl?raw';
 
-const NAMES = ['uTex', 'uResolution', 'uMediaSize', 'uFit', 'uChroma', 'uChromaColor', 'uChromaThresh', 'uChromaSmooth'] as const;
 const GREEN: readonly number[] = [0, 1, 0];
+const FLOATS = ['uResolution', 'uMediaSize', 'uFit', 'uChroma', 'uChromaColor', 'uChromaThresh', 'uChromaSmooth'] as const;
 
 export function fitIndex(fit: string | undefined): number {
   return fit === 'cover' ? 1 : fit === 'stretch' ? 2 : 0;
@@ -13,37 +14,43 @@ export function fitIndex(fit: string | undefined): number {
 
 export class MediaPass {
   readonly program: WebGLProgram;
-  private readonly loc = {} as Record<(typeof NAMES)[number], WebGLUniformLocation | null>;
+  private readonly uTex: WebGLUniformLocation | null;
+  private readonly floats: FloatUniforms<(typeof FLOATS)[number]>;
 
   constructor(private readonly gl: WebGLRenderingContext) {
     this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, source);
-    for (const n of NAMES) this.loc[n] = gl.getUniformLocation(this.program, n);
+    this.uTex = gl.getUniformLocation(this.program, 'uTex');
+    this.floats = new FloatUniforms(gl, this.program, source, FLOATS);
   }
 
   /** Draws `texture` (natural size w×h) over the bound target of size tw×th. */
   draw(texture: WebGLTexture, w: number, h: number, tw: number, th: number, layer: Layer): void {
     const gl = this.gl;
-    const l = this.loc;
+    const u = this.floats.u;
     gl.useProgram(this.program);
     gl.activeTexture(gl.TEXTURE0);
     gl.bindTexture(gl.TEXTURE_2D, texture);
-    gl.uniform1i(l.uTex, 0);
-    gl.uniform2f(l.uResolution, tw, th);
-    gl.uniform2f(l.uMediaSize, w, h);
-    gl.uniform1f(l.uFit, fitIndex(layer.fit));
-    gl.uniform1f(l.uChroma, layer.chromaEnabled ? 1 : 0);
+    gl.uniform1i(this.uTex, 0);
+    u.uResolution[0] = tw;
+    u.uResolution[1] = th;
+    u.uMediaSize[0] = w;
+    u.uMediaSize[1] = h;
+    u.uFit[0] = fitIndex(layer.fit);
+    u.uChroma[0] = layer.chromaEnabled ? 1 : 0;
+    // Green unless the layer names its own colour. The numbers are checked with typeof and
+    // `x - x === 0` (finite): `??` and Number.isFinite on a number box it on every frame.
     const c = layer.chromaColor ?? GREEN;
-    gl.uniform3f(l.uChromaColor, c[0] ?? 0, c[1] ?? 1, c[2] ?? 0);
-    gl.uniform1f(l.uChromaThresh, finiteOr(layer.chromaThreshold, 0.4));
-    gl.uniform1f(l.uChromaSmooth, finiteOr(layer.chromaSmooth, 0.12));
+    const key = u.uChromaColor;
+    for (let i = 0; i < 3; i++) key[i] = typeof c[i] === 'number' ? c[i] : GREEN[i];
+    const thresh = layer.chromaThreshold;
+    u.uChromaThresh[0] = typeof thresh === 'number' && thresh - thresh === 0 ? thresh : 0.4;
+    const smooth = layer.chromaSmooth;
+    u.uChromaSmooth[0] = typeof smooth === 'number' && smooth - smooth === 0 ? smooth : 0.12;
+    this.floats.send();
     gl.drawArrays(gl.TRIANGLES, 0, 6);
   }
 
   dispose(): void {
     this.gl.deleteProgram(this.program);
   }
-}
-
-function finiteOr(v: number | undefined, fallback: number): number {
-  return typeof v === 'number' && Number.isFinite(v) ? v : fallback;
 }

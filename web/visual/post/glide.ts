@@ -12,7 +12,13 @@ export const GLIDING_KEYS: readonly GlidingKey[] = (Object.keys(ANALOG_DEFAULTS)
   (k): k is GlidingKey => typeof ANALOG_DEFAULTS[k] === 'number' && k !== 'crtColorMode' && k !== 'glide',
 );
 const COPIED_KEYS: readonly Key[] = (Object.keys(ANALOG_DEFAULTS) as Key[]).filter((k) => !(GLIDING_KEYS as readonly Key[]).includes(k));
-const INDEX = Object.fromEntries(GLIDING_KEYS.map((k, i) => [k, i])) as Record<GlidingKey, number>;
+/** Where each gliding number sits in `SmoothedRack.values`. */
+export const K: Readonly<Record<GlidingKey, number>> = Object.fromEntries(GLIDING_KEYS.map((k, i) => [k, i])) as Record<GlidingKey, number>;
+
+/** How far a frame moves: seconds since the last one (the engine clock is one). */
+export interface FrameStep {
+  readonly dt: number;
+}
 
 /** The value `key` glides to: module amounts (and the master mix) go to 0 while switched off. */
 export function effectiveTarget(t: AnalogRack, key: GlidingKey): number {
@@ -38,8 +44,8 @@ export function effectiveTarget(t: AnalogRack, key: GlidingKey): number {
 }
 
 export class SmoothedRack {
-  /** The gliding numbers, in GLIDING_KEYS order. */
-  private readonly values = new Float64Array(GLIDING_KEYS.length);
+  /** The gliding numbers, in GLIDING_KEYS order (index them with `K`). */
+  readonly values = new Float64Array(GLIDING_KEYS.length);
   /** Where each number glides to, read from the target record once per new record. */
   private readonly goals = new Float64Array(GLIDING_KEYS.length);
   private aimedAt: AnalogRack | null = null;
@@ -52,9 +58,9 @@ export class SmoothedRack {
     this.settle(target);
   }
 
-  /** The smoothed value of `key`. */
+  /** The smoothed value of `key` (the frame loop reads `values[K.key]`: no number leaves as a return value). */
   n(key: GlidingKey): number {
-    return this.values[INDEX[key]];
+    return this.values[K[key]];
   }
 
   /** Jumps to where the glide towards `t` would end. */
@@ -65,13 +71,14 @@ export class SmoothedRack {
   }
 
   /**
-   * One frame of `dt` seconds towards `t`. A record is read when it is first seen (reading its
-   * numbers by key would box each one every frame): new values come as a new record.
+   * One frame of `step.dt` seconds towards `t`. A record is read when it is first seen (reading
+   * its numbers by key would box each one every frame): new values come as a new record. The
+   * time comes inside an object, as a number argument would be boxed on each call.
    */
-  step(t: AnalogRack, dt: number): void {
+  step(t: AnalogRack, step: FrameStep): void {
     if (t !== this.aimedAt) this.aim(t);
     const tau = this.tau;
-    const rate = tau < 0.005 ? 1 : 1 - Math.exp(-dt / tau);
+    const rate = tau < 0.005 ? 1 : 1 - Math.exp(-step.dt / tau);
     const v = this.values;
     const g = this.goals;
     for (let i = 0; i < v.length; i++) v[i] = Math.abs(g[i] - v[i]) < 0.0005 ? g[i] : v[i] + (g[i] - v[i]) * rate;
@@ -89,10 +96,11 @@ export class SmoothedRack {
   /** A module takes part while it is switched on or its amount has not yet faded out. */
   private derive(t: AnalogRack): void {
     const c = this.flags;
-    c.enabled = !!t.enabled || this.n('mix') > 0.002;
-    c.feedbackEnabled = !!t.feedbackEnabled || this.n('feedbackAmount') > 0.002;
-    c.dirtyEnabled = !!t.dirtyEnabled || this.n('dirtyAmount') > 0.002;
-    c.crtEnabled = !!t.crtEnabled || this.n('crtIntensity') > 0.002;
+    const v = this.values;
+    c.enabled = !!t.enabled || v[K.mix] > 0.002;
+    c.feedbackEnabled = !!t.feedbackEnabled || v[K.feedbackAmount] > 0.002;
+    c.dirtyEnabled = !!t.dirtyEnabled || v[K.dirtyAmount] > 0.002;
+    c.crtEnabled = !!t.crtEnabled || v[K.crtIntensity] > 0.002;
   }
 
   /** The whole smoothed record (allocates; for tests and inspection, not the frame loop). */

@@ -1,5 +1,6 @@
 // The rack's programs: one per GLSL file here, each with its uniform locations looked up once.
 import { TEXTURE_VERTEX_SHADER } from '../compositor';
+import { FloatUniforms } from '../floatUniforms';
 import { linkProgram } from '../programs';
 import crtSource from './crt.glsl?raw';
 import dirtySource from './dirty.glsl?raw';
@@ -23,17 +24,26 @@ export const POST_SOURCES = {
   crt: withHash(crtSource),
 } as const;
 
-export class PostProgram {
+export class PostProgram<N extends string = never> {
   readonly program: WebGLProgram;
-  readonly u: Record<string, WebGLUniformLocation | null> = {};
+  /** Sampler locations, by name. */
+  private readonly samplers: Record<string, WebGLUniformLocation | null> = {};
+  /** The float uniforms `floats` named: write `p.u.name[i]`, then `send`. */
+  private readonly floats: FloatUniforms<N>;
 
   constructor(
     private readonly gl: WebGLRenderingContext,
     fragment: string,
+    floats: readonly N[] = [],
   ) {
     this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, fragment);
-    // every uniform the text declares
-    for (const m of fragment.matchAll(/^uniform\s+\w+\s+(\w+)\s*;/gm)) this.u[m[1]] = gl.getUniformLocation(this.program, m[1]);
+    for (const m of fragment.matchAll(/^uniform\s+sampler2D\s+(\w+)\s*;/gm)) this.samplers[m[1]] = gl.getUniformLocation(this.program, m[1]);
+    this.floats = new FloatUniforms(gl, this.program, fragment, floats);
+  }
+
+  /** The float uniforms' values, one array per uniform, sent by `send`. */
+  get u(): Readonly<Record<N, Float32Array>> {
+    return this.floats.u;
   }
 
   use(): void {
@@ -45,11 +55,12 @@ export class PostProgram {
     const gl = this.gl;
     gl.activeTexture(gl.TEXTURE0 + unit);
     gl.bindTexture(gl.TEXTURE_2D, texture);
-    gl.uniform1i(this.u[name], unit);
+    gl.uniform1i(this.samplers[name], unit);
   }
 
-  f(name: string, v: number): void {
-    this.gl.uniform1f(this.u[name], v);
+  /** Sends the float uniforms (the program is in use). */
+  send(): void {
+    this.floats.send();
   }
 
   dispose(): void {

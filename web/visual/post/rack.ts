@@ -4,7 +4,7 @@
 import { defaultAnalogRack, type AnalogRack } from '../analogRack';
 import type { RenderTarget } from '../VisualEngine';
 import type { AudioFrame } from '../uniforms';
-import { SmoothedRack, type GlidingKey } from './glide';
+import { K, SmoothedRack, type FrameStep } from './glide';
 import { PostProgram, POST_SOURCES } from './passes';
 import { COPY_FRAGMENT_SHADER } from '../compositor';
 
@@ -20,6 +20,19 @@ export function mixerModeIndex(id: unknown): number {
 const num = (v: unknown, fallback = 0): number => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 const clamp01 = (v: number) => Math.min(1, Math.max(0, v));
 
+/** Each pass's float uniforms (its samplers are bound by name). */
+const FLOATS = {
+  enhancer: ['uBlack', 'uWhite', 'uGamma', 'uGain', 'uBrightness', 'uPulse', 'uInvert'],
+  mixer: ['uMode', 'uPos', 'uSoft'],
+  feedback: ['uResolution', 'uAmount', 'uZoom', 'uRotate', 'uOffset', 'uWarp', 'uBlur', 'uPosterize', 'uShift'],
+  dirty: ['uResolution', 'uTime', 'uHashTime', 'uAmount', 'uSyncDrift', 'uTear', 'uRoll', 'uJitter', 'uBleed', 'uTracking'],
+  crt: [
+    'uResolution', 'uTime', 'uHashTime', 'uIntensity', 'uScanlines', 'uCurvature', 'uVignette', 'uLumaNoise', 'uChromaNoise',
+    'uAberration', 'uGhosting', 'uTapeJitter', 'uTrackingLines', 'uDropout', 'uPosterize', 'uColorMode', 'uHalation',
+    'uChromaBleed', 'uScanlineCount',
+  ],
+} as const;
+
 export interface RackFrame {
   composite: RenderTarget;
   scratch: readonly [RenderTarget, RenderTarget];
@@ -34,12 +47,11 @@ export interface RackFrame {
 }
 
 export class RackChain {
-  private readonly gl: WebGLRenderingContext;
-  private readonly enhancer: PostProgram;
-  private readonly mixer: PostProgram;
-  private readonly feedback: PostProgram;
-  private readonly dirty: PostProgram;
-  private readonly crt: PostProgram;
+  private readonly enhancer: PostProgram<(typeof FLOATS.enhancer)[number]>;
+  private readonly mixer: PostProgram<(typeof FLOATS.mixer)[number]>;
+  private readonly feedback: PostProgram<(typeof FLOATS.feedback)[number]>;
+  private readonly dirty: PostProgram<(typeof FLOATS.dirty)[number]>;
+  private readonly crt: PostProgram<(typeof FLOATS.crt)[number]>;
   private readonly copy: PostProgram;
   private target: AnalogRack = defaultAnalogRack();
   /** The smoothed state the passes draw from; updated in place. */
@@ -48,16 +60,21 @@ export class RackChain {
   /** Which feedback target was written last. */
   private feedbackLast = 0;
 
-  constructor(gl: WebGLRenderingContext) {
-    this.gl = gl;
-    this.enhancer = new PostProgram(gl, POST_SOURCES.enhancer);
-    this.mixer = new PostProgram(gl, POST_SOURCES.mixer);
-    this.feedback = new PostProgram(gl, POST_SOURCES.feedback);
-    this.dirty = new PostProgram(gl, POST_SOURCES.dirty);
-    this.crt = new PostProgram(gl, POST_SOURCES.crt);
+  /** The smoothed numbers, indexed with `K`: the passes read them straight from here. */
+  private readonly s: Float64Array;
+  /** The frame's time wrapped for hash inputs. */
+  private hashTime = 0;
+
+  constructor(private readonly gl: WebGLRenderingContext) {
+    this.enhancer = new PostProgram(gl, POST_SOURCES.enhancer, FLOATS.enhancer);
+    this.mixer = new PostProgram(gl, POST_SOURCES.mixer, FLOATS.mixer);
+    this.feedback = new PostProgram(gl, POST_SOURCES.feedback, FLOATS.feedback);
+    this.dirty = new PostProgram(gl, POST_SOURCES.dirty, FLOATS.dirty);
+    this.crt = new PostProgram(gl, POST_SOURCES.crt, FLOATS.crt);
     this.copy = new PostProgram(gl, COPY_FRAGMENT_SHADER);
     // settled on the defaults: a fresh renderer shows the plain composite at once
     this.smooth = new SmoothedRack(this.target);
+    this.s = this.smooth.values;
   }
 
   /** New target record. The first one is taken as settled (no fade-in from the defaults). */
@@ -69,17 +86,13 @@ export class RackChain {
     }
   }
 
-  advance(dt: number): void {
-    this.smooth.step(this.target, dt);
+  advance(step: FrameStep): void {
+    this.smooth.step(this.target, step);
   }
 
   /** The whole smoothed record (allocates: for tests and inspection). */
   get current(): AnalogRack {
     return this.smooth.snapshot();
-  }
-
-  private n(key: GlidingKey): number {
-    return this.smooth.n(key);
   }
 
   /** Whether the mixer is taking the camera as its second picture (the composite then leaves the camera out). */
@@ -105,21 +118,26 @@ export class RackChain {
       this.drawCopy(src);
       return 1;
     }
-    const hashTime = f.time % HASH_PERIOD_S;
+    const s = this.s;
+    this.hashTime = f.time % HASH_PERIOD_S;
 
     if (c.enhancerEnabled) {
       const out = this.scratchFor(f, src);
       this.into(out);
       const p = this.enhancer;
+      const u = p.u;
       p.use();
       p.texture('uTex', 0, src);
-      p.f('uBlack', this.n('blackLevel'));
-      p.f('uWhite', this.n('whiteClip'));
-      p.f('uGamma', this.n('gamma'));
-      gl.uniform3f(p.u.uGain, this.n('rgbGainR'), this.n('rgbGainG'), this.n('rgbGainB'));
-      p.f('uBrightness', this.n('brightness'));
-      p.f('uPulse', (this.n('enhancerAudioPulse') * (f.audio.bass + f.audio.mid + f.audio.treble)) / 3);
-      p.f('uInvert', c.enhancerInvert ? 1 : 0);
+      u.uBlack[0] = s[K.blackLevel];
+      u.uWhite[0] = s[K.whiteClip];
+      u.uGamma[0] = s[K.gamma];
+      u.uGain[0] = s[K.rgbGainR];
+      u.uGain[1] = s[K.rgbGainG];
+      u.uGain[2] = s[K.rgbGainB];
+      u.uBrightness[0] = s[K.brightness];
+      u.uPulse[0] = (s[K.enhancerAudioPulse] * (f.audio.bass + f.audio.mid + f.audio.treble)) / 3;
+      u.uInvert[0] = c.enhancerInvert ? 1 : 0;
+      p.send();
       gl.drawArrays(gl.TRIANGLES, 0, 6);
       src = out.texture;
       passes++;
@@ -129,8 +147,11 @@ export class RackChain {
       const out = this.scratchFor(f, src);
       this.into(out);
       // without a camera picture B is the picture itself, so every mode passes it through
-      const pos = clamp01(this.n('mixerPosition') + this.n('mixerAudioMod') * f.audio.volume);
-      this.drawMixer(src, f.camera ?? src, mixerModeIndex(c.mixerMode), pos, this.n('mixerSoftness'));
+      const u = this.mixer.u;
+      u.uMode[0] = mixerModeIndex(c.mixerMode);
+      u.uPos[0] = clamp01(s[K.mixerPosition] + s[K.mixerAudioMod] * f.audio.volume);
+      u.uSoft[0] = s[K.mixerSoftness];
+      this.drawMixer(src, f.camera ?? src);
       src = out.texture;
       passes++;
     }
@@ -142,18 +163,22 @@ export class RackChain {
         const dest = f.feedback[1 - this.feedbackLast];
         this.into(dest);
         const p = this.feedback;
+        const u = p.u;
         p.use();
         p.texture('uTex', 0, src);
         p.texture('uPrev', 1, prev.texture);
-        gl.uniform2f(p.u.uResolution, f.width, f.height);
-        p.f('uAmount', this.n('feedbackAmount'));
-        p.f('uZoom', this.n('feedbackZoom'));
-        p.f('uRotate', this.n('feedbackRotate'));
-        gl.uniform2f(p.u.uOffset, this.n('feedbackX'), this.n('feedbackY'));
-        p.f('uWarp', this.n('feedbackWarp'));
-        p.f('uBlur', this.n('feedbackBlur'));
-        p.f('uPosterize', this.n('feedbackPosterize'));
-        p.f('uShift', this.n('feedbackColorShift'));
+        u.uResolution[0] = f.width;
+        u.uResolution[1] = f.height;
+        u.uAmount[0] = s[K.feedbackAmount];
+        u.uZoom[0] = s[K.feedbackZoom];
+        u.uRotate[0] = s[K.feedbackRotate];
+        u.uOffset[0] = s[K.feedbackX];
+        u.uOffset[1] = s[K.feedbackY];
+        u.uWarp[0] = s[K.feedbackWarp];
+        u.uBlur[0] = s[K.feedbackBlur];
+        u.uPosterize[0] = s[K.feedbackPosterize];
+        u.uShift[0] = s[K.feedbackColorShift];
+        p.send();
         gl.drawArrays(gl.TRIANGLES, 0, 6);
         this.feedbackLast = 1 - this.feedbackLast;
         src = dest.texture;
@@ -165,40 +190,47 @@ export class RackChain {
       const out = this.scratchFor(f, src);
       this.into(out);
       const p = this.dirty;
+      const u = p.u;
       p.use();
       p.texture('uTex', 0, src);
-      gl.uniform2f(p.u.uResolution, f.width, f.height);
-      p.f('uTime', f.time);
-      p.f('uHashTime', hashTime);
-      p.f('uAmount', this.n('dirtyAmount'));
-      p.f('uSyncDrift', this.n('syncDrift'));
-      p.f('uTear', this.n('horizontalTear'));
-      p.f('uRoll', this.n('verticalRoll'));
-      p.f('uJitter', this.n('lineJitter'));
-      p.f('uBleed', 0.006 * this.n('colorBleed') + 0.002 * Math.abs(this.n('phaseOffset')));
-      p.f('uTracking', this.n('trackingError'));
+      u.uResolution[0] = f.width;
+      u.uResolution[1] = f.height;
+      u.uTime[0] = f.time;
+      u.uHashTime[0] = this.hashTime;
+      u.uAmount[0] = s[K.dirtyAmount];
+      u.uSyncDrift[0] = s[K.syncDrift];
+      u.uTear[0] = s[K.horizontalTear];
+      u.uRoll[0] = s[K.verticalRoll];
+      u.uJitter[0] = s[K.lineJitter];
+      u.uBleed[0] = 0.006 * s[K.colorBleed] + 0.002 * Math.abs(s[K.phaseOffset]);
+      u.uTracking[0] = s[K.trackingError];
+      p.send();
       gl.drawArrays(gl.TRIANGLES, 0, 6);
       src = out.texture;
       passes++;
     }
 
-    const m = clamp01(this.n('mix'));
-    const tube = c.crtEnabled && this.n('crtIntensity') > 0;
+    const m = clamp01(s[K.mix]);
+    const tube = c.crtEnabled && s[K.crtIntensity] > 0;
     if (m >= 0.999) {
       this.into(null);
-      if (tube) this.drawCrt(src, f, hashTime);
+      if (tube) this.drawCrt(src, f);
       else this.drawCopy(src);
       return passes + 1;
     }
     if (tube) {
       const out = this.scratchFor(f, src);
       this.into(out);
-      this.drawCrt(src, f, hashTime);
+      this.drawCrt(src, f);
       src = out.texture;
       passes++;
     }
     this.into(null);
-    this.drawMixer(f.composite.texture, src, 1, m, 0);
+    const u = this.mixer.u;
+    u.uMode[0] = 1;
+    u.uPos[0] = m;
+    u.uSoft[0] = 0;
+    this.drawMixer(f.composite.texture, src);
     return passes + 1;
   }
 
@@ -217,42 +249,45 @@ export class RackChain {
     this.gl.drawArrays(this.gl.TRIANGLES, 0, 6);
   }
 
-  private drawMixer(a: WebGLTexture, b: WebGLTexture, mode: number, pos: number, soft: number): void {
+  /** The mixer with its float uniforms already written. */
+  private drawMixer(a: WebGLTexture, b: WebGLTexture): void {
     const p = this.mixer;
     p.use();
     p.texture('uA', 0, a);
     p.texture('uB', 1, b);
-    p.f('uMode', mode);
-    p.f('uPos', pos);
-    p.f('uSoft', soft);
+    p.send();
     this.gl.drawArrays(this.gl.TRIANGLES, 0, 6);
   }
 
-  private drawCrt(src: WebGLTexture, f: RackFrame, hashTime: number): void {
+  private drawCrt(src: WebGLTexture, f: RackFrame): void {
     const c = this.smooth.flags;
+    const s = this.s;
     const p = this.crt;
+    const u = p.u;
     const on = c.crtEnabled;
     p.use();
     p.texture('uTex', 0, src);
-    this.gl.uniform2f(p.u.uResolution, f.width, f.height);
-    p.f('uTime', f.time);
-    p.f('uHashTime', hashTime);
-    p.f('uIntensity', this.n('crtIntensity'));
-    p.f('uScanlines', this.n('scanlines'));
-    p.f('uCurvature', on ? this.n('curvature') : 0);
-    p.f('uVignette', on ? this.n('vignette') : 0);
-    p.f('uLumaNoise', this.n('lumaNoise'));
-    p.f('uChromaNoise', this.n('chromaNoise'));
-    p.f('uAberration', this.n('chromaAberration'));
-    p.f('uGhosting', this.n('ghosting'));
-    p.f('uTapeJitter', on ? this.n('tapeJitter') : 0);
-    p.f('uTrackingLines', this.n('trackingLines'));
-    p.f('uDropout', this.n('dropout'));
-    p.f('uPosterize', this.n('crtPosterize'));
-    p.f('uColorMode', num(c.crtColorMode));
-    p.f('uHalation', on ? this.n('halation') : 0);
-    p.f('uChromaBleed', on ? this.n('chromaBleed') : 0);
-    p.f('uScanlineCount', this.n('scanlineCount'));
+    u.uResolution[0] = f.width;
+    u.uResolution[1] = f.height;
+    u.uTime[0] = f.time;
+    u.uHashTime[0] = this.hashTime;
+    u.uIntensity[0] = s[K.crtIntensity];
+    u.uScanlines[0] = s[K.scanlines];
+    u.uCurvature[0] = on ? s[K.curvature] : 0;
+    u.uVignette[0] = on ? s[K.vignette] : 0;
+    u.uLumaNoise[0] = s[K.lumaNoise];
+    u.uChromaNoise[0] = s[K.chromaNoise];
+    u.uAberration[0] = s[K.chromaAberration];
+    u.uGhosting[0] = s[K.ghosting];
+    u.uTapeJitter[0] = on ? s[K.tapeJitter] : 0;
+    u.uTrackingLines[0] = s[K.trackingLines];
+    u.uDropout[0] = s[K.dropout];
+    u.uPosterize[0] = s[K.crtPosterize];
+    u.uColorMode[0] = num(c.crtColorMode);
+    u.uHalation[0] = on ? s[K.halation] : 0;
+    u.uChromaBleed[0] = on ? s[K.chromaBleed] : 0;
+    u.uScanlineCount[0] = s[K.scanlineCount];
+    p.send();
     this.gl.drawArrays(this.gl.TRIANGLES, 0, 6);
   }
 

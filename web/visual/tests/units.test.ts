@@ -23,13 +23,15 @@ describe('output size', () => {
 describe('engine clock', () => {
   it('starts with 0.016 s, advances by dt × speed, caps dt at 0.1 s and treats a missing speed as 1', () => {
     const c = new EngineClock();
-    expect(c.tick(5000, 1)).toBeCloseTo(0.016);
+    c.tick(5000, { speed: 1 });
+    expect(c.dt).toBeCloseTo(0.016);
     expect(c.phase).toBeCloseTo(0.016);
-    c.tick(5050, 2); // +0.1
+    c.tick(5050, { speed: 2 }); // +0.1
     expect(c.phase).toBeCloseTo(0.116);
-    expect(c.tick(65050, 1)).toBeCloseTo(0.1); // a minute-long pause counts as 0.1 s
+    c.tick(65050, { speed: 1 });
+    expect(c.dt).toBeCloseTo(0.1); // a minute-long pause counts as 0.1 s
     expect(c.phase).toBeCloseTo(0.216);
-    c.tick(65060, 0);
+    c.tick(65060, { speed: 0 });
     expect(c.phase).toBeCloseTo(0.216);
     c.tick(65080, undefined);
     expect(c.phase).toBeCloseTo(0.236);

@@ -30,13 +30,13 @@ describe('looks', () => {
   it('gliding from one look to another ends on the second look, with its switches at once', () => {
     const [a, b] = [ANALOG_PRESETS[1].params, ANALOG_PRESETS[0].params];
     const s = new SmoothedRack(a);
-    s.step(b, 0.016);
+    s.step(b, { dt: 0.016 });
     let c = s.snapshot();
     // booleans and the mixer's mode and source switch at once; numbers are on their way
     expect([c.mixerEnabled, c.mixerSourceB, c.feedbackEnabled]).toEqual([true, 'camera', true]);
     expect(c.feedbackAmount).toBeGreaterThan(0);
     expect(c.feedbackAmount).toBeLessThan(b.feedbackAmount);
-    for (let i = 0; i < 400; i++) s.step(b, 0.016);
+    for (let i = 0; i < 400; i++) s.step(b, { dt: 0.016 });
     c = s.snapshot();
     expect(c).toEqual(settledRack(b));
     // the dirty module of the first look faded out and left the chain

@@ -1,0 +1,63 @@
+// Float uniforms written in place and sent with the vector forms of uniform*. A number handed to
+// uniform1f from optimised code is boxed into a new heap object on every call; a typed array
+// kept for the program's life is not, so a frame sends its values without allocating.
+
+const SIZES: Readonly<Record<string, number>> = { float: 1, vec2: 2, vec3: 3, vec4: 4 };
+
+/** Sizes of the float uniforms a GLSL text declares (`uniform vec3 uGain;` → uGain: 3). */
+export function declaredFloatUniforms(source: string): Map<string, number> {
+  const out = new Map<string, number>();
+  for (const m of source.matchAll(/^\s*uniform\s+(?:(?:lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*;/gm)) {
+    const size = SIZES[m[1]];
+    if (size) out.set(m[2], size);
+  }
+  return out;
+}
+
+export class FloatUniforms<N extends string> {
+  /** One array per uniform, of its size: write the values here, then `send`. */
+  readonly u: Readonly<Record<N, Float32Array>>;
+  private readonly locations: (WebGLUniformLocation | null)[] = [];
+  private readonly arrays: Float32Array[] = [];
+
+  /** `names` must each be a float, vec2, vec3 or vec4 uniform of `source` (the program's text). */
+  constructor(
+    private readonly gl: WebGLRenderingContext,
+    program: WebGLProgram,
+    source: string,
+    names: readonly N[],
+  ) {
+    const sizes = declaredFloatUniforms(source);
+    const u = {} as Record<N, Float32Array>;
+    for (const name of names) {
+      const size = sizes.get(name);
+      if (!size) throw new Error(`WebGL: "${name}" is not a float uniform of this program`);
+      u[name] = new Float32Array(size);
+      this.arrays.push(u[name]);
+      this.locations.push(gl.getUniformLocation(program, name));
+    }
+    this.u = u;
+  }
+
+  /** Sends every value to the program in use. */
+  send(): void {
+    const gl = this.gl;
+    for (let i = 0; i < this.arrays.length; i++) {
+      const a = this.arrays[i];
+      const loc = this.locations[i];
+      switch (a.length) {
+        case 1:
+          gl.uniform1fv(loc, a);
+          break;
+        case 2:
+          gl.uniform2fv(loc, a);
+          break;
+        case 3:
+          gl.uniform3fv(loc, a);
+          break;
+        default:
+          gl.uniform4fv(loc, a);
+      }
+    }
+  }
+}
