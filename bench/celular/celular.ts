@@ -251,7 +251,7 @@ async function primeiraTela(url: string, pronto: string): Promise<{ fcp: number[
       new MutationObserver(ver).observe(document, { childList: true, subtree: true });
     }, pronto);
     await p.goto(url);
-    await p.waitForFunction(() => (window as any).__interativo > 0, undefined, { timeout: 20_000 });
+    await p.waitForFunction(() => (window as any).__interativo > 0, undefined, { timeout: 90_000 });
     const r = await p.evaluate(() => {
       const w = window as any;
       const paint = performance.getEntriesByName('first-contentful-paint')[0];
