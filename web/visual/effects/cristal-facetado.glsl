@@ -61,7 +61,7 @@ vec3 effect(vec2 uv) {
   col *= 0.2;
 
   col *= 1.0 - 0.8 * smoothstep(leadW + px, max(leadW - px, 0.0), e) * sharp;
-  if (hash21(cell + 1.7 * floor(6.0 * t)) >= 0.86) {
+  if (hash21(cell + 1.7 * timeSeed(t, 6.0)) >= 0.86) {
     col += palette(id + 0.5 * t) * uTreble * uReactivity * (0.25 + 0.4 * face);
   }
   col *= 1.0 - 0.3 * smoothstep(0.7, 1.7, length(uv));

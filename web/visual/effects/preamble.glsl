@@ -79,6 +79,20 @@ float hash21(vec2 p) {
   return fract(p.x * p.y);
 }
 
+// hash21 keeps its fractional bits only while its input stays within about a thousand. Seeds
+// that grow with show time (floor(rate * t), a scrolling row) turn grain into stripes and then
+// into a flat colour after minutes or hours, so time reaches the hashes through these helpers.
+
+// A step count (an integer-valued float such as floor(rate * t)) as a small hash offset: its
+// residues mod 61 and 53 run 3233 steps before the pair repeats, and neither passes 60.
+vec2 stepSeed(float s) {
+  return vec2(mod(s, 61.0), mod(s, 53.0));
+}
+
+vec2 timeSeed(float t, float rate) {
+  return stepSeed(floor(rate * t));
+}
+
 float vnoise(vec2 p) {
   vec2 i = floor(p);
   vec2 f = fract(p);
@@ -87,6 +101,21 @@ float vnoise(vec2 p) {
   float b = hash21(i + vec2(1.0, 0.0));
   float c = hash21(i + vec2(0.0, 1.0));
   float d = hash21(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+}
+
+// vnoise whose lattice repeats every `period` rows along y, for noise scrolled along y by time:
+// the same picture as vnoise while y < period, and continuous across the wrap.
+float vnoiseLoopY(vec2 p, float period) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  float y0 = mod(i.y, period);
+  float y1 = mod(i.y + 1.0, period);
+  float a = hash21(vec2(i.x, y0));
+  float b = hash21(vec2(i.x + 1.0, y0));
+  float c = hash21(vec2(i.x, y1));
+  float d = hash21(vec2(i.x + 1.0, y1));
   return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
 }
 
