@@ -42,7 +42,11 @@ export const UNIFORM_NAMES = [
   'uPalPhase',
   'uPalAdd',
   'uPalForm',
-  'uPalStops',
+  'uPalRamp0',
+  'uPalRamp1',
+  'uPalRamp2',
+  'uPalRamp3',
+  'uPalRamp4',
 ] as const;
 export type UniformName = (typeof UNIFORM_NAMES)[number];
 
@@ -307,5 +311,9 @@ export function applyUniforms(gl: WebGLRenderingContext, p: EffectProgram, v: Un
   gl.uniform3fv(u.uPalPhase, pal.phase);
   gl.uniform3fv(u.uPalAdd, pal.add);
   gl.uniform2fv(u.uPalForm, pal.form);
-  gl.uniform3fv(u.uPalStops, pal.stops);
+  gl.uniform3fv(u.uPalRamp0, pal.ramp[0]);
+  gl.uniform3fv(u.uPalRamp1, pal.ramp[1]);
+  gl.uniform3fv(u.uPalRamp2, pal.ramp[2]);
+  gl.uniform3fv(u.uPalRamp3, pal.ramp[3]);
+  gl.uniform3fv(u.uPalRamp4, pal.ramp[4]);
 }
