@@ -390,7 +390,6 @@ export function loadSavedShows(): void {
 persistScenes(useStore);
 
 declare global {
-  // eslint-disable-next-line no-var
   var __prismotron: typeof useStore | undefined;
 }
 globalThis.__prismotron = useStore;

@@ -173,7 +173,7 @@ export class CaptionPass {
   private redrawWhenFontArrives(font: string): void {
     const fonts = typeof document !== 'undefined' ? document.fonts : undefined;
     if (!fonts || this.waitingFont === font) return;
-    let ready = true;
+    let ready: boolean;
     try {
       ready = fonts.check(font);
     } catch {
