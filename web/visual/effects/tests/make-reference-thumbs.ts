@@ -19,7 +19,7 @@ async function main() {
       for (const [name, u] of Object.entries(PICTURE_CASES))
         out[id][name] = Buffer.from(thumbnail(await vh.renderEffect(id, RENDER_W, RENDER_H, u))).toString('base64');
     }
-    writeFileSync(resolve(__dirname, 'fixtures/reference-thumbs.json'), JSON.stringify(out, null, 1) + '\n');
+    writeFileSync(resolve(__dirname, 'fixtures/reference-thumbs.json'), JSON.stringify(out, null, 2) + '\n');
   } finally {
     await browser.close();
     await site.close();

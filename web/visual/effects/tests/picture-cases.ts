@@ -3,7 +3,24 @@
 import type { Pixels, Uniforms } from '../../tests/render-client';
 
 // The costliest effects, whose work per pixel was cut, and others that share the cheaper palette.
-export const PICTURE_EFFECTS = ['particles', 'cristal-facetado', 'enxame-cromado', 'laser-grid', 'tinta-agua', 'fractal-cathedral', 'liquid-3d', 'cordilheira', 'nave-infinita', 'plasma-storm', 'coral-turing', 'caustica-agua', 'micelio-neural', 'moire-interferencia', 'kaleidoscope', 'neon-liquid'] as const;
+export const PICTURE_EFFECTS = [
+  'particles',
+  'cristal-facetado',
+  'enxame-cromado',
+  'laser-grid',
+  'tinta-agua',
+  'fractal-cathedral',
+  'liquid-3d',
+  'cordilheira',
+  'nave-infinita',
+  'plasma-storm',
+  'coral-turing',
+  'caustica-agua',
+  'micelio-neural',
+  'moire-interferencia',
+  'kaleidoscope',
+  'neon-liquid',
+] as const;
 
 export const RENDER_W = 128;
 export const RENDER_H = 72;
