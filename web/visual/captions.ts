@@ -193,6 +193,13 @@ export class CaptionPass {
       });
   }
 
+  /** After a lost context came back: everything is made again on the next draw. */
+  restore(): void {
+    this.texture = this.program = this.mappedProgram = null;
+    this.corners = null;
+    this.dirty = true;
+  }
+
   dispose(): void {
     const gl = this.gl;
     if (this.texture) gl.deleteTexture(this.texture);
