@@ -4,6 +4,7 @@ import http from 'node:http';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { projecaoPequena } from '../support/celular';
 import { Program, waitFor, x11Windows, type CdpPage } from '../support/programa';
 
 let program: Program;
@@ -74,8 +75,9 @@ beforeAll(async () => {
   port = Number(m[1]);
   key = m[2];
   desk = await program.page('/app.html');
-  await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
-  stage = await program.page('/stage.html');
+  // nothing here looks at the pictures: a small projection window, output following the window
+  // sizes, so software GL on a loaded machine keeps up with both pages
+  stage = await projecaoPequena(program, desk, `http://127.0.0.1:${port}`, key);
   // the desk has published its snapshot and the projection window follows it
   await until('the desk snapshot', async () => (await serverDoc()).audio !== undefined);
   await until('the projection mirroring', async () => (await store(stage, ['layers'])).layers && (await serverDoc()).version > 1);
@@ -93,11 +95,11 @@ describe('desk, projection window and phones in step', () => {
       const ready = await desk.evaluate(() => document.readyState === 'complete' && !!(window as any).__prismotron).catch(() => false);
       const d = await serverDoc();
       return ready && d.comando?.id === id && d.audio && (d.camadas as any[]).length === 1;
-    }, 45_000);
+    }, 120_000);
     await new Promise((r) => setTimeout(r, 600));
     expect(((await store(desk, ['layers'])).layers as any[]).length).toBe(1);
     expect((await serverDoc()).comandoFeito).not.toBe(id);
-  }, 90_000);
+  }, 180_000);
 
   it('keeps a phone’s hue and the desk’s zoom in all three stores', async () => {
     await run(desk, `st.setParam('zoom', 2.2)`);

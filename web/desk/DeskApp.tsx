@@ -19,6 +19,7 @@ import { PresetPicker } from './panels/PresetPicker';
 import { RecChip, RecordPanel } from './panels/RecordPanel';
 import { ScenesPanel } from './panels/ScenesPanel';
 import { RackPanel } from './panels/RackPanel';
+import { PreviewStatus } from './PreviewStatus';
 import { ProjecaoPanel } from './ProjecaoPanel';
 
 /** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
@@ -58,6 +59,7 @@ export function DeskApp() {
             <VisualCanvas stage={palco} />
             {palco && <PalcoChrome />}
           </div>
+          {!palco && <PreviewStatus />}
           {noApp() && <ProjecaoPanel />}
           {noApp() && <CelularPanel />}
         </section>

@@ -17,16 +17,12 @@ export function declaredFloatUniforms(source: string): Map<string, number> {
 export class FloatUniforms<N extends string> {
   /** One array per uniform, of its size: write the values here, then `send`. */
   readonly u: Readonly<Record<N, Float32Array>>;
-  private readonly locations: (WebGLUniformLocation | null)[] = [];
+  private readonly names: readonly N[];
   private readonly arrays: Float32Array[] = [];
+  private locations: (WebGLUniformLocation | null)[] = [];
 
   /** `names` must each be a float, vec2, vec3 or vec4 uniform of `source` (the program's text). */
-  constructor(
-    private readonly gl: WebGLRenderingContext,
-    program: WebGLProgram,
-    source: string,
-    names: readonly N[],
-  ) {
+  constructor(source: string, names: readonly N[]) {
     const sizes = declaredFloatUniforms(source);
     const u = {} as Record<N, Float32Array>;
     for (const name of names) {
@@ -34,17 +30,22 @@ export class FloatUniforms<N extends string> {
       if (!size) throw new Error(`WebGL: "${name}" is not a float uniform of this program`);
       u[name] = new Float32Array(size);
       this.arrays.push(u[name]);
-      this.locations.push(gl.getUniformLocation(program, name));
     }
+    this.names = names;
     this.u = u;
   }
 
+  /** Looks the locations up in `program` (built from the text; again after a lost context). */
+  locate(gl: WebGLRenderingContext, program: WebGLProgram): void {
+    this.locations = this.names.map((name) => gl.getUniformLocation(program, name));
+  }
+
   /** Sends every value to the program in use. */
-  send(): void {
-    const gl = this.gl;
+  send(gl: WebGLRenderingContext): void {
+    const locations = this.locations;
     for (let i = 0; i < this.arrays.length; i++) {
       const a = this.arrays[i];
-      const loc = this.locations[i];
+      const loc = locations[i];
       switch (a.length) {
         case 1:
           gl.uniform1fv(loc, a);

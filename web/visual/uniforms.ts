@@ -10,7 +10,13 @@ export interface AudioFrame {
   spectrum: number[];
 }
 
-export const SILENT_AUDIO: Readonly<AudioFrame> = Object.freeze({ bass: 0, mid: 0, treble: 0, volume: 0, spectrum: [] });
+export const SILENT_AUDIO: Readonly<AudioFrame> = Object.freeze({
+  bass: 0,
+  mid: 0,
+  treble: 0,
+  volume: 0,
+  spectrum: [],
+});
 
 /** The choreographed cut's four terms; at rest they change nothing. */
 export interface TransitionTerms {
@@ -63,8 +69,25 @@ export function effectUniforms(
  */
 export function newEffectUniforms(): UniformValues {
   return {
-    uTime: 0, uResolution: [0, 0], uBass: 0, uMid: 0, uTreble: 0, uVolume: 0, uIntensity: 0, uSpeed: 0, uHue: 0, uReactivity: 0,
-    uColorMode: 0, uBlend: 0, uZoom: 0, uWarp: 0, uKaleido: 0, uComplexity: 0, uSaturation: 0, uContrast: 0, uExposure: 0,
+    uTime: 0,
+    uResolution: [0, 0],
+    uBass: 0,
+    uMid: 0,
+    uTreble: 0,
+    uVolume: 0,
+    uIntensity: 0,
+    uSpeed: 0,
+    uHue: 0,
+    uReactivity: 0,
+    uColorMode: 0,
+    uBlend: 0,
+    uZoom: 0,
+    uWarp: 0,
+    uKaleido: 0,
+    uComplexity: 0,
+    uSaturation: 0,
+    uContrast: 0,
+    uExposure: 0,
   };
 }
 

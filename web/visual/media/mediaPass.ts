@@ -6,7 +6,15 @@ import type { Layer } from '../layers';
 import source from './media.glsl?raw';
 
 const GREEN: readonly number[] = [0, 1, 0];
-const FLOATS = ['uResolution', 'uMediaSize', 'uFit', 'uChroma', 'uChromaColor', 'uChromaThresh', 'uChromaSmooth'] as const;
+const FLOATS = [
+  'uResolution',
+  'uMediaSize',
+  'uFit',
+  'uChroma',
+  'uChromaColor',
+  'uChromaThresh',
+  'uChromaSmooth',
+] as const;
 
 export function fitIndex(fit: string | undefined): number {
   return fit === 'cover' ? 1 : fit === 'stretch' ? 2 : 0;
@@ -20,7 +28,8 @@ export class MediaPass {
   constructor(private readonly gl: WebGLRenderingContext) {
     this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, source);
     this.uTex = gl.getUniformLocation(this.program, 'uTex');
-    this.floats = new FloatUniforms(gl, this.program, source, FLOATS);
+    this.floats = new FloatUniforms(source, FLOATS);
+    this.floats.locate(gl, this.program);
   }
 
   /** Draws `texture` (natural size w×h) over the bound target of size tw×th. */
@@ -46,7 +55,7 @@ export class MediaPass {
     u.uChromaThresh[0] = typeof thresh === 'number' && thresh - thresh === 0 ? thresh : 0.4;
     const smooth = layer.chromaSmooth;
     u.uChromaSmooth[0] = typeof smooth === 'number' && smooth - smooth === 0 ? smooth : 0.12;
-    this.floats.send();
+    this.floats.send(gl);
     gl.drawArrays(gl.TRIANGLES, 0, 6);
   }
 

@@ -11,9 +11,14 @@ export type GlidingKey = { [K in Key]: AnalogRack[K] extends number ? K : never 
 export const GLIDING_KEYS: readonly GlidingKey[] = (Object.keys(ANALOG_DEFAULTS) as Key[]).filter(
   (k): k is GlidingKey => typeof ANALOG_DEFAULTS[k] === 'number' && k !== 'crtColorMode' && k !== 'glide',
 );
-const COPIED_KEYS: readonly Key[] = (Object.keys(ANALOG_DEFAULTS) as Key[]).filter((k) => !(GLIDING_KEYS as readonly Key[]).includes(k));
+const COPIED_KEYS: readonly Key[] = (Object.keys(ANALOG_DEFAULTS) as Key[]).filter(
+  (k) => !(GLIDING_KEYS as readonly Key[]).includes(k),
+);
 /** Where each gliding number sits in `SmoothedRack.values`. */
-export const K: Readonly<Record<GlidingKey, number>> = Object.fromEntries(GLIDING_KEYS.map((k, i) => [k, i])) as Record<GlidingKey, number>;
+export const K: Readonly<Record<GlidingKey, number>> = Object.fromEntries(GLIDING_KEYS.map((k, i) => [k, i])) as Record<
+  GlidingKey,
+  number
+>;
 
 /** How far a frame moves: seconds since the last one (the engine clock is one). */
 export interface FrameStep {

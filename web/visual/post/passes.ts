@@ -24,8 +24,9 @@ export const POST_SOURCES = {
   crt: withHash(crtSource),
 } as const;
 
+/** Built on its first use: a pass the rack never runs costs no compile, at start or after a lost context. */
 export class PostProgram<N extends string = never> {
-  readonly program: WebGLProgram;
+  private built: WebGLProgram | null = null;
   /** Sampler locations, by name. */
   private readonly samplers: Record<string, WebGLUniformLocation | null> = {};
   /** The float uniforms `floats` named: write `p.u.name[i]`, then `send`. */
@@ -33,12 +34,21 @@ export class PostProgram<N extends string = never> {
 
   constructor(
     private readonly gl: WebGLRenderingContext,
-    fragment: string,
+    private readonly fragment: string,
     floats: readonly N[] = [],
   ) {
-    this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, fragment);
-    for (const m of fragment.matchAll(/^uniform\s+sampler2D\s+(\w+)\s*;/gm)) this.samplers[m[1]] = gl.getUniformLocation(this.program, m[1]);
-    this.floats = new FloatUniforms(gl, this.program, fragment, floats);
+    this.floats = new FloatUniforms(fragment, floats);
+  }
+
+  get program(): WebGLProgram {
+    if (this.built) return this.built;
+    const gl = this.gl;
+    const program = linkProgram(gl, TEXTURE_VERTEX_SHADER, this.fragment);
+    for (const m of this.fragment.matchAll(/^uniform\s+sampler2D\s+(\w+)\s*;/gm))
+      this.samplers[m[1]] = gl.getUniformLocation(program, m[1]);
+    this.floats.locate(gl, program);
+    this.built = program;
+    return program;
   }
 
   /** The float uniforms' values, one array per uniform, sent by `send`. */
@@ -60,10 +70,11 @@ export class PostProgram<N extends string = never> {
 
   /** Sends the float uniforms (the program is in use). */
   send(): void {
-    this.floats.send();
+    this.floats.send(this.gl);
   }
 
   dispose(): void {
-    this.gl.deleteProgram(this.program);
+    if (this.built) this.gl.deleteProgram(this.built);
+    this.built = null;
   }
 }

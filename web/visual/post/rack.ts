@@ -25,11 +25,38 @@ const FLOATS = {
   enhancer: ['uBlack', 'uWhite', 'uGamma', 'uGain', 'uBrightness', 'uPulse', 'uInvert'],
   mixer: ['uMode', 'uPos', 'uSoft'],
   feedback: ['uResolution', 'uAmount', 'uZoom', 'uRotate', 'uOffset', 'uWarp', 'uBlur', 'uPosterize', 'uShift'],
-  dirty: ['uResolution', 'uTime', 'uHashTime', 'uAmount', 'uSyncDrift', 'uTear', 'uRoll', 'uJitter', 'uBleed', 'uTracking'],
+  dirty: [
+    'uResolution',
+    'uTime',
+    'uHashTime',
+    'uAmount',
+    'uSyncDrift',
+    'uTear',
+    'uRoll',
+    'uJitter',
+    'uBleed',
+    'uTracking',
+  ],
   crt: [
-    'uResolution', 'uTime', 'uHashTime', 'uIntensity', 'uScanlines', 'uCurvature', 'uVignette', 'uLumaNoise', 'uChromaNoise',
-    'uAberration', 'uGhosting', 'uTapeJitter', 'uTrackingLines', 'uDropout', 'uPosterize', 'uColorMode', 'uHalation',
-    'uChromaBleed', 'uScanlineCount',
+    'uResolution',
+    'uTime',
+    'uHashTime',
+    'uIntensity',
+    'uScanlines',
+    'uCurvature',
+    'uVignette',
+    'uLumaNoise',
+    'uChromaNoise',
+    'uAberration',
+    'uGhosting',
+    'uTapeJitter',
+    'uTrackingLines',
+    'uDropout',
+    'uPosterize',
+    'uColorMode',
+    'uHalation',
+    'uChromaBleed',
+    'uScanlineCount',
   ],
 } as const;
 
@@ -44,6 +71,8 @@ export interface RackFrame {
   time: number;
   width: number;
   height: number;
+  /** Called before a pass draws into a target, so the renderer sizes it on first use. */
+  prepare(t: RenderTarget): void;
 }
 
 export class RackChain {
@@ -59,6 +88,7 @@ export class RackChain {
   private received = false;
   /** Which feedback target was written last. */
   private feedbackLast = 0;
+  private frame: RackFrame | null = null;
 
   /** The smoothed numbers, indexed with `K`: the passes read them straight from here. */
   private readonly s: Float64Array;
@@ -101,6 +131,11 @@ export class RackChain {
     return c.enabled && c.mixerEnabled && c.mixerSourceB === 'camera';
   }
 
+  /** Whether the chain would only copy the composite to the screen (the rack is off). */
+  get passesThrough(): boolean {
+    return !this.smooth.flags.enabled;
+  }
+
   /** The feedback targets' index written last (the one the loop reads next frame). */
   get feedbackIndex(): number {
     return this.feedbackLast;
@@ -112,6 +147,7 @@ export class RackChain {
     const c = this.smooth.flags;
     let passes = 0;
     let src = f.composite.texture;
+    this.frame = f;
 
     if (!c.enabled) {
       this.into(null);
@@ -235,6 +271,7 @@ export class RackChain {
   }
 
   private into(t: RenderTarget | null): void {
+    if (t) this.frame?.prepare(t);
     this.gl.bindFramebuffer(this.gl.FRAMEBUFFER, t ? t.framebuffer : null);
   }
 

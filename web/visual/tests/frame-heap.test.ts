@@ -27,12 +27,24 @@ const STEP_MS = 17;
 /** One number boxed per frame is 12 bytes; what is left is the harness's own call, spread over the frames. */
 const BOUND = 8;
 const RACK_ON: Partial<AnalogRack> = {
-  enabled: true, mix: 0.6, glide: 0.3,
-  enhancerEnabled: true, mixerEnabled: true, mixerSourceB: 'camera', mixerMode: 'wipe-radial',
-  feedbackEnabled: true, dirtyEnabled: true, crtEnabled: true, crtIntensity: 0.7,
+  enabled: true,
+  mix: 0.6,
+  glide: 0.3,
+  enhancerEnabled: true,
+  mixerEnabled: true,
+  mixerSourceB: 'camera',
+  mixerMode: 'wipe-radial',
+  feedbackEnabled: true,
+  dirtyEnabled: true,
+  crtEnabled: true,
+  crtIntensity: 0.7,
 };
 const call = <T>(h: string, fn: string, ...args: unknown[]): Promise<T> =>
-  vh.page.evaluate(([h, fn, args]) => (window as any)[h as string][fn as string](...(args as unknown[])), [h, fn, args] as const) as Promise<T>;
+  vh.page.evaluate(([h, fn, args]) => (window as any)[h as string][fn as string](...(args as unknown[])), [
+    h,
+    fn,
+    args,
+  ] as const) as Promise<T>;
 
 let clock = 0;
 async function frames(n: number): Promise<void> {
@@ -67,11 +79,19 @@ describe('the frame loop', () => {
     const e = await vh.engine(96, 54);
     const image = await call<string>('mediaHarness', 'imageUrl', 16, 9, [200, 40, 10]);
     const layers: Layer[] = [
-      await call<Layer>('mediaHarness', 'imageLayer', image, 16, 9, { fit: 'cover', chromaEnabled: true, chromaThreshold: 0.35 }),
+      await call<Layer>('mediaHarness', 'imageLayer', image, 16, 9, {
+        fit: 'cover',
+        chromaEnabled: true,
+        chromaThreshold: 0.35,
+      }),
       makeLayer('fractal', { blendMode: 'screen', opacity: 0.7 }),
       makeLayer('cyber-tunnel', { blendMode: 'add', opacity: 0.5 }),
     ];
-    await e.set({ params: { ...DEFAULT_PARAMS, speed: 1.3 }, layers, audio: { bass: 0.5, mid: 0.3, treble: 0.2, volume: 0.4, spectrum: [] } });
+    await e.set({
+      params: { ...DEFAULT_PARAMS, speed: 1.3 },
+      layers,
+      audio: { bass: 0.5, mid: 0.3, treble: 0.2, volume: 0.4, spectrum: [] },
+    });
     expect(await call('mediaHarness', 'settle')).toBe(true);
     await call('rackHarness', 'set', { ...over, glide: 0 });
     await frames(800); // warm: the optimising compiler has run
