@@ -496,7 +496,11 @@ export class VisualEngine {
   private sweepTargets(now: number): void {
     if (now - this.lastSweep < 1000) return;
     this.lastSweep = now;
-    for (const t of this.targets) if (t.width > 1 && now - t.usedAt > TARGET_IDLE_MS) this.storeTarget(t, 1, 1);
+    // indexed: this runs once a second, too rarely to be optimised, and for-of there makes an object per step
+    for (let i = 0; i < this.targets.length; i++) {
+      const t = this.targets[i];
+      if (t.width > 1 && now - t.usedAt > TARGET_IDLE_MS) this.storeTarget(t, 1, 1);
+    }
   }
 
   /** Texels held by the renderer's targets (tests check that unused ones hold none). */
