@@ -5,7 +5,7 @@ import { useEffect } from 'react';
 import { useStore } from '../../shared/store';
 import { PRESETS } from '../../visual/catalog';
 import { alternarAudio } from '../panels/audio/alternarAudio';
-import { useTourRodando } from '../tour/estadoTour';
+import { tourRodando } from '../tour/tour';
 
 export type Atalho =
   | { acao: 'audio' }
@@ -98,7 +98,7 @@ function executar(a: Atalho): void {
 export function useAtalhos(): void {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (useTourRodando.getState().rodando) return;
+      if (tourRodando()) return;
       const a = atalhoPara(e, useStore.getState().fullscreen);
       if (!a) return;
       // only Space has a default (scrolling) that the desk takes over

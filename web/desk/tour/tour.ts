@@ -3,7 +3,6 @@
 import { driver, type Driver, type DriveStep } from 'driver.js';
 import 'driver.js/dist/driver.css';
 import { useStore } from '../../shared/store';
-import { useTourRodando } from './estadoTour';
 import { passosTour } from './passos';
 import './tour.css';
 
@@ -42,8 +41,15 @@ function passos(): DriveStep[] {
   })) as DriveStep[];
 }
 
+/** Whether the tour is on screen: the desk's shortcuts keep still meanwhile. */
+export function tourRodando(): boolean {
+  return !!atual?.isActive();
+}
+
 export function encerrarTour(): void {
-  atual?.destroy();
+  const d = atual;
+  atual = null;
+  d?.destroy();
 }
 
 export function iniciarTour(): void {
@@ -65,13 +71,8 @@ export function iniciarTour(): void {
     animate: !movimentoReduzido(),
     smoothScroll: false,
     popoverClass: 'tour-prismotron',
-    onDestroyed: () => {
-      if (atual === d) atual = null;
-      useTourRodando.setState({ rodando: false });
-    },
   });
   atual = d;
-  useTourRodando.setState({ rodando: true });
   d.drive();
 }
 
