@@ -15,6 +15,7 @@ import { useRolagemSuave } from './layout/rolagemSuave';
 import { PalcoChrome, usePalcoMode } from './PalcoMode';
 import { AudioPanel } from './panels/AudioPanel';
 import { CelularPanel } from './panels/CelularPanel';
+import { ComunidadePanel } from './panels/ComunidadePanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
 import { LegendaPanel } from './panels/LegendaPanel';
@@ -74,6 +75,7 @@ export function DeskApp() {
             <RecordPanel />
             <MidiPanel />
             <ScenesPanel />
+            <ComunidadePanel />
           </div>
         </aside>
       </main>

@@ -72,6 +72,7 @@ describe('desk frame', { timeout: 180_000 }, () => {
       'gravar',
       'midi',
       'shows',
+      'comunidade',
     ]);
     expect(await page.locator('.barra-status').innerText()).toMatch(/Espaço\s*áudio.*F\s*palco.*1-9\s*preset.*camadas: 1.*preset: fractal.*○ parado/s);
 
@@ -253,6 +254,7 @@ describe('desk frame', { timeout: 180_000 }, () => {
       gravar: false,
       midi: false,
       shows: false,
+      comunidade: false,
     });
     await page.locator('[data-painel="gravar"] > summary').click();
     await page.locator('[data-painel="audio"] > summary').click();
