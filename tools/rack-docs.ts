@@ -6,24 +6,19 @@
 // (PNG from Chromium, encoded to WebP with cwebp from Debian's webp package)
 //
 //   npx vite-node tools/rack-docs.ts
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { launchChromium, startSite } from '../tests/support/browser';
 import { ANALOG_PRESETS } from '../web/visual/analogRack';
 import { makeLayer } from '../web/visual/layers';
 import { DEFAULT_PARAMS } from '../web/visual/params';
 import { VisualHarness } from '../web/visual/tests/render-client';
+import { toWebp, writeContactSheet, type Cell } from './contact-sheet';
 
-const root = resolve(__dirname, '..');
 const EFFECT = 'neon-liquid';
 const CELL_W = 384;
 const CELL_H = 216;
-
-function toWebp(png: string, name: string): void {
-  execFileSync('cwebp', ['-quiet', '-q', '86', png, '-o', resolve(root, 'docs', name)]);
-}
 
 async function main(): Promise<void> {
   const tmp = mkdtempSync(join(tmpdir(), 'rack-docs-'));
@@ -31,7 +26,7 @@ async function main(): Promise<void> {
   const browser = await launchChromium();
   try {
     const vh = await VisualHarness.open(browser, site);
-    const cells: { name: string; data: number[] }[] = [];
+    const cells: Cell[] = [];
     for (const look of ANALOG_PRESETS) {
       const e = await vh.engine(CELL_W, CELL_H);
       await e.set({ layers: [makeLayer(EFFECT)], params: DEFAULT_PARAMS, audio: { bass: 0.5, mid: 0.4, treble: 0.3, volume: 0.5, spectrum: [] } });
@@ -40,32 +35,7 @@ async function main(): Promise<void> {
       const px = await e.frame(5000 + 60 * 16.7);
       cells.push({ name: `${look.name} · ${look.chip}`, data: Array.from(px.data) });
     }
-    const png = await vh.page.evaluate(
-      ([cells, w, h]) => {
-        const cols = 4;
-        const rows = Math.ceil(cells.length / cols);
-        const label = 22;
-        const c = document.createElement('canvas');
-        c.width = cols * w;
-        c.height = rows * (h + label);
-        const g = c.getContext('2d')!;
-        g.fillStyle = '#000';
-        g.fillRect(0, 0, c.width, c.height);
-        cells.forEach((cell, i) => {
-          const img = g.createImageData(w, h);
-          for (let y = 0; y < h; y++) img.data.set(cell.data.slice((h - 1 - y) * w * 4, (h - y) * w * 4), y * w * 4);
-          const x0 = (i % cols) * w;
-          const y0 = Math.floor(i / cols) * (h + label);
-          g.putImageData(img, x0, y0);
-          g.fillStyle = '#fff';
-          g.font = '14px sans-serif';
-          g.fillText(cell.name, x0 + 8, y0 + h + 16);
-        });
-        return c.toDataURL('image/png');
-      },
-      [cells, CELL_W, CELL_H] as const,
-    );
-    writeFileSync(join(tmp, 'looks.png'), Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
+    await writeContactSheet(vh.page, cells, CELL_W, CELL_H, join(tmp, 'looks.png'));
     toWebp(join(tmp, 'looks.png'), 'looks.webp');
 
     const desk = await browser.newPage({ viewport: { width: 1440, height: 900 } });

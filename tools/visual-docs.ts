@@ -4,22 +4,17 @@
 // (PNG from Chromium, encoded to WebP with cwebp from Debian's webp package)
 //
 //   npx vite-node tools/visual-docs.ts
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { launchChromium, startSite } from '../tests/support/browser';
 import { presetById } from '../web/visual/catalog';
 import { VisualHarness } from '../web/visual/tests/render-client';
+import { toWebp, writeContactSheet, type Cell } from './contact-sheet';
 
-const root = resolve(__dirname, '..');
 const EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', 'particles', 'cyber-tunnel', 'fractal-cathedral'];
 const CELL_W = 384;
 const CELL_H = 216;
-
-function toWebp(png: string, name: string): void {
-  execFileSync('cwebp', ['-quiet', '-q', '86', png, '-o', resolve(root, 'docs', name)]);
-}
 
 async function main(): Promise<void> {
   const tmp = mkdtempSync(join(tmpdir(), 'visual-docs-'));
@@ -35,38 +30,12 @@ async function main(): Promise<void> {
     toWebp(join(tmp, 'mesa.png'), 'mesa-fractal.webp');
 
     const vh = await VisualHarness.open(browser, site);
-    const cells: { name: string; data: number[] }[] = [];
+    const cells: Cell[] = [];
     for (const id of EIGHT) {
       const px = await vh.renderEffect(id, CELL_W, CELL_H, { uTime: 6, uBass: 0.5, uMid: 0.4, uTreble: 0.3, uVolume: 0.5 });
       cells.push({ name: presetById(id)!.name + ' · ' + id, data: Array.from(px.data) });
     }
-    const png = await vh.page.evaluate(
-      ([cells, w, h]) => {
-        const cols = 4;
-        const rows = Math.ceil(cells.length / cols);
-        const label = 22;
-        const c = document.createElement('canvas');
-        c.width = cols * w;
-        c.height = rows * (h + label);
-        const g = c.getContext('2d')!;
-        g.fillStyle = '#000';
-        g.fillRect(0, 0, c.width, c.height);
-        cells.forEach((cell, i) => {
-          const img = g.createImageData(w, h);
-          // GL rows come bottom first
-          for (let y = 0; y < h; y++) img.data.set(cell.data.slice((h - 1 - y) * w * 4, (h - y) * w * 4), y * w * 4);
-          const x0 = (i % cols) * w;
-          const y0 = Math.floor(i / cols) * (h + label);
-          g.putImageData(img, x0, y0);
-          g.fillStyle = '#fff';
-          g.font = '14px sans-serif';
-          g.fillText(cell.name, x0 + 8, y0 + h + 16);
-        });
-        return c.toDataURL('image/png');
-      },
-      [cells, CELL_W, CELL_H] as const,
-    );
-    writeFileSync(join(tmp, 'oito.png'), Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
+    await writeContactSheet(vh.page, cells, CELL_W, CELL_H, join(tmp, 'oito.png'));
     toWebp(join(tmp, 'oito.png'), 'oito-efeitos.webp');
     console.log('docs/mesa-fractal.webp docs/oito-efeitos.webp');
   } finally {

@@ -137,21 +137,28 @@ async function camerasNuas(url: string): Promise<{ primeiro: number[]; taxa: num
   const b = await launchChromium([...FAKE_MEDIA_FLAGS, ...RTC_FLAGS]);
   const p = await b.newPage();
   await p.goto(url); // a secure page (loopback), where the camera may open
+  // the camera sent from one peer connection to another in the same page
+  await p.evaluate(() => {
+    (window as any).ligarParLocal = async () => {
+      const s = await navigator.mediaDevices.getUserMedia({ video: { width: { ideal: 1280 }, height: { ideal: 720 }, frameRate: { ideal: 30 } } });
+      const a = new RTCPeerConnection({ iceServers: [] });
+      const z = new RTCPeerConnection({ iceServers: [] });
+      a.onicecandidate = (e) => e.candidate && z.addIceCandidate(e.candidate);
+      z.onicecandidate = (e) => e.candidate && a.addIceCandidate(e.candidate);
+      s.getTracks().forEach((t) => a.addTrack(t, s));
+      await a.setLocalDescription(await a.createOffer());
+      await z.setRemoteDescription(a.localDescription!);
+      await z.setLocalDescription(await z.createAnswer());
+      await a.setRemoteDescription(z.localDescription!);
+      return { s, a, z };
+    };
+  });
   const primeiro: number[] = [];
   for (let i = 0; i < RUNS; i++) {
     primeiro.push(
       await p.evaluate(async () => {
         const t0 = performance.now();
-        const s = await navigator.mediaDevices.getUserMedia({ video: { width: { ideal: 1280 }, height: { ideal: 720 }, frameRate: { ideal: 30 } } });
-        const a = new RTCPeerConnection({ iceServers: [] });
-        const z = new RTCPeerConnection({ iceServers: [] });
-        a.onicecandidate = (e) => e.candidate && z.addIceCandidate(e.candidate);
-        z.onicecandidate = (e) => e.candidate && a.addIceCandidate(e.candidate);
-        s.getTracks().forEach((t) => a.addTrack(t, s));
-        await a.setLocalDescription(await a.createOffer());
-        await z.setRemoteDescription(a.localDescription!);
-        await z.setLocalDescription(await z.createAnswer());
-        await a.setRemoteDescription(z.localDescription!);
+        const { s, a, z }: { s: MediaStream; a: RTCPeerConnection; z: RTCPeerConnection } = await (window as any).ligarParLocal();
         for (;;) {
           let q = 0;
           (await z.getStats()).forEach((x: any) => {
@@ -170,16 +177,7 @@ async function camerasNuas(url: string): Promise<{ primeiro: number[]; taxa: num
   }
   // the uncapped rate of the same link over 5 s
   const taxa = await p.evaluate(async () => {
-    const s = await navigator.mediaDevices.getUserMedia({ video: { width: { ideal: 1280 }, height: { ideal: 720 }, frameRate: { ideal: 30 } } });
-    const a = new RTCPeerConnection({ iceServers: [] });
-    const z = new RTCPeerConnection({ iceServers: [] });
-    a.onicecandidate = (e) => e.candidate && z.addIceCandidate(e.candidate);
-    z.onicecandidate = (e) => e.candidate && a.addIceCandidate(e.candidate);
-    s.getTracks().forEach((t) => a.addTrack(t, s));
-    await a.setLocalDescription(await a.createOffer());
-    await z.setRemoteDescription(a.localDescription!);
-    await z.setLocalDescription(await z.createAnswer());
-    await a.setRemoteDescription(z.localDescription!);
+    const { s, a, z }: { s: MediaStream; a: RTCPeerConnection; z: RTCPeerConnection } = await (window as any).ligarParLocal();
     await new Promise((r) => setTimeout(r, 3000));
     const bytes = async () => {
       let n = 0;
@@ -253,7 +251,7 @@ async function primeiraTela(url: string, pronto: string): Promise<{ fcp: number[
       new MutationObserver(ver).observe(document, { childList: true, subtree: true });
     }, pronto);
     await p.goto(url);
-    await p.waitForFunction(() => (window as any).__interativo > 0, undefined, { timeout: 20_000 });
+    await p.waitForFunction(() => (window as any).__interativo > 0, undefined, { timeout: 90_000 });
     const r = await p.evaluate(() => {
       const w = window as any;
       const paint = performance.getEntriesByName('first-contentful-paint')[0];

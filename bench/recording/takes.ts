@@ -116,6 +116,11 @@ async function main() {
     const last = samples[samples.length - 1];
     console.log(`long take at 1080: ${MINUTES} min, ${(take.size / 1048576).toFixed(1)} MiB on disk (an in-memory take would hold this)`);
     console.log(`program memory (all processes): before ${base.toFixed(0)} MiB; during min ${Math.min(...samples).toFixed(0)} max ${Math.max(...samples).toFixed(0)} MiB; first sample ${first.toFixed(0)} → last ${last.toFixed(0)} MiB (growth ${(last - first).toFixed(0)} MiB)`);
+    // the course of the take: a leak climbs minute after minute, a warm-up steps once and stays
+    const perMinute = samples.filter((_, i) => (i + 1) % 4 === 0).map((m) => m.toFixed(0));
+    console.log(`memory at each minute of the take (MiB): ${perMinute.join(' ')}`);
+    const late = samples.slice(Math.floor(samples.length / 2));
+    console.log(`second half of the take: min ${Math.min(...late).toFixed(0)} max ${Math.max(...late).toFixed(0)} MiB`);
   } finally {
     tone.kill('SIGTERM');
     await program.close();

@@ -10,10 +10,10 @@ let port = 0;
 let key = '';
 const agent = new http.Agent({ keepAlive: true, maxSockets: 200 });
 
-function request(method: string, body?: unknown): Promise<any> {
+function request(method: string, body?: unknown, via = agent): Promise<any> {
   return new Promise((ok, fail) => {
     const req = http.request(
-      { host: '127.0.0.1', port, method, path: '/api/remote-state', agent, headers: { 'content-type': 'application/json', 'x-remote-key': key } },
+      { host: '127.0.0.1', port, method, path: '/api/remote-state', agent: via, headers: { 'content-type': 'application/json', 'x-remote-key': key } },
       (res) => {
         let text = '';
         res.on('data', (c) => (text += c));
@@ -75,20 +75,26 @@ async function deskToStage(desk: CdpPage, stage: CdpPage, n: number, base: numbe
   return out;
 }
 
-/** 100 phones reading every 120 ms, as the phone page does. */
+/**
+ * Phones reading every 120 ms, as the phone page does. Each is a phone of its own: its own
+ * keep-alive connection from its own address (127.0.0.2, .3, …; the server holds at most 64
+ * connections from one address, as from one device).
+ */
 function phones(count: number) {
   let stop = false;
   let reads = 0;
-  let errors = 0;
-  const loops = Array.from({ length: count }, async (_, i) => {
+  const errors = new Map<string, number>();
+  const agents = Array.from({ length: count }, (_, i) => new http.Agent({ keepAlive: true, maxSockets: 1, localAddress: `127.0.0.${i + 2}` } as http.AgentOptions));
+  const loops = agents.map(async (via, i) => {
     await pause((i * 120) / count);
     while (!stop) {
       const t = Date.now();
       try {
-        await request('GET');
+        await request('GET', undefined, via);
         reads++;
-      } catch {
-        errors++;
+      } catch (e) {
+        const what = (e as NodeJS.ErrnoException).code ?? (e as Error).message;
+        errors.set(what, (errors.get(what) ?? 0) + 1);
       }
       await pause(Math.max(0, 120 - (Date.now() - t)));
     }
@@ -97,7 +103,9 @@ function phones(count: number) {
     async end() {
       stop = true;
       await Promise.all(loops);
-      return { reads, errors };
+      agents.forEach((a) => a.destroy());
+      const total = [...errors.values()].reduce((a, b) => a + b, 0);
+      return { reads, errors: total ? `${total} errors (${[...errors].map(([k, n]) => `${k} ×${n}`).join(', ')})` : 'no errors' };
     },
   };
 }
@@ -125,7 +133,7 @@ async function main() {
   const crowd = phones(100);
   const loaded = await deskToStage(desk, stage, CHANGES, 2.5);
   const { reads, errors } = await crowd.end();
-  console.log(`  with 100 phones polling:      ${stats(loaded)}   (${reads} phone reads, ${errors} errors)`);
+  console.log(`  with 100 phones polling:      ${stats(loaded)}   (${reads} phone reads, ${errors})`);
 
   // demo audio: the level meter moves every frame
   await desk.evaluate(() => {

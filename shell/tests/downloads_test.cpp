@@ -1,10 +1,8 @@
 #include "downloads.h"
-#include "janela_shell_falsa.h"
+#include "pasta_temporaria.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace shell {
@@ -12,34 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-class Downloads : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pasta = fs::path(::testing::TempDir()) / ("downloads-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(pasta);
-        fs::create_directories(pasta);
-        janelas.downloads = pasta;
-    }
-    void TearDown() override {
-        fs::permissions(pasta, fs::perms::owner_all);
-        fs::remove_all(pasta);
-    }
-    std::vector<std::string> arquivos() {
-        std::vector<std::string> nomes;
-        for (auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-        return nomes;
-    }
-    fs::path pasta;
-    teste::JanelaShellFalsa janelas;
-};
+using teste::ler;
+class Downloads : public teste::PastaDeDownloadsTemporaria {};
 
 TEST(NomeFinal, ReducesToTheLastOrdinaryComponent) {
     struct Caso {

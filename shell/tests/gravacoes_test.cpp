@@ -1,42 +1,15 @@
 #include "gravacoes.h"
-#include "janela_shell_falsa.h"
+#include "pasta_temporaria.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-class Gravacoes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pasta = fs::path(::testing::TempDir()) / ("gravacoes-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(pasta);
-        fs::create_directories(pasta);
-        janelas.downloads = pasta;
-    }
-    void TearDown() override { fs::remove_all(pasta); }
-    std::vector<std::string> arquivos() {
-        std::vector<std::string> nomes;
-        for (auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-        std::sort(nomes.begin(), nomes.end());
-        return nomes;
-    }
-    fs::path pasta;
-    teste::JanelaShellFalsa janelas;
-};
+using teste::ler;
+class Gravacoes : public teste::PastaDeDownloadsTemporaria {};
 
 TEST(NomeDeGravacao, OnlyWebmFileNamesInsideTheFolder) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> casos = {

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { Program, waitFor, type CdpPage } from '../support/programa';
+import { Program, waitFor, x11Windows, type CdpPage } from '../support/programa';
 
 const run = promisify(execFile);
 const TONE_HZ = 1000;
@@ -173,5 +173,39 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     await waitFor(async () => ((await takes(desk)).length === 2 ? true : undefined), 5000, 'the take to go');
     await waitFor(() => !existsSync(second.path), 5000, 'its file to go');
     expect(existsSync(first.path)).toBe(true);
+  });
+
+  // Last: leaving ends the program.
+  it('asks before the desk closes during a take: staying goes on recording, leaving keeps what was recorded', async () => {
+    await press('Gravar performance');
+    await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 3000), 20_000, 'a take under way');
+    const deskWindow = (await x11Windows()).find((w) => w.name === 'PRISMOTRON')!;
+    // the window manager's close, as the title bar's button sends it
+    const closeAndAsk = async () => {
+      await run('wmctrl', ['-i', '-c', deskWindow.id]);
+      return waitFor(async () => (await x11Windows()).find((w) => w.id !== deskWindow.id), 15_000, 'the question before closing');
+    };
+
+    let question = await closeAndAsk();
+    expect(question.name).toMatch(/Confirm/);
+    expect((await x11Windows()).map((w) => w.id)).toContain(deskWindow.id);
+    await run('wmctrl', ['-i', '-c', question.id]); // answered "no": the desk stays
+    await waitFor(async () => ((await x11Windows()).length === 1 ? true : undefined), 10_000, 'the question to go');
+    expect(await recording(desk)).toBe(true);
+    const elapsed = await desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed as number);
+    await waitFor(() => desk.evaluate((t) => (window as any).__prismotron.getState().recordElapsed > t + 1000, elapsed), 10_000, 'the take going on');
+    const recordedSeconds = (await desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed as number)) / 1000;
+
+    question = await closeAndAsk();
+    await run('wmctrl', ['-i', '-a', question.id]);
+    await run('python3', [join(__dirname, '../support/tecla_x11.py'), 'Return']); // answered "yes"
+    await waitFor(async () => ((await x11Windows()).length === 0 ? true : undefined), 15_000, 'the desk to close');
+    // the slices written while recording are on disk and play back
+    const downloads = join(program.home, 'Downloads');
+    const [part] = readdirSync(downloads).filter((f) => f.endsWith('.webm.part'));
+    expect(part).toBeDefined();
+    const info = await probe(join(downloads, part));
+    expect(info.streams).toEqual(['audio:opus', expect.stringMatching(/^video:vp[89]$/)]);
+    expect(info.lastPacket).toBeGreaterThan(recordedSeconds - 3);
   });
 });

@@ -2,6 +2,9 @@
 // clients) in step through the stage server's document.
 import http from 'node:http';
 import { execFile } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Program, waitFor, x11Windows, type CdpPage } from '../support/programa';
@@ -59,11 +62,20 @@ async function reported(id: string, expected = true): Promise<boolean> {
   }
 }
 
-const xprop = promisify(execFile);
+const runTool = promisify(execFile);
+
+/** The desk and the projection window's own pictures, one beside the other at one height. */
+async function sideBySide(out: string): Promise<void> {
+  const dir = mkdtempSync(join(tmpdir(), 'prismotron-par-'));
+  writeFileSync(join(dir, 'mesa.png'), await desk.screenshot());
+  writeFileSync(join(dir, 'projecao.png'), await stage.screenshot());
+  await runTool('ffmpeg', ['-v', 'error', '-y', '-i', join(dir, 'mesa.png'), '-i', join(dir, 'projecao.png'), '-filter_complex',
+    '[0]scale=-2:720,pad=iw+16:ih:0:0:black[a];[1]scale=-2:720[b];[a][b]hstack', '-frames:v', '1', out]);
+}
 async function projectionFullScreen(): Promise<boolean> {
   const w = (await x11Windows()).find((x) => x.name.includes('projeção'));
   if (!w) return false;
-  const { stdout } = await xprop('xprop', ['-id', w.id, '_NET_WM_STATE']);
+  const { stdout } = await runTool('xprop', ['-id', w.id, '_NET_WM_STATE']);
   return stdout.includes('_NET_WM_STATE_FULLSCREEN');
 }
 
@@ -112,6 +124,9 @@ describe('desk, projection window and phones in step', () => {
         return p.hue === 0.13 && p.zoom === 2.2;
       });
     }
+    // PRISMOTRON_DOCS=1 keeps both windows side by side for the README (docs/mesa-e-projecao.webp
+    // is this PNG through `cwebp -q 85`)
+    if (process.env.PRISMOTRON_DOCS) await sideBySide(resolve(__dirname, '../../docs/mesa-e-projecao.png'));
   });
 
   it('stays quiet once in step: a received document is not echoed back', async () => {

@@ -132,6 +132,48 @@ describe('the phone remote', () => {
     await expect.poll(async () => (await documento()).camadas[0].enabled).toBe(antes.enabled);
   });
 
+  it('saves what is on air as a scene from the phone, and loads it back into both windows', async () => {
+    await daLoja(desk, `(s.setPreset('kaleidoscope'), s.setParams({ hue: 0.31, zoom: 1.7 }), true)`);
+    await waitFor(async () => ((await documento()).camadas[0].preset === 'kaleidoscope' && (await documento()).params.hue === 0.31) || undefined, 10_000, 'the look in the document');
+    await phone.getByRole('tab', { name: 'Cenas' }).click();
+    await phone.getByLabel('Nome da cena').fill('Abertura');
+    await phone.getByRole('button', { name: /Guardar cena/ }).click();
+
+    // the desk saved it in its library, reported the command, and the phone lists it
+    const cena = await waitFor(
+      async () => (await daLoja<any[]>(desk, 's.savedShows')).find((c) => c.name === 'Abertura'),
+      10_000,
+      'the scene in the desk library',
+    );
+    expect(cena).toMatchObject({ preset: 'kaleidoscope', params: expect.objectContaining({ hue: 0.31, zoom: 1.7 }) });
+    await expect.poll(async () => (await documento()).cenas).toContainEqual({ id: cena.id, nome: 'Abertura', preset: 'kaleidoscope' });
+    let d = await documento();
+    expect(d.comando).toMatchObject({ nome: 'cena-salvar', valor: 'Abertura' });
+    expect(d.comandoFeito).toBe(d.comando.id);
+    const botao = phone.getByRole('button', { name: /Abertura/ });
+    await botao.waitFor();
+    await expect.poll(() => phone.getByRole('button', { name: /Guardar cena/ }).getAttribute('data-estado')).toBeNull();
+
+    // another look goes on air, then the phone brings the scene back
+    await daLoja(desk, `(s.setPreset('waves'), s.setParams({ hue: 0.72, zoom: 1 }), true)`);
+    for (const [nome, janela] of [['desk', desk], ['projection', stage]] as const)
+      await waitFor(async () => (await daLoja<boolean>(janela, `s.preset === 'waves' && s.params.hue === 0.72`)) || undefined, 10_000, `the other look in the ${nome}`);
+    await botao.click();
+    for (const [nome, janela] of [['desk', desk], ['projection', stage]] as const)
+      await waitFor(
+        async () => (await daLoja<boolean>(janela, `s.preset === 'kaleidoscope' && s.params.hue === 0.31 && s.params.zoom === 1.7`)) || undefined,
+        10_000,
+        `the scene back in the ${nome}`,
+      );
+    d = await waitFor(async () => {
+      const x = await documento();
+      return x.comando?.nome === 'cena' && x.comandoFeito === x.comando.id ? x : undefined;
+    }, 10_000, 'the load reported');
+    expect(d.comando.valor).toBe(cena.id);
+    expect(d.cenaAtiva).toBe(cena.id);
+    await expect.poll(() => botao.getAttribute('data-estado')).toBeNull();
+  });
+
   it('shows "falhou" on a scene the desk does not have, once the deadline passes', async () => {
     // the phone still lists a scene the desk no longer has
     await phone.route('**/api/remote-state', async (route) => {

@@ -1,7 +1,7 @@
 // A phone for end-to-end tests: Debian's Chromium with mobile emulation (a 390 × 844 screen,
 // touch, a phone's user agent), and helpers to read the real program's windows.
 import { execFileSync } from 'node:child_process';
-import { get as httpGet, request as httpRequest } from 'node:http';
+import { request as httpRequest } from 'node:http';
 import type { BrowserContextOptions } from 'playwright-core';
 import { waitFor, x11Windows, type CdpPage, type Program } from './programa';
 
@@ -50,21 +50,7 @@ export function brilho(page: CdpPage): Promise<number> {
 
 /** The remote state document, read on a fresh connection each time (no idle keep-alive to trip on). */
 export function lerDocumento(base: string): Promise<any> {
-  return new Promise((ok, fail) => {
-    const req = httpGet(`${base}/api/remote-state`, { agent: false, headers: { connection: 'close' } }, (res) => {
-      let texto = '';
-      res.setEncoding('utf8');
-      res.on('data', (c) => (texto += c));
-      res.on('end', () => {
-        try {
-          ok(JSON.parse(texto));
-        } catch (e) {
-          fail(e);
-        }
-      });
-    });
-    req.on('error', fail);
-  });
+  return encaminhar(base, 'GET', {}, null);
 }
 
 /**

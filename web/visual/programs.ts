@@ -2,6 +2,7 @@
 // ./effects, picked up by the glob below), compiled on first use and cached per renderer.
 import { isPresetId } from './catalog';
 import preamble from './effects/preamble.glsl?raw';
+import { paletteForm } from './paletteForms';
 
 const effectFiles = import.meta.glob('./effects/*.glsl', { query: '?raw', import: 'default', eager: true }) as Record<
   string,
@@ -38,6 +39,10 @@ export const UNIFORM_NAMES = [
   'uSaturation',
   'uContrast',
   'uExposure',
+  'uPalPhase',
+  'uPalAdd',
+  'uPalForm',
+  'uPalStops',
 ] as const;
 export type UniformName = (typeof UNIFORM_NAMES)[number];
 
@@ -143,7 +148,7 @@ export class PresetPrograms {
   }
 }
 
-/** Values of the 19 uniforms for one draw. */
+/** Values of the 19 uniforms for one draw (the palette's four follow from uColorMode). */
 export interface UniformValues {
   uTime: number;
   uResolution: [number, number];
@@ -187,4 +192,9 @@ export function applyUniforms(gl: WebGLRenderingContext, p: EffectProgram, v: Un
   gl.uniform1f(u.uSaturation, v.uSaturation);
   gl.uniform1f(u.uContrast, v.uContrast);
   gl.uniform1f(u.uExposure, v.uExposure);
+  const pal = paletteForm(v.uColorMode);
+  gl.uniform3fv(u.uPalPhase, pal.phase);
+  gl.uniform3fv(u.uPalAdd, pal.add);
+  gl.uniform2fv(u.uPalForm, pal.form);
+  gl.uniform3fv(u.uPalStops, pal.stops);
 }

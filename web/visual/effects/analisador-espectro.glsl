@@ -13,7 +13,7 @@ float espectroNivel(float idx, float n, float time) {
   float wM = exp(-((f - 0.48) * 3.1) * ((f - 0.48) * 3.1));
   float wT = smoothstep(0.52, 1.0, f);
   float lv = uBass * wB + 1.05 * uMid * wM + 1.15 * uTreble * wT;
-  lv *= 0.55 + 0.70 * vnoise(vec2(1.7 * idx, 2.2 * time));
+  lv *= 0.55 + 0.70 * vnoiseLoopY(vec2(1.7 * idx, 2.2 * time), 256.0);
   return clamp(lv * uReactivity * (0.75 + 0.7 * uIntensity), 0.0, 1.0);
 }
 
@@ -50,7 +50,7 @@ vec3 effect(vec2 uv) {
       float fy = fract(yy * rows);
       float h = (cel + 0.5) / rows;
       float led = smoothstep(0.44, 0.33, abs(cx - 0.5)) * smoothstep(0.44, 0.30, abs(fy - 0.5))
-        * (1.0 - 0.28 * uTreble * uReactivity * hash21(vec2(idx, cel) + floor(22.0 * t)));
+        * (1.0 - 0.28 * uTreble * uReactivity * hash21(vec2(idx, cel) + timeSeed(t, 22.0)));
       vec3 colour = palette(0.06 + 0.30 * h);
       float lit = clamp(level * rows - cel, 0.0, 1.0);
       float pk = abs(peak * rows - cel - 0.5) <= 0.5 ? 1.0 : 0.0;

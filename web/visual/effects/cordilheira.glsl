@@ -99,7 +99,7 @@ vec3 effect(vec2 uv) {
     float snow = smoothstep(0.55, 0.85, n.y) * smoothstep(0.85 * ALT, 1.25 * ALT, y);
     vec3 snowCol = mix(palette(0.5), vec3(0.92, 0.95, 1.0), 0.6);
     vec3 ground = mix(base, snowCol, snow) * (0.09 + 0.95 * diffuse * (0.6 + 0.7 * uIntensity) + 0.22 * fill);
-    ground += snowCol * snow * uTreble * uReactivity * 0.6 * smoothstep(0.7, 1.0, hash21(floor(3.0 * p.xz) + floor(9.0 * t)));
+    ground += snowCol * snow * uTreble * uReactivity * 0.6 * smoothstep(0.7, 1.0, hash21(mod(floor(3.0 * p.xz), 256.0) + timeSeed(t, 9.0)));
     vec3 air = mix(0.45 * sky, 0.7 * sun, sunDot * sunDot * sunDot);
     col = mix(ground, air, 1.0 - exp(-0.011 * dist));
   } else {

@@ -16,26 +16,24 @@ vec3 effect(vec2 uv) {
   p += vec2(sin(0.6 * p.y + 0.3 * t), cos(0.55 * p.x - 0.25 * t)) * 0.9 * uWarp;
   float px = (uZoom / uResolution.y) * dens;
 
+  // The nine neighbouring centres are found once: the nearest picks the pane, then the same
+  // nine give the distance to its border.
   vec2 base = floor(p);
+  vec2 rs[9];
   vec2 m = vec2(8.0);
   vec2 cell = base;
   float best = 1e9;
-  for (int j = -1; j <= 1; j++) {
-    for (int i = -1; i <= 1; i++) {
-      vec2 cc = base + vec2(float(i), float(j));
-      vec2 r = cristalCentre(cc, t) - p;
-      float dd = dot(r, r);
-      if (dd < best) { best = dd; m = r; cell = cc; }
-    }
+  for (int k = 0; k < 9; k++) {
+    vec2 cc = base + vec2(float(k - 3 * (k / 3) - 1), float(k / 3 - 1));
+    vec2 r = cristalCentre(cc, t) - p;
+    rs[k] = r;
+    float dd = dot(r, r);
+    if (dd < best) { best = dd; m = r; cell = cc; }
   }
   float e = 8.0;
-  for (int j = -1; j <= 1; j++) {
-    for (int i = -1; i <= 1; i++) {
-      vec2 cc = base + vec2(float(i), float(j));
-      vec2 r = cristalCentre(cc, t) - p;
-      vec2 dr = r - m;
-      if (dot(dr, dr) > 1e-4) e = min(e, dot(0.5 * (m + r), normalize(dr)));
-    }
+  for (int k = 0; k < 9; k++) {
+    vec2 dr = rs[k] - m;
+    if (dot(dr, dr) > 1e-4) e = min(e, dot(0.5 * (m + rs[k]), normalize(dr)));
   }
 
   float id = hash21(cell + 3.3);
@@ -61,7 +59,7 @@ vec3 effect(vec2 uv) {
   col *= 0.2;
 
   col *= 1.0 - 0.8 * smoothstep(leadW + px, max(leadW - px, 0.0), e) * sharp;
-  if (hash21(cell + 1.7 * floor(6.0 * t)) >= 0.86) {
+  if (hash21(cell + 1.7 * timeSeed(t, 6.0)) >= 0.86) {
     col += palette(id + 0.5 * t) * uTreble * uReactivity * (0.25 + 0.4 * face);
   }
   col *= 1.0 - 0.3 * smoothstep(0.7, 1.7, length(uv));

@@ -11,9 +11,9 @@ vec3 effect(vec2 uv) {
   float hB = sin(6.0 * uv.x + 2.0 * yy + 3.1415);
   float rung = abs(sin(12.0 * uv.x + yy));
 
-  float block = floor(14.0 * uv.y + 3.0 * t);
-  float shift = (hash21(vec2(block, floor(4.0 * t + 2.0 * b))) - 0.5)
-    * step(0.7, hash21(vec2(floor(6.0 * t), block))) * (0.15 + 0.3 * b);
+  float block = mod(floor(14.0 * uv.y + 3.0 * t), 256.0);
+  float shift = (hash21(vec2(block, 0.0) + stepSeed(floor(4.0 * t + 2.0 * b))) - 0.5)
+    * step(0.7, hash21(vec2(0.0, block) + timeSeed(t, 6.0))) * (0.15 + 0.3 * b);
   float xx = uv.x + shift;
 
   float ha = abs(sin(6.0 * xx + 2.0 * yy));
@@ -24,10 +24,10 @@ vec3 effect(vec2 uv) {
   vec3 col = palette(0.5 * uv.x + 0.2 * t) * (0.10 + 0.08 * (1.0 - min(abs(hA), abs(hB))))
     + palette(0.5 * uv.x + 0.2 * t + 0.3 * b) * dna * 1.4;
 
-  vec2 cell = floor(uv * vec2(20.0, 10.0) + t);
+  vec2 cell = mod(floor(uv * vec2(20.0, 10.0) + t), 1024.0);
   vec2 gp = fract(uv * vec2(20.0, 10.0) + t) - 0.5;
   col += palette(t + uv.y) * step(0.90, hash21(cell)) * smoothstep(0.12, 0.0, length(gp)) * (0.6 + treb);
-  col += palette(t) * (hash21(200.0 * uv + t) - 0.5) * treb * 0.25;
+  col += palette(t) * (hash21(200.0 * uv + mod(t, 64.0)) - 0.5) * treb * 0.25;
 
   col *= 0.88 + 0.12 * sin(uv.y * uResolution.y * 1.2);
   col *= 0.8 + 0.5 * uIntensity;

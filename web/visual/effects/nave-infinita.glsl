@@ -78,7 +78,7 @@ vec3 effect(vec2 uv) {
 
   col += light * beams * (0.9 + 2.2 * beat()) * (0.6 + uIntensity);
   col = mix(col, 0.18 * light, 1.0 - exp(-0.085 * dist));
-  col += vec3(0.9, 0.92, 1.0) * smoothstep(0.985, 1.0, hash21(floor(300.0 * uv) + floor(20.0 * t)))
+  col += vec3(0.9, 0.92, 1.0) * smoothstep(0.985, 1.0, hash21(floor(300.0 * uv) + timeSeed(t, 20.0)))
     * uTreble * uReactivity * 0.5;
   return col / (1.0 + 0.42 * col);
 }

@@ -64,7 +64,7 @@ vec3 effect(vec2 uv) {
   float level = 0.22 * uBass * uReactivity;
   float trigger = smoothstep(0.004, 0.0, abs(uv.y - level)) * step(0.5, fract(26.0 * uv.x));
   col += phosphor * trigger * (0.20 + 0.55 * b) * face;
-  col += phosphor * (hash21(floor(260.0 * uv) + 17.0 * floor(26.0 * t)) - 0.5) * uTreble * 0.30 * uReactivity * face;
+  col += phosphor * (hash21(floor(260.0 * uv) + 17.0 * timeSeed(t, 26.0)) - 0.5) * uTreble * 0.30 * uReactivity * face;
   col += vec3(0.16, 0.17, 0.19) * bezel * (0.35 + 0.2 * uIntensity);
 
   col *= 0.86 + 0.14 * sin(1.4 * uv.y * uResolution.y);

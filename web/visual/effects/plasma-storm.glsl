@@ -49,7 +49,7 @@ vec3 effect(vec2 uv) {
 
   float count = 2.0 + floor(2.0 * uComplexity);
   float energy = clamp(ENERGIA_MINIMA + (0.65 * uBass + 0.35 * uTreble) * uReactivity * 2.0, 0.0, 1.0);
-  float crackle = ((vnoise(vec2(17.0 * uv.y, 19.0 * t)) - 0.5) + 0.5 * (vnoise(vec2(44.0 * uv.y, 31.0 * t)) - 0.5))
+  float crackle = ((vnoiseLoopY(vec2(17.0 * uv.y, 19.0 * t), 256.0) - 0.5) + 0.5 * (vnoiseLoopY(vec2(44.0 * uv.y, 31.0 * t), 256.0) - 0.5))
     * uTreble * 0.30 * uReactivity;
 
   float total = 0.0;
@@ -59,15 +59,21 @@ vec3 effect(vec2 uv) {
     float phase = TAXA_BASE * t + 0.41 * i;
     float cell = floor(phase);
     float life = phase - cell;
+    // The discharge's seeds stay small however long the show: its hashes take the cell wrapped
+    // at 241, its channel's shape the cell wrapped at 61 and a clock that restarts with it
+    // (equal to t for the first 61 cells), so the sequence repeats only after 14701 cells.
+    float shape = mod(cell, 61.0);
+    float tb = (shape + life - 0.41 * i) / TAXA_BASE;
+    cell = mod(cell, 241.0);
     float fires = step(1.0 - 0.95 * energy, hash21(vec2(cell, 7.3 * i)));
     float flash = fires * exp(-DECAIMENTO * life);
     if (flash < 0.004) continue;
     float x0 = (hash21(vec2(1.7 * cell, i)) - 0.5) * 2.2;
-    float cx = x0 + canal(uv.y, 3.1 * cell + 13.7 * i, 4.0, t) + crackle;
+    float cx = x0 + canal(uv.y, 3.1 * shape + 13.7 * i, 4.0, tb) + crackle;
     float d = abs(uv.x - cx);
     float yb = (hash21(vec2(cell, i + 5.0)) - 0.5) * 1.6;
     float band = smoothstep(BIFURCA_ALTURA, 0.0, abs(uv.y - yb));
-    float pg = cx + 0.45 * canal(2.5 * uv.y, 3.1 * cell + 13.7 * i + 91.0, 3.0, t);
+    float pg = cx + 0.45 * canal(2.5 * uv.y, 3.1 * shape + 13.7 * i + 91.0, 3.0, tb);
     float dg = mix(9.0, abs(uv.x - pg), band);
     float light = NUCLEO / (NUCLEO + d * d) + 0.30 * HALO / (HALO + d)
       + 0.55 * band * (NUCLEO / (NUCLEO + dg * dg) + 0.30 * HALO / (HALO + dg));

@@ -43,27 +43,23 @@ vec3 colorGrade(vec3 c) {
   return c;
 }
 
-vec3 ramp5(float t, vec3 c1, vec3 c2, vec3 c3, vec3 c4, vec3 c5) {
-  if (t < 0.25) return mix(c1, c2, 4.0 * t);
-  if (t < 0.5) return mix(c2, c3, 4.0 * (t - 0.25));
-  if (t < 0.75) return mix(c3, c4, 4.0 * (t - 0.5));
-  return mix(c4, c5, 4.0 * (t - 0.75));
-}
+// The colour mode's palette, looked up on the CPU once a frame (paletteForms.ts): a cosine wave
+// 0.5 + 0.5 cos(6.2831 (scale t + phase) + add), or a ramp through five evenly spaced stops.
+// Both are computed and one is selected: cheaper than branching on the mode, which software GL
+// runs through in full on every call.
+uniform vec3 uPalPhase;
+uniform vec3 uPalAdd;
+uniform vec2 uPalForm; // x: the wave's scale; y: 1 for a ramp
+uniform vec3 uPalStops[5];
 
 vec3 palette(float t) {
   t = fract(t + uHue);
-  if (uColorMode == 0) return 0.5 + 0.5 * cos(6.2831 * (t + vec3(0.0, 0.33, 0.67)));
-  if (uColorMode == 1) return ramp5(t, vec3(0.0), vec3(0.48, 0.0, 0.0), vec3(1.0, 0.27, 0.0), vec3(1.0, 0.84, 0.0), vec3(1.0));
-  if (uColorMode == 2) return ramp5(t, vec3(0.0, 0.1, 0.2), vec3(0.0, 0.4, 0.8), vec3(0.0, 0.8, 1.0), vec3(0.68, 0.96, 1.0), vec3(1.0));
-  if (uColorMode == 3) return 0.5 + 0.5 * cos(6.2831 * (1.3 * t + vec3(0.0, 0.2, 0.5)) + vec3(0.0, 0.6, 1.0));
-  if (uColorMode == 5) return ramp5(t, vec3(0.05, 0.0, 0.15), vec3(0.6, 0.0, 0.8), vec3(1.0, 0.0, 0.85), vec3(0.0, 0.9, 1.0), vec3(1.0, 0.95, 1.0));
-  if (uColorMode == 6) return 0.5 + 0.5 * cos(6.2831 * (t + vec3(0.9, 0.55, 0.15)));
-  if (uColorMode == 7) return ramp5(t, vec3(0.1, 0.0, 0.3), vec3(0.3, 0.0, 0.7), vec3(0.9, 0.1, 0.3), vec3(1.0, 0.75, 0.0), vec3(1.0));
-  if (uColorMode == 8) return ramp5(t, vec3(0.0, 0.05, 0.0), vec3(0.0, 0.3, 0.05), vec3(0.4, 0.9, 0.0), vec3(0.9, 1.0, 0.2), vec3(1.0));
-  if (uColorMode == 9) return ramp5(t, vec3(0.1, 0.0, 0.2), vec3(0.8, 0.1, 0.3), vec3(1.0, 0.4, 0.1), vec3(1.0, 0.8, 0.3), vec3(1.0, 0.95, 0.85));
-  if (uColorMode == 10) return ramp5(t, vec3(0.0, 0.08, 0.15), vec3(0.1, 0.35, 0.6), vec3(0.5, 0.8, 1.0), vec3(0.85, 0.95, 1.0), vec3(1.0));
-  // mono, and any index without a palette of its own
-  return vec3(0.5 + 0.5 * cos(6.2831 * t));
+  vec3 wave = 0.5 + 0.5 * cos(6.2831 * (uPalForm.x * t + uPalPhase) + uPalAdd);
+  float s = 4.0 * t;
+  vec3 lo = s < 1.0 ? uPalStops[0] : s < 2.0 ? uPalStops[1] : s < 3.0 ? uPalStops[2] : uPalStops[3];
+  vec3 hi = s < 1.0 ? uPalStops[1] : s < 2.0 ? uPalStops[2] : s < 3.0 ? uPalStops[3] : uPalStops[4];
+  vec3 ramp = mix(lo, hi, s - min(floor(s), 3.0));
+  return uPalForm.y > 0.5 ? ramp : wave;
 }
 
 // rot(a) * p = (cos a x + sin a y, -sin a x + cos a y)
@@ -79,6 +75,20 @@ float hash21(vec2 p) {
   return fract(p.x * p.y);
 }
 
+// hash21 keeps its fractional bits only while its input stays within about a thousand. Seeds
+// that grow with show time (floor(rate * t), a scrolling row) turn grain into stripes and then
+// into a flat colour after minutes or hours, so time reaches the hashes through these helpers.
+
+// A step count (an integer-valued float such as floor(rate * t)) as a small hash offset: its
+// residues mod 61 and 53 run 3233 steps before the pair repeats, and neither passes 60.
+vec2 stepSeed(float s) {
+  return vec2(mod(s, 61.0), mod(s, 53.0));
+}
+
+vec2 timeSeed(float t, float rate) {
+  return stepSeed(floor(rate * t));
+}
+
 float vnoise(vec2 p) {
   vec2 i = floor(p);
   vec2 f = fract(p);
@@ -87,6 +97,21 @@ float vnoise(vec2 p) {
   float b = hash21(i + vec2(1.0, 0.0));
   float c = hash21(i + vec2(0.0, 1.0));
   float d = hash21(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+}
+
+// vnoise whose lattice repeats every `period` rows along y, for noise scrolled along y by time:
+// the same picture as vnoise while y < period, and continuous across the wrap.
+float vnoiseLoopY(vec2 p, float period) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  float y0 = mod(i.y, period);
+  float y1 = mod(i.y + 1.0, period);
+  float a = hash21(vec2(i.x, y0));
+  float b = hash21(vec2(i.x + 1.0, y0));
+  float c = hash21(vec2(i.x, y1));
+  float d = hash21(vec2(i.x + 1.0, y1));
   return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
 }
 

@@ -27,21 +27,21 @@ vec3 effect(vec2 uv) {
   uv *= 1.0 + 0.20 * uWarp * dot(uv, uv);
   if (uKaleido > 1.5) uv = kaleidoFold(uv, uKaleido);
 
-  float jolt = (hash21(vec2(floor(3.0 * t), 7.0)) - 0.5) * (0.12 + 0.85 * b);
+  float jolt = (hash21(vec2(0.0, 7.0) + timeSeed(t, 3.0)) - 0.5) * (0.12 + 0.85 * b);
   float y = fract((uv.y + 0.55 + 0.22 * t + jolt) / 1.10);
 
   float line = floor(240.0 * y);
-  float jitter = (vnoise(vec2(0.7 * line, 6.0 * t)) - 0.5) * (0.015 + 0.16 * uMid * uReactivity);
+  float jitter = (vnoiseLoopY(vec2(0.7 * line, 6.0 * t), 256.0) - 0.5) * (0.015 + 0.16 * uMid * uReactivity);
   float tear = smoothstep(0.035 + 0.09 * uBass * uReactivity, 0.0, abs(y - fract(0.37 * t)));
-  jitter += tear * (hash21(vec2(floor(9.0 * t), 1.0)) - 0.5) * 0.45;
+  jitter += tear * (hash21(vec2(0.0, 1.0) + timeSeed(t, 9.0)) - 0.5) * 0.45;
   float x = (uv.x + jitter + 0.90) / 1.80;
 
   float cs = 0.003 + 0.020 * uMid * uReactivity;
   vec3 col = vec3(sinalCarta(vec2(x + cs, y)).r, sinalCarta(vec2(x, y)).g, sinalCarta(vec2(x - cs, y)).b);
 
-  float n = hash21(floor(vec2(420.0 * uv.x, 250.0 * uv.y)) + 13.0 * floor(26.0 * t));
+  float n = hash21(floor(vec2(420.0 * uv.x, 250.0 * uv.y)) + 13.0 * timeSeed(t, 26.0));
   float loss = clamp(1.25 * uTreble * uReactivity, 0.0, 1.0);
-  float bandLoss = step(0.70, vnoise(vec2(y * (14.0 + 34.0 * uComplexity), 2.4 * t))) * loss;
+  float bandLoss = step(0.70, vnoiseLoopY(vec2(y * (14.0 + 34.0 * uComplexity), 2.4 * t), 256.0)) * loss;
   col = mix(col, vec3(0.85 * n), clamp(0.40 * loss + 0.65 * bandLoss, 0.0, 0.92));
 
   float seam = smoothstep(0.045, 0.0, min(y, 1.0 - y));
@@ -51,7 +51,7 @@ vec3 effect(vec2 uv) {
 
   col *= 0.80 + 0.20 * sin(1.5 * uv.y * uResolution.y);
   col += 0.045 * sin(0.8 * uv.x * uResolution.x + 18.0 * t) * uMid * uReactivity;
-  if (hash21(760.0 * uv + floor(60.0 * t)) >= 0.988 - 0.04 * uTreble * uReactivity) {
+  if (hash21(760.0 * uv + timeSeed(t, 60.0)) >= 0.988 - 0.04 * uTreble * uReactivity) {
     col += vec3(0.7) * uTreble * uReactivity * 0.45;
   }
 

@@ -1,0 +1,45 @@
+// The colour modes' palettes as the effect programs take them: looked up here once a frame and
+// handed over as uniforms, so `palette()` in the shaders is a few operations instead of a chain
+// of branches on the mode (which software GL runs through in full on every call).
+// Each mode is a cosine wave, 0.5 + 0.5 cos(6.2831 (scale t + phase) + add), or a ramp through
+// five evenly spaced stops.
+
+export interface PaletteForm {
+  /** Uniform values: uPalPhase, uPalAdd (vec3), uPalForm (x: wave scale, y: 1 for a ramp), uPalStops (5 × vec3). */
+  phase: Float32Array;
+  add: Float32Array;
+  form: Float32Array;
+  stops: Float32Array;
+}
+
+type V3 = [number, number, number];
+
+function wave(scale: number, phase: V3, add: V3 = [0, 0, 0]): PaletteForm {
+  return { phase: new Float32Array(phase), add: new Float32Array(add), form: new Float32Array([scale, 0]), stops: new Float32Array(15) };
+}
+
+function ramp(...stops: V3[]): PaletteForm {
+  return { phase: new Float32Array(3), add: new Float32Array(3), form: new Float32Array([1, 1]), stops: new Float32Array(stops.flat()) };
+}
+
+/** Mono, and the form of any index without a palette of its own. */
+export const MONO_FORM: PaletteForm = wave(1, [0, 0, 0]);
+
+/** Palette forms by colour-mode index (see COLOR_PALETTES). */
+export const PALETTE_FORMS: readonly PaletteForm[] = [
+  wave(1, [0, 0.33, 0.67]),
+  ramp([0, 0, 0], [0.48, 0, 0], [1, 0.27, 0], [1, 0.84, 0], [1, 1, 1]),
+  ramp([0, 0.1, 0.2], [0, 0.4, 0.8], [0, 0.8, 1], [0.68, 0.96, 1], [1, 1, 1]),
+  wave(1.3, [0, 0.2, 0.5], [0, 0.6, 1]),
+  MONO_FORM,
+  ramp([0.05, 0, 0.15], [0.6, 0, 0.8], [1, 0, 0.85], [0, 0.9, 1], [1, 0.95, 1]),
+  wave(1, [0.9, 0.55, 0.15]),
+  ramp([0.1, 0, 0.3], [0.3, 0, 0.7], [0.9, 0.1, 0.3], [1, 0.75, 0], [1, 1, 1]),
+  ramp([0, 0.05, 0], [0, 0.3, 0.05], [0.4, 0.9, 0], [0.9, 1, 0.2], [1, 1, 1]),
+  ramp([0.1, 0, 0.2], [0.8, 0.1, 0.3], [1, 0.4, 0.1], [1, 0.8, 0.3], [1, 0.95, 0.85]),
+  ramp([0, 0.08, 0.15], [0.1, 0.35, 0.6], [0.5, 0.8, 1], [0.85, 0.95, 1], [1, 1, 1]),
+];
+
+export function paletteForm(mode: number): PaletteForm {
+  return PALETTE_FORMS[mode] ?? MONO_FORM;
+}
