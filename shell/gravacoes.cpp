@@ -6,6 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +53,27 @@ bool gravar_em(int fd, std::string_view dados, std::uint64_t posicao) {
 template <typename T>
 Resultado<T> erro_do_sistema() {
     return Resultado<T>::erro(texto_do_sistema(errno));
+}
+
+// Takes between their opening and their end (the commands run on several threads).
+struct TakesAbertos {
+    std::mutex trava;
+    std::set<std::pair<std::filesystem::path, std::string>> takes;
+};
+
+TakesAbertos& abertos() {
+    static TakesAbertos a;
+    return a;
+}
+
+void lembrar(const std::filesystem::path& pasta, const std::string& nome) {
+    std::lock_guard l(abertos().trava);
+    abertos().takes.emplace(pasta, nome);
+}
+
+void esquecer(const std::filesystem::path& pasta, const std::string& nome) {
+    std::lock_guard l(abertos().trava);
+    abertos().takes.erase({pasta, nome});
 }
 
 }  // namespace
@@ -161,6 +186,7 @@ Resposta cmd_gravacao_abrir(JanelaShell& janelas, std::string_view nome) {
     return em_downloads(janelas, nome, [](const std::filesystem::path& pasta, const std::string& arquivo) {
         Resultado<std::uint64_t> r = gravacao_abrir(pasta, arquivo);
         if (!r.ok()) return Resposta::falha(r.texto_erro());
+        lembrar(pasta, arquivo);
         return Resposta::sucesso(parte(pasta, arquivo).string());
     });
 }
@@ -179,14 +205,39 @@ Resposta cmd_gravacao_concluir(JanelaShell& janelas, std::string_view nome, std:
     std::optional<std::string> destino = nome_de_gravacao(final);
     if (!destino) return Resposta::falha("nome de arquivo inválido");
     return em_downloads(janelas, nome, [&](const std::filesystem::path& pasta, const std::string& arquivo) {
-        return responder(gravacao_concluir(pasta, arquivo, *destino));
+        Resultado<std::filesystem::path> r = gravacao_concluir(pasta, arquivo, *destino);
+        if (r.ok()) esquecer(pasta, arquivo);
+        return responder(r);
     });
 }
 
 Resposta cmd_gravacao_descartar(JanelaShell& janelas, std::string_view nome) {
     return em_downloads(janelas, nome, [](const std::filesystem::path& pasta, const std::string& arquivo) {
+        esquecer(pasta, arquivo);
         return responder(gravacao_descartar(pasta, arquivo));
     });
+}
+
+std::vector<std::filesystem::path> concluir_gravacoes_abertas() {
+    std::set<std::pair<std::filesystem::path, std::string>> takes;
+    {
+        std::lock_guard l(abertos().trava);
+        takes.swap(abertos().takes);
+    }
+    std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&agora, &local);
+    char hora[16];
+    std::strftime(hora, sizeof hora, "%H:%M:%S", &local);
+    const std::string final = std::string("Gravação ") + hora + std::string(k_webm);
+    std::vector<std::filesystem::path> escritos;
+    for (const auto& [pasta, nome] : takes) {
+        std::error_code erro;
+        if (!std::filesystem::exists(parte(pasta, nome), erro)) continue;
+        Resultado<std::filesystem::path> r = gravacao_concluir(pasta, nome, final);
+        if (r.ok()) escritos.push_back(r.valor());
+    }
+    return escritos;
 }
 
 }  // namespace shell

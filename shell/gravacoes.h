@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -30,6 +31,12 @@ Resultado<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, c
 Resultado<std::filesystem::path> gravacao_concluir(const std::filesystem::path& pasta, const std::string& nome,
                                                    const std::string& final);
 Resultado<bool> gravacao_descartar(const std::filesystem::path& pasta, const std::string& nome);
+
+// Takes opened by the commands and not yet concluded or discarded (the desk closed, or the
+// program quit, in the middle of one): each is given its final name, "Gravação HH:MM:SS.webm"
+// at the present local time, so it sits among the other takes. Called once the pages are gone;
+// answers the paths written.
+std::vector<std::filesystem::path> concluir_gravacoes_abertas();
 
 // The commands: abrir {nome}, anexar {nome, dados}, escrever {nome, posicao, dados},
 // concluir {nome, final}, descartar {nome}.

@@ -4,6 +4,7 @@
 #include "comandos_palco.h"
 #include "comandos_shell.h"
 #include "estado.h"
+#include "gravacoes.h"
 #include "linha_de_comando.h"
 #include "midi/comandos_midi.h"
 #include "midi/fonte_rtmidi.h"
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
     // a command that asked the GUI thread for window work just before is answered by these
     // events (with the refusal), so the wait ends
     while (!QThreadPool::globalInstance()->waitForDone(20)) QCoreApplication::processEvents();
+    // a take the desk left running (closed mid-take) keeps what reached the disk, under a take's name
+    for (const auto& caminho : shell::concluir_gravacoes_abertas())
+        std::cerr << "[gravar] gravação interrompida guardada em " << caminho.string() << std::endl;
     estado.palco.reset();  // the server stops before the windows it emits to
     estado.midi.reset();
     janelas.reset();

@@ -177,7 +177,7 @@ async function camerasNuas(url: string): Promise<{ primeiro: number[]; taxa: num
   }
   // the uncapped rate of the same link over 5 s
   const taxa = await p.evaluate(async () => {
-    const { s, a, z }: { s: MediaStream; a: RTCPeerConnection; z: RTCPeerConnection } = await (window as any).ligarParLocal();
+    const { s: _s, a, z: _z }: { s: MediaStream; a: RTCPeerConnection; z: RTCPeerConnection } = await (window as any).ligarParLocal();
     await new Promise((r) => setTimeout(r, 3000));
     const bytes = async () => {
       let n = 0;

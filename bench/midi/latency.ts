@@ -62,7 +62,7 @@ async function main() {
       const t = sendOf(value, at);
       return t === undefined ? [] : [at - t];
     });
-    const byIndex = new Map(sent.map(([, i, v, us]) => [i, us / 1000]));
+    const byIndex = new Map(sent.map(([, i, , us]) => [i, us / 1000]));
     const peer = echo.flatMap(([, , us]) => {
       // echoes carry no value: take the latest send before each
       let best: number | undefined;

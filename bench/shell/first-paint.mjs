@@ -5,7 +5,7 @@
 //
 //   node bench/shell/first-paint.mjs [runs]        (inside scripts/test-env.sh)
 //   node bench/shell/first-paint.mjs --once        (one start, for hyperfine)
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
 import { createServer } from 'node:net';
@@ -31,7 +31,9 @@ async function pageTarget(port, suffix, deadline) {
       const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
       const t = list.find((x) => x.type === 'page' && x.url.endsWith(suffix));
       if (t) return t;
-    } catch {}
+    } catch {
+      // the program is still starting its DevTools endpoint
+    }
     await sleep(20);
   }
   throw new Error('no page ' + suffix);
@@ -46,7 +48,10 @@ async function firstPaintEpoch(target, deadline) {
       const me = ++id;
       ws.on('message', function on(d) {
         const m = JSON.parse(d);
-        if (m.id === me) (ws.off('message', on), ok(m.result?.result?.value));
+        if (m.id === me) {
+          ws.off('message', on);
+          ok(m.result?.result?.value);
+        }
       });
       ws.send(JSON.stringify({ id: me, method: 'Runtime.evaluate', params: { expression, returnByValue: true } }));
     });
@@ -71,7 +76,9 @@ function treeRssKiB(pid) {
       const ppid = Number(readFileSync(`/proc/${d}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
       if (!children.has(ppid)) children.set(ppid, []);
       children.get(ppid).push(Number(d));
-    } catch {}
+    } catch {
+      // the process ended while being read
+    }
   }
   let total = 0;
   const stack = [pid];
@@ -80,7 +87,9 @@ function treeRssKiB(pid) {
     try {
       const m = readFileSync(`/proc/${p}/status`, 'utf8').match(/VmRSS:\s+(\d+)/);
       if (m) total += Number(m[1]);
-    } catch {}
+    } catch {
+      // the process ended while being read
+    }
     stack.push(...(children.get(p) ?? []));
   }
   return total;

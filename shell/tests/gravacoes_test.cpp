@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 namespace shell {
 namespace {
 
@@ -73,6 +76,28 @@ TEST_F(Gravacoes, RefusalsWriteNothing) {
         EXPECT_EQ(c.resposta.erro(), c.erro);
     }
     EXPECT_TRUE(arquivos().empty());
+}
+
+TEST_F(Gravacoes, TakesLeftOpenAtTheEndGetATakesName) {
+    (void)concluir_gravacoes_abertas();  // none left by earlier tests in this process
+    ASSERT_TRUE(cmd_gravacao_abrir(janelas, "aberta.webm").ok());
+    ASSERT_TRUE(cmd_gravacao_anexar(janelas, "aberta.webm", "YWJj").ok());
+    ASSERT_TRUE(cmd_gravacao_abrir(janelas, "concluida.webm").ok());
+    ASSERT_TRUE(cmd_gravacao_concluir(janelas, "concluida.webm", "Gravação 1.webm").ok());
+    ASSERT_TRUE(cmd_gravacao_abrir(janelas, "descartada.webm").ok());
+    ASSERT_TRUE(cmd_gravacao_descartar(janelas, "descartada.webm").ok());
+
+    const std::vector<fs::path> escritos = concluir_gravacoes_abertas();
+    ASSERT_EQ(escritos.size(), 1u);
+    EXPECT_EQ(escritos[0].parent_path(), pasta);
+    EXPECT_TRUE(std::regex_match(escritos[0].filename().string(), std::regex("Gravação [0-9]{2}:[0-9]{2}:[0-9]{2}\\.webm")))
+        << escritos[0];
+    EXPECT_EQ(ler(escritos[0]), "abc");
+    // the concluded take stays as it was, the discarded one is not brought back, no ".part" is left
+    std::vector<std::string> esperados{"Gravação 1.webm", escritos[0].filename().string()};
+    std::sort(esperados.begin(), esperados.end());
+    EXPECT_EQ(arquivos(), esperados);
+    EXPECT_TRUE(concluir_gravacoes_abertas().empty());
 }
 
 }  // namespace

@@ -196,15 +196,19 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     await waitFor(() => desk.evaluate((t) => (window as any).__prismotron.getState().recordElapsed > t + 1000, elapsed), 10_000, 'the take going on');
     const recordedSeconds = (await desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed as number)) / 1000;
 
+    const downloads = join(program.home, 'Downloads');
+    const before = new Set(readdirSync(downloads));
     question = await closeAndAsk();
     await run('wmctrl', ['-i', '-a', question.id]);
     await run('python3', [join(__dirname, '../support/tecla_x11.py'), 'Return']); // answered "yes"
     await waitFor(async () => ((await x11Windows()).length === 0 ? true : undefined), 15_000, 'the desk to close');
-    // the slices written while recording are on disk and play back
-    const downloads = join(program.home, 'Downloads');
-    const [part] = readdirSync(downloads).filter((f) => f.endsWith('.webm.part'));
-    expect(part).toBeDefined();
-    const info = await probe(join(downloads, part));
+    // the program ends with the desk; what the take wrote stays in Downloads under a take's name
+    const line = await program.waitForLine('stderr', /^\[gravar\] gravação interrompida guardada em /, 20_000);
+    const added = readdirSync(downloads).filter((f) => !before.has(f));
+    expect(added).toEqual([expect.stringMatching(/^Gravação \d\d:\d\d:\d\d\.webm$/)]);
+    expect(line.endsWith(join(downloads, added[0]))).toBe(true);
+    expect(readdirSync(downloads).filter((f) => f.endsWith('.part'))).toEqual([]);
+    const info = await probe(join(downloads, added[0]));
     expect(info.streams).toEqual(['audio:opus', expect.stringMatching(/^video:vp[89]$/)]);
     expect(info.lastPacket).toBeGreaterThan(recordedSeconds - 3);
   });

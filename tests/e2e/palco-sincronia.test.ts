@@ -2,11 +2,9 @@
 // clients) in step through the stage server's document.
 import http from 'node:http';
 import { execFile } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { projecaoPequena } from '../support/celular';
 import { Program, waitFor, x11Windows, type CdpPage } from '../support/programa';
 
 let program: Program;
@@ -62,20 +60,11 @@ async function reported(id: string, expected = true): Promise<boolean> {
   }
 }
 
-const runTool = promisify(execFile);
-
-/** The desk and the projection window's own pictures, one beside the other at one height. */
-async function sideBySide(out: string): Promise<void> {
-  const dir = mkdtempSync(join(tmpdir(), 'prismotron-par-'));
-  writeFileSync(join(dir, 'mesa.png'), await desk.screenshot());
-  writeFileSync(join(dir, 'projecao.png'), await stage.screenshot());
-  await runTool('ffmpeg', ['-v', 'error', '-y', '-i', join(dir, 'mesa.png'), '-i', join(dir, 'projecao.png'), '-filter_complex',
-    '[0]scale=-2:720,pad=iw+16:ih:0:0:black[a];[1]scale=-2:720[b];[a][b]hstack', '-frames:v', '1', out]);
-}
+const xprop = promisify(execFile);
 async function projectionFullScreen(): Promise<boolean> {
   const w = (await x11Windows()).find((x) => x.name.includes('projeção'));
   if (!w) return false;
-  const { stdout } = await runTool('xprop', ['-id', w.id, '_NET_WM_STATE']);
+  const { stdout } = await xprop('xprop', ['-id', w.id, '_NET_WM_STATE']);
   return stdout.includes('_NET_WM_STATE_FULLSCREEN');
 }
 
@@ -86,8 +75,9 @@ beforeAll(async () => {
   port = Number(m[1]);
   key = m[2];
   desk = await program.page('/app.html');
-  await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
-  stage = await program.page('/stage.html');
+  // nothing here looks at the pictures: a small projection window, output following the window
+  // sizes, so software GL on a loaded machine keeps up with both pages
+  stage = await projecaoPequena(program, desk, `http://127.0.0.1:${port}`, key);
   // the desk has published its snapshot and the projection window follows it
   await until('the desk snapshot', async () => (await serverDoc()).audio !== undefined);
   await until('the projection mirroring', async () => (await store(stage, ['layers'])).layers && (await serverDoc()).version > 1);
@@ -105,11 +95,11 @@ describe('desk, projection window and phones in step', () => {
       const ready = await desk.evaluate(() => document.readyState === 'complete' && !!(window as any).__prismotron).catch(() => false);
       const d = await serverDoc();
       return ready && d.comando?.id === id && d.audio && (d.camadas as any[]).length === 1;
-    }, 45_000);
+    }, 120_000);
     await new Promise((r) => setTimeout(r, 600));
     expect(((await store(desk, ['layers'])).layers as any[]).length).toBe(1);
     expect((await serverDoc()).comandoFeito).not.toBe(id);
-  }, 90_000);
+  }, 180_000);
 
   it('keeps a phone’s hue and the desk’s zoom in all three stores', async () => {
     await run(desk, `st.setParam('zoom', 2.2)`);
@@ -124,9 +114,6 @@ describe('desk, projection window and phones in step', () => {
         return p.hue === 0.13 && p.zoom === 2.2;
       });
     }
-    // PRISMOTRON_DOCS=1 keeps both windows side by side for the README (docs/mesa-e-projecao.webp
-    // is this PNG through `cwebp -q 85`)
-    if (process.env.PRISMOTRON_DOCS) await sideBySide(resolve(__dirname, '../../docs/mesa-e-projecao.png'));
   });
 
   it('stays quiet once in step: a received document is not echoed back', async () => {

@@ -1,6 +1,6 @@
 // The second screen for a desk running in a browser: a window the operator drags to the
 // projector, fed with a live capture of the desk's canvas.
-import { engineHolder } from '../visual/engineHolder';
+import { engineHolder, holdCanvasSize } from '../visual/engineHolder';
 
 export const NOME_DA_JANELA = 'prismotron-output';
 const CAPTURA_FPS = 60;
@@ -76,6 +76,7 @@ function montar(janela: Window): Pick<Saida, 'video' | 'aviso'> {
 function pararCaptura(s: Saida): void {
   s.stream?.getTracks().forEach((t) => t.stop());
   s.stream = null;
+  holdCanvasSize('segunda-tela', false);
   s.canvas = null;
 }
 
@@ -91,6 +92,7 @@ function verificar(): void {
   // First time, or the renderer was mounted again: capture the canvas that draws now.
   pararCaptura(s);
   s.canvas = canvas;
+  holdCanvasSize('segunda-tela', true);
   s.stream = canvas.captureStream(CAPTURA_FPS);
   s.video.srcObject = s.stream;
   s.video

@@ -53,6 +53,8 @@ export interface DeskState extends MidiState {
   keystone: Keystone;
   keystoneEnabled: boolean;
   renderRes: string;
+  /** The renderer lowers its drawing scale when frames run late (the output size stays the ceiling). */
+  resolucaoAdaptativa: boolean;
   layers: Layer[];
   audioStarted: boolean;
   audioSource: string;
@@ -110,6 +112,7 @@ export interface DeskActions extends MidiActions, Omit<SceneSlice, 'scenesNotSto
   resetKeystone(): void;
   setKeystoneEnabled(b: boolean): void;
   setRenderRes(id: string): void;
+  setResolucaoAdaptativa(b: boolean): void;
   addLayer(preset?: string): void;
   addMediaLayer(kind: 'image' | 'video', url: string, name: string, width: number, height: number, animated?: boolean): void;
   addCameraLayer(): void;
@@ -174,6 +177,7 @@ export function initialDeskState(): DeskState {
     keystone: { tl: [0, 0], tr: [1, 0], bl: [0, 1], br: [1, 1] },
     keystoneEnabled: false,
     renderRes: '1080',
+    resolucaoAdaptativa: true,
     layers: [makeLayer(DEFAULT_PRESET)],
     audioStarted: false,
     audioSource: 'mic',
@@ -254,6 +258,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   resetKeystone: () => set({ keystone: { tl: [0, 0], tr: [1, 0], bl: [0, 1], br: [1, 1] } }),
   setKeystoneEnabled: (b) => set({ keystoneEnabled: b }),
   setRenderRes: (id) => set({ renderRes: id }),
+  setResolucaoAdaptativa: (b) => set({ resolucaoAdaptativa: b }),
 
   addLayer: (preset) =>
     set((s) => {
@@ -390,7 +395,6 @@ export function loadSavedShows(): void {
 persistScenes(useStore);
 
 declare global {
-  // eslint-disable-next-line no-var
   var __prismotron: typeof useStore | undefined;
 }
 globalThis.__prismotron = useStore;

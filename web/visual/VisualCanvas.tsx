@@ -1,11 +1,12 @@
 // Mounts one renderer on a canvas and keeps it in step with the desk store.
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useStore } from '../shared/store';
 import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
 import { attachPageCut } from './cut';
 import { engineHolder } from './engineHolder';
 import { KeystoneOverlay } from './KeystoneOverlay';
 import { captionFor, sameCaption } from './captionText';
+import { useRenderStats } from './renderStats';
 import { renderHeightFor } from './sizing';
 import { VisualEngine } from './VisualEngine';
 
@@ -19,6 +20,8 @@ export interface VisualCanvasProps {
 export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCanvasProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const engineRef = useRef<VisualEngine | null>(null);
+  // A lost context that never came back: the next generation is a new canvas and renderer.
+  const [generation, setGeneration] = useState(0);
   // Each audio frame goes to this renderer, the store's level display and the live director.
   useAudioEngine(() => engineRef.current);
 
@@ -34,6 +37,8 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
     }
     engineRef.current = engine;
     engineHolder.set(engine);
+    engine.onContextGiveUp = () => setGeneration((g) => g + 1);
+    engine.onStats = (st) => useRenderStats.setState({ fps: st.fps, scale: st.scale, adaptive: st.adaptive });
 
     const s = useStore.getState();
     engine.setLayers(s.layers);
@@ -42,6 +47,7 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
     engine.setKeystone(s.keystone);
     engine.setKeystoneEnabled(s.keystoneEnabled);
     engine.setRenderHeight(renderHeightFor(s.renderRes));
+    engine.setAdaptive(s.resolucaoAdaptativa);
     // The caption goes to the renderer only when its text or look changes, not per audio tick.
     let caption = captionFor(s);
     engine.setCaption(caption);
@@ -56,6 +62,7 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
       if (next.params !== prev.params) engine.setParams(next.params);
       if (next.analogRack !== prev.analogRack) engine.setAnalogConfig(next.analogRack);
       if (next.renderRes !== prev.renderRes) engine.setRenderHeight(renderHeightFor(next.renderRes));
+      if (next.resolucaoAdaptativa !== prev.resolucaoAdaptativa) engine.setAdaptive(next.resolucaoAdaptativa);
       if (next.keystone !== prev.keystone) engine.setKeystone(next.keystone);
       if (next.keystoneEnabled !== prev.keystoneEnabled) engine.setKeystoneEnabled(next.keystoneEnabled);
     });
@@ -63,10 +70,12 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
     return () => {
       detachCut();
       unsubscribe();
+      engine.onStats = null;
+      engine.onContextGiveUp = null;
       engine.dispose();
       engineRef.current = null;
     };
-  }, []);
+  }, [generation]);
 
   return (
     <div className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'} style={{ position: 'relative', width: '100%', height: '100%' }}>
@@ -81,7 +90,7 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
         }}
       >
         {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
-        <canvas ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
+        <canvas key={generation} ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
         {audioOverlay && <AudioOverlay />}
       </div>
       {/* The corner handles belong to the desk's page, never to the projected picture; they sit

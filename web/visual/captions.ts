@@ -173,7 +173,7 @@ export class CaptionPass {
   private redrawWhenFontArrives(font: string): void {
     const fonts = typeof document !== 'undefined' ? document.fonts : undefined;
     if (!fonts || this.waitingFont === font) return;
-    let ready = true;
+    let ready: boolean;
     try {
       ready = fonts.check(font);
     } catch {
@@ -191,6 +191,13 @@ export class CaptionPass {
       .catch(() => {
         if (this.waitingFont === font) this.waitingFont = null;
       });
+  }
+
+  /** After a lost context came back: everything is made again on the next draw. */
+  restore(): void {
+    this.texture = this.program = this.mappedProgram = null;
+    this.corners = null;
+    this.dirty = true;
   }
 
   dispose(): void {

@@ -64,13 +64,11 @@ export interface CompositeSlot {
 
 const COMPOSITE_UNIFORMS = ['uLayer0', 'uLayer1', 'uLayer2', 'uLayer3', 'uEnabled', 'uOpacity', 'uMode'];
 
-/** The blend stack, drawn through the plain vertex stage or, when mapping, the keystone stage. */
+/** The blend stack, drawn through the plain vertex stage or, when mapping, the keystone stage (built on first mapping). */
 export class CompositePass {
   readonly program: WebGLProgram;
-  readonly mappedProgram: WebGLProgram;
+  private mapped: { program: WebGLProgram; loc: Record<string, WebGLUniformLocation | null>; corners: KeystoneLocations } | null = null;
   private readonly loc: Record<string, WebGLUniformLocation | null> = {};
-  private readonly mappedLoc: Record<string, WebGLUniformLocation | null> = {};
-  private readonly corners: KeystoneLocations;
   // reused every frame
   private readonly enabled = new Float32Array(4);
   private readonly opacity = new Float32Array(4);
@@ -78,12 +76,17 @@ export class CompositePass {
 
   constructor(private readonly gl: WebGLRenderingContext) {
     this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, COMPOSITE_FRAGMENT_SHADER);
-    this.mappedProgram = linkProgram(gl, KEYSTONE_VERTEX_SHADER, COMPOSITE_FRAGMENT_SHADER);
-    for (const n of COMPOSITE_UNIFORMS) {
-      this.loc[n] = gl.getUniformLocation(this.program, n);
-      this.mappedLoc[n] = gl.getUniformLocation(this.mappedProgram, n);
-    }
-    this.corners = keystoneLocations(gl, this.mappedProgram);
+    for (const n of COMPOSITE_UNIFORMS) this.loc[n] = gl.getUniformLocation(this.program, n);
+  }
+
+  private mappedStage() {
+    if (this.mapped) return this.mapped;
+    const gl = this.gl;
+    const program = linkProgram(gl, KEYSTONE_VERTEX_SHADER, COMPOSITE_FRAGMENT_SHADER);
+    const loc: Record<string, WebGLUniformLocation | null> = {};
+    for (const n of COMPOSITE_UNIFORMS) loc[n] = gl.getUniformLocation(program, n);
+    this.mapped = { program, loc, corners: keystoneLocations(gl, program) };
+    return this.mapped;
   }
 
   /**
@@ -92,9 +95,10 @@ export class CompositePass {
    */
   draw(slots: CompositeSlot[], keystone: KeystoneCorners | null = null): void {
     const gl = this.gl;
-    const loc = keystone ? this.mappedLoc : this.loc;
-    gl.useProgram(keystone ? this.mappedProgram : this.program);
-    if (keystone) applyKeystone(gl, this.corners, keystone);
+    const mapped = keystone ? this.mappedStage() : null;
+    const loc = mapped ? mapped.loc : this.loc;
+    gl.useProgram(mapped ? mapped.program : this.program);
+    if (mapped && keystone) applyKeystone(gl, mapped.corners, keystone);
     for (let i = 0; i < 4; i++) {
       gl.activeTexture(gl.TEXTURE0 + i);
       gl.bindTexture(gl.TEXTURE_2D, slots[i].texture);
@@ -111,7 +115,8 @@ export class CompositePass {
 
   dispose(): void {
     this.gl.deleteProgram(this.program);
-    this.gl.deleteProgram(this.mappedProgram);
+    if (this.mapped) this.gl.deleteProgram(this.mapped.program);
+    this.mapped = null;
   }
 }
 

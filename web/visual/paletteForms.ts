@@ -5,21 +5,33 @@
 // five evenly spaced stops.
 
 export interface PaletteForm {
-  /** Uniform values: uPalPhase, uPalAdd (vec3), uPalForm (x: wave scale, y: 1 for a ramp), uPalStops (5 × vec3). */
+  /** Uniform values: uPalPhase, uPalAdd (vec3), uPalForm (x: wave scale, y: 1 for a ramp). */
   phase: Float32Array;
   add: Float32Array;
   form: Float32Array;
-  stops: Float32Array;
+  /** uPalRamp0..4 (vec3): the first stop, then the step to each next stop. */
+  ramp: readonly Float32Array[];
 }
 
 type V3 = [number, number, number];
 
 function wave(scale: number, phase: V3, add: V3 = [0, 0, 0]): PaletteForm {
-  return { phase: new Float32Array(phase), add: new Float32Array(add), form: new Float32Array([scale, 0]), stops: new Float32Array(15) };
+  return {
+    phase: new Float32Array(phase),
+    add: new Float32Array(add),
+    form: new Float32Array([scale, 0]),
+    ramp: [0, 1, 2, 3, 4].map(() => new Float32Array(3)),
+  };
 }
 
 function ramp(...stops: V3[]): PaletteForm {
-  return { phase: new Float32Array(3), add: new Float32Array(3), form: new Float32Array([1, 1]), stops: new Float32Array(stops.flat()) };
+  const steps = stops.map((c, k) => (k === 0 ? c : c.map((v, i) => v - stops[k - 1][i])));
+  return {
+    phase: new Float32Array(3),
+    add: new Float32Array(3),
+    form: new Float32Array([1, 1]),
+    ramp: steps.map((v) => new Float32Array(v)),
+  };
 }
 
 /** Mono, and the form of any index without a palette of its own. */

@@ -42,7 +42,11 @@ export const UNIFORM_NAMES = [
   'uPalPhase',
   'uPalAdd',
   'uPalForm',
-  'uPalStops',
+  'uPalRamp0',
+  'uPalRamp1',
+  'uPalRamp2',
+  'uPalRamp3',
+  'uPalRamp4',
 ] as const;
 export type UniformName = (typeof UNIFORM_NAMES)[number];
 
@@ -96,7 +100,7 @@ export function linkProgram(gl: WebGLRenderingContext, vertexSource: string, fra
   gl.bindAttribLocation(program, 0, 'aPos');
   gl.linkProgram(program);
   const ok = gl.getProgramParameter(program, gl.LINK_STATUS);
-  const log = ok ? '' : gl.getProgramInfoLog(program) ?? '';
+  const log = ok ? '' : (gl.getProgramInfoLog(program) ?? '');
   gl.deleteShader(vs);
   gl.deleteShader(fs);
   if (!ok) {
@@ -123,28 +127,139 @@ export function buildEffectProgram(gl: WebGLRenderingContext, fragmentSource: st
   return { program, uniforms: uniformLocations(gl, program) };
 }
 
-/** Per-renderer cache: each id is compiled once, on first use, and kept until disposal. */
+/** A program whose compile and link were sent to the driver but not yet asked about. */
+interface PendingProgram {
+  program: WebGLProgram;
+  vs: WebGLShader;
+  fs: WebGLShader;
+}
+
+/** Reported once per id and renderer: a failed effect is never compiled again. */
+export type EffectFailureReport = (id: string, message: string) => void;
+
+const reportToConsole: EffectFailureReport = (id, message) => console.error(`[visual] o efeito "${id}" não pôde ser montado e fica sem desenho: ${message}`);
+
+/**
+ * Per-renderer cache: each id is compiled once and kept until disposal. An id that fails (no
+ * such effect, or its text does not compile or link) is reported once and remembered as failed.
+ */
 export class PresetPrograms {
   private readonly programs = new Map<string, EffectProgram>();
-  constructor(private readonly gl: WebGLRenderingContext) {}
+  private readonly failed = new Map<string, string>();
+  private readonly pending = new Map<string, PendingProgram>();
+  /** Lets the driver compile in the background; absent where unsupported. */
+  private readonly parallel: { COMPLETION_STATUS_KHR: number } | null;
 
+  constructor(
+    private readonly gl: WebGLRenderingContext,
+    private readonly report: EffectFailureReport = reportToConsole,
+  ) {
+    this.parallel = gl.getExtension('KHR_parallel_shader_compile') as { COMPLETION_STATUS_KHR: number } | null;
+  }
+
+  /** The program for `id`; throws when it cannot be built (see `tryGet`). */
   get(id: string): EffectProgram {
+    const p = this.tryGet(id);
+    if (!p) throw new Error(`WebGL: no program for effect "${id}": ${this.failed.get(id)}`);
+    return p;
+  }
+
+  /** The program for `id`, or null when it failed (reported on the first failure only). */
+  tryGet(id: string): EffectProgram | null {
     const cached = this.programs.get(id);
     if (cached) return cached;
+    if (this.failed.has(id)) return null;
+    const pending = this.pending.get(id);
+    if (pending) return this.finish(id, pending);
     const source = isPresetId(id) ? effectFragmentSource(id) : null;
-    if (source === null) throw new Error(`WebGL: no program for effect "${id}"`);
-    const built = buildEffectProgram(this.gl, source);
+    if (source === null) return this.fail(id, 'efeito desconhecido');
+    try {
+      const built = buildEffectProgram(this.gl, source);
+      this.programs.set(id, built);
+      return built;
+    } catch (e) {
+      return this.fail(id, e instanceof Error ? e.message : String(e));
+    }
+  }
+
+  /**
+   * Starts building `id` ahead of its first use without waiting for the driver. Returns false
+   * when there was nothing to start (built, failed, already started or unknown).
+   */
+  warm(id: string): boolean {
+    if (this.programs.has(id) || this.failed.has(id) || this.pending.has(id)) return false;
+    const source = isPresetId(id) ? effectFragmentSource(id) : null;
+    if (source === null) return false;
+    const gl = this.gl;
+    const program = gl.createProgram();
+    const vs = gl.createShader(gl.VERTEX_SHADER);
+    const fs = gl.createShader(gl.FRAGMENT_SHADER);
+    if (!program || !vs || !fs) return false;
+    gl.shaderSource(vs, QUAD_VERTEX_SHADER);
+    gl.compileShader(vs);
+    gl.shaderSource(fs, source);
+    gl.compileShader(fs);
+    gl.attachShader(program, vs);
+    gl.attachShader(program, fs);
+    gl.bindAttribLocation(program, 0, 'aPos');
+    gl.linkProgram(program);
+    this.pending.set(id, { program, vs, fs });
+    return true;
+  }
+
+  /** Takes in the started programs the driver has finished; never waits for one that has not. */
+  settle(): void {
+    for (const [id, p] of this.pending) {
+      if (this.parallel && !this.gl.getProgramParameter(p.program, this.parallel.COMPLETION_STATUS_KHR)) continue;
+      this.finish(id, p);
+    }
+  }
+
+  /** Whether some started program is still with the driver. */
+  get warming(): boolean {
+    return this.pending.size > 0;
+  }
+
+  private finish(id: string, p: PendingProgram): EffectProgram | null {
+    const gl = this.gl;
+    this.pending.delete(id);
+    const ok = gl.getProgramParameter(p.program, gl.LINK_STATUS);
+    const log = ok ? '' : (gl.getShaderInfoLog(p.fs) || gl.getProgramInfoLog(p.program) || 'erro de link');
+    gl.deleteShader(p.vs);
+    gl.deleteShader(p.fs);
+    if (!ok) {
+      gl.deleteProgram(p.program);
+      return this.fail(id, log);
+    }
+    const built = { program: p.program, uniforms: uniformLocations(gl, p.program) };
     this.programs.set(id, built);
     return built;
+  }
+
+  private fail(id: string, message: string): null {
+    this.failed.set(id, message);
+    this.report(id, message);
+    return null;
   }
 
   has(id: string): boolean {
     return this.programs.has(id);
   }
 
+  /** Ids that could not be built, with why. */
+  get failures(): ReadonlyMap<string, string> {
+    return this.failed;
+  }
+
   dispose(): void {
     for (const p of this.programs.values()) this.gl.deleteProgram(p.program);
+    for (const p of this.pending.values()) {
+      this.gl.deleteProgram(p.program);
+      this.gl.deleteShader(p.vs);
+      this.gl.deleteShader(p.fs);
+    }
     this.programs.clear();
+    this.pending.clear();
   }
 }
 
@@ -196,5 +311,9 @@ export function applyUniforms(gl: WebGLRenderingContext, p: EffectProgram, v: Un
   gl.uniform3fv(u.uPalPhase, pal.phase);
   gl.uniform3fv(u.uPalAdd, pal.add);
   gl.uniform2fv(u.uPalForm, pal.form);
-  gl.uniform3fv(u.uPalStops, pal.stops);
+  gl.uniform3fv(u.uPalRamp0, pal.ramp[0]);
+  gl.uniform3fv(u.uPalRamp1, pal.ramp[1]);
+  gl.uniform3fv(u.uPalRamp2, pal.ramp[2]);
+  gl.uniform3fv(u.uPalRamp3, pal.ramp[3]);
+  gl.uniform3fv(u.uPalRamp4, pal.ramp[4]);
 }

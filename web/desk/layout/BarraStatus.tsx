@@ -1,5 +1,6 @@
 // The line under the preview: key hints on the left, the show's state on the right.
 import { useStore } from '../../shared/store';
+import { PreviewStatus } from '../PreviewStatus';
 
 export function BarraStatus() {
   const ativas = useStore((s) => s.layers.reduce((n, l) => n + (l.enabled ? 1 : 0), 0));
@@ -24,6 +25,7 @@ export function BarraStatus() {
         <span>{`preset: ${preset}`}</span>
         <span className={audio ? 'barra-ao-vivo' : undefined}>{audio ? '● ao vivo' : '○ parado'}</span>
         {gravando && <span className="barra-rec">● REC</span>}
+        <PreviewStatus />
       </span>
     </div>
   );

@@ -26,6 +26,8 @@ export function ControlsPanel() {
   const keystoneOn = useStore((s) => s.keystoneEnabled);
   const setKeystoneOn = useStore((s) => s.setKeystoneEnabled);
   const current = RENDER_RES_OPTIONS.find((o) => o.id === renderRes);
+  const adaptativa = useStore((s) => s.resolucaoAdaptativa);
+  const setAdaptativa = useStore((s) => s.setResolucaoAdaptativa);
 
   return (
     <Panel id="controles" title="Controles" summary="saída, paleta, keystone — ajuste de antes do show">
@@ -39,6 +41,11 @@ export function ControlsPanel() {
       </div>
       <p className="dica">{current?.hint}</p>
       <p className="dica">A prévia só exibe menor — a 2ª tela e a gravação saem nessa resolução.</p>
+      <label className="chave">
+        <input type="checkbox" role="switch" aria-label="Resolução adaptativa" checked={adaptativa} onChange={(e) => setAdaptativa(e.target.checked)} />
+        Resolução adaptativa
+      </label>
+      <p className="dica">Desenha menor quando os quadros atrasam e volta aos poucos; nunca passa da qualidade escolhida.</p>
 
       <h3>Paleta de cores</h3>
       <div className="paletas">

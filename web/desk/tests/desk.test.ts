@@ -91,7 +91,7 @@ describe('desk page', { timeout: 120_000 }, () => {
     await page.evaluate(`import('/visual/engineHolder.ts').then((m) => m.engineHolder.current.stop())`);
 
     await page.click('.visuais-grade [data-preset="waves"]');
-    let s = await state(page);
+    const s = await state(page);
     expect([s.preset, s.layers[0].preset]).toEqual(['waves', 'waves']);
     expect(await summary(page, 'visuais')).toBe('28 efeitos · no ar: Ondas');
 

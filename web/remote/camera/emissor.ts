@@ -193,7 +193,7 @@ export class EmissorDeCamera {
     if (!this.sessao) return;
     const corpo = JSON.stringify({ camCel: { sessao: null } });
     const url = `/api/remote-state?chave=${encodeURIComponent(chave)}`;
-    let foi = false;
+    let foi: boolean;
     try {
       foi = typeof navigator.sendBeacon === 'function' && navigator.sendBeacon(url, new Blob([corpo], { type: 'application/json' }));
     } catch {

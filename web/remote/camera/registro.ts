@@ -8,9 +8,7 @@ import { useStore } from '../../shared/store';
 import { ReceptorDeCamera } from './receptor';
 
 declare global {
-  // eslint-disable-next-line no-var
   var __receptorDeCamera: ReceptorDeCamera | undefined;
-  // eslint-disable-next-line no-var
   var __cameraDaPagina: (() => boolean) | undefined;
 }
 

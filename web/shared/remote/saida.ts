@@ -1,5 +1,5 @@
 // What the projection window needs beyond the show itself to put on the projector the picture
-// the operator aligned at the desk: the keystone corners and switch, and the caption of the
+// the operator aligned at the desk: the keystone corners and switch, the adaptive-resolution switch, and the caption of the
 // moment. The desk adds these keys to its snapshot; only the projection window applies them
 // (phones ignore them, and a document without them leaves the projection window as it was).
 import { captionFor } from '../../visual/captionText';
@@ -14,6 +14,7 @@ export function saidaDaMesa(s: DeskState): Doc {
   return {
     keystone: s.keystone,
     keystoneEnabled: s.keystoneEnabled,
+    resolucaoAdaptativa: s.resolucaoAdaptativa,
     legenda: c && c.text.trim() ? c : null,
   };
 }
@@ -28,6 +29,7 @@ export function aplicarSaida(doc: Doc, mudou: (k: string) => boolean): void {
     if (k) store.setKeystone(k);
   }
   if (mudou('keystoneEnabled') && typeof doc.keystoneEnabled === 'boolean') store.setKeystoneEnabled(doc.keystoneEnabled);
+  if (mudou('resolucaoAdaptativa') && typeof doc.resolucaoAdaptativa === 'boolean') store.setResolucaoAdaptativa(doc.resolucaoAdaptativa);
   if (!mudou('legenda')) return;
   const c = doc.legenda as Record<string, unknown> | null;
   if (c === null) {

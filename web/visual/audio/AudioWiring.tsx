@@ -1,4 +1,4 @@
-import { useEffect, type CSSProperties } from 'react';
+import { useEffect, useEffectEvent, type CSSProperties } from 'react';
 import { silentLevels, useStore } from '../../shared/store';
 import { getAudioEngine } from './audioEngineHolder';
 import type { AudioLevels } from './levels';
@@ -16,11 +16,13 @@ const SILENT_RENDERER_LEVELS: AudioLevels = { bass: 0, mid: 0, treble: 0, volume
 // Connects the page's audio engine to the canvas's renderer and to the store: levels flow out
 // on every frame; the store's audio fields start, switch and stop the engine.
 export function useAudioEngine(renderer: () => AudioSink | null): void {
+  // the engine's callbacks outlive a render: they reach the canvas through the newest getter
+  const currentRenderer = useEffectEvent(() => renderer());
   useEffect(() => {
     const engine = getAudioEngine();
     engine.setSensitivity(useStore.getState().sensitivity);
     const onLevels = (levels: AudioLevels) => {
-      renderer()?.setAudio(levels);
+      currentRenderer()?.setAudio(levels);
       useStore.getState().setAudioLevels(levels);
       liveAudioFeed.current?.(levels);
     };
@@ -39,7 +41,6 @@ export function useAudioEngine(renderer: () => AudioSink | null): void {
       if (engine.onAudioProgress === onAudioProgress) engine.onAudioProgress = null;
       if (engine.onSourceProblem === onSourceProblem) engine.onSourceProblem = null;
     };
-    // Once per canvas: the renderer getter reads a ref and stays the same.
   }, []);
 
   const sensitivity = useStore((s) => s.sensitivity);
@@ -59,7 +60,7 @@ export function useAudioEngine(renderer: () => AudioSink | null): void {
     void engine.stop();
     const store = useStore.getState();
     store.setAudioLevels(silentLevels());
-    renderer()?.setAudio(SILENT_RENDERER_LEVELS);
+    currentRenderer()?.setAudio(SILENT_RENDERER_LEVELS);
     store.setAudioProgress(0, 0, false);
   }, [started, source, fileUrl, input, output]);
 }

@@ -44,21 +44,25 @@ vec3 colorGrade(vec3 c) {
 }
 
 // The colour mode's palette, looked up on the CPU once a frame (paletteForms.ts): a cosine wave
-// 0.5 + 0.5 cos(6.2831 (scale t + phase) + add), or a ramp through five evenly spaced stops.
-// Both are computed and one is selected: cheaper than branching on the mode, which software GL
-// runs through in full on every call.
+// 0.5 + 0.5 cos(6.2831 (scale t + phase) + add), or a ramp through five evenly spaced stops,
+// given as the first stop and the four steps between stops. Both are computed and one is
+// selected, in plain arithmetic: software GL runs every arm of a branch, a ?: chain or a uniform
+// array access at a high price on every call.
 uniform vec3 uPalPhase;
 uniform vec3 uPalAdd;
 uniform vec2 uPalForm; // x: the wave's scale; y: 1 for a ramp
-uniform vec3 uPalStops[5];
+uniform vec3 uPalRamp0;
+uniform vec3 uPalRamp1;
+uniform vec3 uPalRamp2;
+uniform vec3 uPalRamp3;
+uniform vec3 uPalRamp4;
 
 vec3 palette(float t) {
   t = fract(t + uHue);
   vec3 wave = 0.5 + 0.5 * cos(6.2831 * (uPalForm.x * t + uPalPhase) + uPalAdd);
   float s = 4.0 * t;
-  vec3 lo = s < 1.0 ? uPalStops[0] : s < 2.0 ? uPalStops[1] : s < 3.0 ? uPalStops[2] : uPalStops[3];
-  vec3 hi = s < 1.0 ? uPalStops[1] : s < 2.0 ? uPalStops[2] : s < 3.0 ? uPalStops[3] : uPalStops[4];
-  vec3 ramp = mix(lo, hi, s - min(floor(s), 3.0));
+  vec3 ramp = uPalRamp0 + uPalRamp1 * clamp(s, 0.0, 1.0) + uPalRamp2 * clamp(s - 1.0, 0.0, 1.0)
+    + uPalRamp3 * clamp(s - 2.0, 0.0, 1.0) + uPalRamp4 * clamp(s - 3.0, 0.0, 1.0);
   return uPalForm.y > 0.5 ? ramp : wave;
 }
 

@@ -8,7 +8,7 @@ import { MediaResource, type MediaKind } from './mediaResource';
 const isMedia = (l: Layer): l is Layer & { kind: MediaKind; src: string } => l.kind !== 'shader' && typeof l.src === 'string' && l.src !== '';
 
 export class MediaLayers {
-  private readonly pass: MediaPass;
+  private pass: MediaPass;
   private readonly byId = new Map<string, MediaResource>();
   /** The same resources as a plain list, walked by the frame loop without allocating. */
   private list: MediaResource[] = [];
@@ -37,6 +37,12 @@ export class MediaLayers {
         this.byId.delete(id);
       }
     this.list = [...this.byId.values()];
+  }
+
+  /** After a lost context came back: the pass and every texture again, pictures re-sent from their elements. */
+  restore(): void {
+    this.pass = new MediaPass(this.gl);
+    for (let i = 0; i < this.list.length; i++) this.list[i].restore();
   }
 
   reattachCamera(): void {

@@ -22,7 +22,7 @@ export function createMediaTexture(gl: WebGLRenderingContext): WebGLTexture {
 type FrameCallbackVideo = HTMLVideoElement & { requestVideoFrameCallback?: (cb: () => void) => number; cancelVideoFrameCallback?: (h: number) => void };
 
 export class MediaResource {
-  readonly texture: WebGLTexture;
+  texture: WebGLTexture;
   ready = false;
   width = 0;
   height = 0;
@@ -115,14 +115,23 @@ export class MediaResource {
     if (this.kind === 'camera' && this.video && this.video.srcObject !== cameraHolder.stream) this.attachCamera();
   }
 
+  /** After a lost context came back: a new texture, filled again from the element on the next frame. */
+  restore(): void {
+    if (this.disposed) return;
+    this.texture = createMediaTexture(this.gl);
+    this.uploadPending = this.ready;
+    this.lastVideoTime = -1;
+  }
+
   /** Brings the texture up to date for a frame at `nowMs`; false while there is no picture. */
   update(nowMs: number): boolean {
     if (!this.ready || this.disposed) return false;
     const gl = this.gl;
     if (this.gif) {
-      if (this.gif.tick(nowMs)) {
+      if (this.gif.tick(nowMs) || this.uploadPending) {
         gl.bindTexture(gl.TEXTURE_2D, this.texture);
         this.gif.upload(gl);
+        this.uploadPending = false;
       }
       return true;
     }

@@ -23,17 +23,24 @@ export const POST_SOURCES = {
   crt: withHash(crtSource),
 } as const;
 
+/** Built on its first use: a pass the rack never runs costs no compile, at start or after a lost context. */
 export class PostProgram {
-  readonly program: WebGLProgram;
+  private built: WebGLProgram | null = null;
   readonly u: Record<string, WebGLUniformLocation | null> = {};
 
   constructor(
     private readonly gl: WebGLRenderingContext,
-    fragment: string,
-  ) {
-    this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, fragment);
+    private readonly fragment: string,
+  ) {}
+
+  get program(): WebGLProgram {
+    if (this.built) return this.built;
+    const gl = this.gl;
+    const program = linkProgram(gl, TEXTURE_VERTEX_SHADER, this.fragment);
     // every uniform the text declares
-    for (const m of fragment.matchAll(/^uniform\s+\w+\s+(\w+)\s*;/gm)) this.u[m[1]] = gl.getUniformLocation(this.program, m[1]);
+    for (const m of this.fragment.matchAll(/^uniform\s+\w+\s+(\w+)\s*;/gm)) this.u[m[1]] = gl.getUniformLocation(program, m[1]);
+    this.built = program;
+    return program;
   }
 
   use(): void {
@@ -53,6 +60,7 @@ export class PostProgram {
   }
 
   dispose(): void {
-    this.gl.deleteProgram(this.program);
+    if (this.built) this.gl.deleteProgram(this.built);
+    this.built = null;
   }
 }

@@ -31,6 +31,8 @@ export interface RackFrame {
   time: number;
   width: number;
   height: number;
+  /** Called before a pass draws into a target, so the renderer sizes it on first use. */
+  prepare(t: RenderTarget): void;
 }
 
 export class RackChain {
@@ -47,6 +49,7 @@ export class RackChain {
   private received = false;
   /** Which feedback target was written last. */
   private feedbackLast = 0;
+  private frame: RackFrame | null = null;
 
   constructor(gl: WebGLRenderingContext) {
     this.gl = gl;
@@ -88,6 +91,11 @@ export class RackChain {
     return c.enabled && c.mixerEnabled && c.mixerSourceB === 'camera';
   }
 
+  /** Whether the chain would only copy the composite to the screen (the rack is off). */
+  get passesThrough(): boolean {
+    return !this.smooth.flags.enabled;
+  }
+
   /** The feedback targets' index written last (the one the loop reads next frame). */
   get feedbackIndex(): number {
     return this.feedbackLast;
@@ -99,6 +107,7 @@ export class RackChain {
     const c = this.smooth.flags;
     let passes = 0;
     let src = f.composite.texture;
+    this.frame = f;
 
     if (!c.enabled) {
       this.into(null);
@@ -203,6 +212,7 @@ export class RackChain {
   }
 
   private into(t: RenderTarget | null): void {
+    if (t) this.frame?.prepare(t);
     this.gl.bindFramebuffer(this.gl.FRAMEBUFFER, t ? t.framebuffer : null);
   }
 

@@ -16,12 +16,15 @@ import type { Layer } from '../layers';
 import type { ShowParams } from '../params';
 import { effectUniforms, SILENT_AUDIO, type AudioFrame } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
+import { holdCanvasSize } from '../engineHolder';
+import { effectFragmentSource } from '../programs';
 import '../media/tests/media-harness';
 import '../post/tests/rack-harness';
 
 const canvas = document.createElement('canvas');
 const gl = canvas.getContext('webgl', { preserveDrawingBuffer: true, antialias: false, premultipliedAlpha: false })!;
 const programs = new PresetPrograms(gl);
+let shaderCompiles = 0;
 const buffer = gl.createBuffer();
 gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
 gl.bufferData(gl.ARRAY_BUFFER, QUAD_VERTICES, gl.STATIC_DRAW);
@@ -121,6 +124,35 @@ const harness = {
     const px = new Uint8Array(c.width * c.height * 4);
     g.readPixels(0, 0, c.width, c.height, g.RGBA, g.UNSIGNED_BYTE, px);
     return Array.from(px);
+  },
+  /** Output height, adaptive switch and a capture hold on the renderer made by engineCreate. */
+  engineTune(o: { renderHeight?: number | null; adaptive?: boolean; hold?: boolean }): void {
+    if (o.renderHeight !== undefined) engine!.setRenderHeight(o.renderHeight);
+    if (o.adaptive !== undefined) engine!.setAdaptive(o.adaptive);
+    if (o.hold !== undefined) holdCanvasSize('harness', o.hold);
+  },
+  /** Renders `count` frames `stepMs` apart from `fromMs` (no pixels read back); returns the next time. */
+  engineRun(fromMs: number, stepMs: number, count: number): number {
+    let t = fromMs;
+    for (let i = 0; i < count; i++, t += stepMs) engine!.renderFrame(t);
+    return t;
+  },
+  engineStats() {
+    const e = engine!;
+    const c = e.getCanvas();
+    return { ...e.stats, canvasWidth: c.width, canvasHeight: c.height, texels: e.targetTexels, failures: [...e.effectFailures.keys()], compiles: shaderCompiles };
+  },
+  /** From now on the fragment text of effect `id` fails to compile in the renderer's context; counts compiles. */
+  breakEffect(id: string): void {
+    const g = engine!.gl;
+    const broken = effectFragmentSource(id);
+    const source = g.shaderSource.bind(g);
+    const compile = g.compileShader.bind(g);
+    g.shaderSource = (sh, text) => source(sh, text === broken ? text + '\n#error broken on purpose\n' : text);
+    g.compileShader = (sh) => {
+      shaderCompiles++;
+      compile(sh);
+    };
   },
   /** The renderer made by engineCreate, for the media and rack harnesses. */
   currentEngine(): VisualEngine {

@@ -27,7 +27,6 @@ async function open(initScript?: string): Promise<Page> {
 }
 
 const b64 = (buf: Buffer) => buf.toString('base64');
-const last = <T>(xs: T[]) => xs[xs.length - 1];
 
 describe('page sources', () => {
   it('mic: raw input, levels follow the tone, an identical start keeps the microphone, stop releases it', async () => {

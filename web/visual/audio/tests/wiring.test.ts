@@ -2,7 +2,7 @@ import type { Browser, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Site } from '../../../../tests/support/browser';
 import { browserForFile } from '../../../../tests/support/browser-for-file';
-import { fakeMicrophoneFlags, tone, wav } from './wav';
+import { fakeMicrophoneFlags } from './wav';
 
 // The canvas's audio wiring with the real store and engine: the renderer is a recorder, the
 // native side a bridge answering a constant levels record.

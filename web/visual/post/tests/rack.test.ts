@@ -54,7 +54,7 @@ describe('a fresh renderer', () => {
       const first = await e.frame(0);
       const direct = await vh.renderEffect('fractal', W, H, { uTime: 0.016 * 0 });
       expect(first.meanDiff(direct)).toBeLessThan(0.5);
-      expect(await rack('passes')).toBe(3);
+      expect(await rack('passes')).toBe(2); // the layer, then the composite straight onto the screen
     }
   });
 });
@@ -62,8 +62,8 @@ describe('a fresh renderer', () => {
 describe('pass counts', () => {
   const on = { enabled: true, glide: 0 };
   it.each([
-    ['rack off', {}, 1, 3],
-    ['rack off, two layers', {}, 2, 4],
+    ['rack off: the composite draws onto the screen', {}, 1, 2],
+    ['rack off, two layers', {}, 2, 3],
     ['rack on with no module', on, 1, 3],
     ['enhancer', { ...on, enhancerEnabled: true }, 1, 4],
     ['mixer with no source B', { ...on, mixerEnabled: true }, 1, 3],
@@ -224,7 +224,7 @@ describe('glide', () => {
     }
     expect(stillOn).toBeGreaterThanOrEqual(700);
     expect(stillOn).toBeLessThanOrEqual(800);
-    expect(await rack('passes')).toBe(3);
+    expect(await rack('passes')).toBe(2);
     await rack('set', { enabled: true, enhancerEnabled: true, brightness: 1, glide: 0.004 });
     await e.frame(t + 16);
     expect(await rack<AnalogRack>('state')).toMatchObject({ enabled: true, mix: 1, brightness: 1 });

@@ -1,0 +1,45 @@
+// Lint for the pages, the tests, the tools and the benchmarks: the rules that catch mistakes
+// (ESLint's and typescript-eslint's recommended sets) and the rules of hooks. Layout belongs to
+// Prettier, so nothing here is about spacing or style.
+import js from '@eslint/js';
+import reactHooks from 'eslint-plugin-react-hooks';
+import { defineConfig, globalIgnores } from 'eslint/config';
+import tseslint from 'typescript-eslint';
+
+export default defineConfig([
+  globalIgnores(['dist/', 'build*/', 'node_modules/', 'web/public/']),
+  {
+    files: ['**/*.{ts,tsx,js,mjs}'],
+    extends: [js.configs.recommended, tseslint.configs.recommended],
+    plugins: { 'react-hooks': reactHooks },
+    rules: {
+      // The classic rules of hooks. The React Compiler's rules in the plugin's preset are left
+      // out: the pages are not built with the compiler, and they flag deliberate patterns (the
+      // latest-value ref, a state reset inside an effect) rather than faults.
+      'react-hooks/rules-of-hooks': 'error',
+      'react-hooks/exhaustive-deps': 'error',
+      // Protocol documents, DevTools replies and test harnesses on window are untyped JSON.
+      '@typescript-eslint/no-explicit-any': 'off',
+      // A leading underscore marks a value left unused on purpose (a rest split, a callback slot).
+      '@typescript-eslint/no-unused-vars': [
+        'error',
+        { argsIgnorePattern: '^_', varsIgnorePattern: '^_', destructuredArrayIgnorePattern: '^_' },
+      ],
+    },
+  },
+  {
+    // Node scripts in plain JavaScript.
+    files: ['**/*.mjs'],
+    languageOptions: {
+      globals: { process: 'readonly', console: 'readonly', setTimeout: 'readonly', fetch: 'readonly', URL: 'readonly' },
+    },
+  },
+  {
+    // The bridge script the window shell injects into its pages.
+    files: ['shell/qt/ponte.js'],
+    languageOptions: {
+      sourceType: 'script',
+      globals: { window: 'readonly', document: 'readonly', console: 'readonly', qt: 'readonly', QWebChannel: 'readonly' },
+    },
+  },
+]);
