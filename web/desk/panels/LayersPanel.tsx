@@ -1,8 +1,4 @@
 // "Camadas": the layer stack.
-import { closestCenter, DndContext, KeyboardSensor, PointerSensor, useSensor, useSensors, type Announcements, type DragEndEvent } from '@dnd-kit/core';
-import { restrictToVerticalAxis } from '@dnd-kit/modifiers';
-import { SortableContext, sortableKeyboardCoordinates, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
-import { CSS } from '@dnd-kit/utilities';
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from '../../shared/store';
 import { presetById, PRESETS, thumbnailUrl } from '../../visual/catalog';
@@ -51,22 +47,12 @@ function LayerCard({ layer, index }: { layer: Layer; index: number }) {
   const setPreset = useStore((s) => s.setPreset);
   const slot = SLOT[index] ?? `L${index + 1}`;
   const base = index === 0;
-  // the base stays at the bottom of the stack; the others are sorted by their handle
-  const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({ id: layer.id, disabled: base });
-  const style = { transform: CSS.Translate.toString(transform), transition, zIndex: isDragging ? 2 : undefined, position: 'relative' as const };
-  const classes = ['camada', layer.enabled ? '' : 'camada-apagada', isDragging ? 'camada-arrastando' : ''].filter(Boolean).join(' ');
   return (
-    <li ref={setNodeRef} style={style} className={classes} data-camada={slot}>
+    <li className={layer.enabled ? 'camada' : 'camada camada-apagada'} data-camada={slot}>
       <div className="camada-topo">
-        {base ? (
-          <span className="alca" title="Camada base — fixa no fundo da pilha" aria-hidden>
-            ▣
-          </span>
-        ) : (
-          <button type="button" ref={setActivatorNodeRef} className="alca" title="Arrastar para reordenar" {...attributes} {...listeners} aria-label={`Reordenar camada ${slot}`}>
-            ⠿
-          </button>
-        )}
+        <span className="alca" title={base ? 'Camada base — fixa no fundo da pilha' : 'Arrastar para reordenar'} aria-hidden>
+          {base ? '▣' : '⠿'}
+        </span>
         <span className="camada-slot">{slot}</span>
         {layer.kind !== 'shader' && <span aria-hidden>{MEDIA_ICON[layer.kind]}</span>}
         <span className="camada-nome">{layerName(layer)}</span>
@@ -113,42 +99,6 @@ function LayerCard({ layer, index }: { layer: Layer; index: number }) {
   );
 }
 
-const ANUNCIOS: Announcements = {
-  onDragStart: () => `Camada pega. Setas movem, Espaço solta, Esc cancela.`,
-  onDragOver: ({ over }) => (over ? `Sobre a posição de outra camada.` : `Fora da pilha.`),
-  onDragEnd: ({ over }) => (over ? `Camada solta na nova posição.` : `Camada solta no lugar de antes.`),
-  onDragCancel: () => `Reordenação cancelada.`,
-};
-
-/** The stack as a sortable list: pointer drags by the handle, or the keyboard (Space, arrows, Space). */
-function CamadasOrdenaveis({ layers }: { layers: Layer[] }) {
-  const reorderLayers = useStore((s) => s.reorderLayers);
-  const sensors = useSensors(
-    useSensor(PointerSensor, { activationConstraint: { distance: 4 } }),
-    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
-  );
-  const onDragEnd = ({ active, over }: DragEndEvent) => {
-    if (over && active.id !== over.id) reorderLayers(String(active.id), String(over.id));
-  };
-  return (
-    <DndContext
-      sensors={sensors}
-      collisionDetection={closestCenter}
-      modifiers={[restrictToVerticalAxis]}
-      onDragEnd={onDragEnd}
-      accessibility={{ announcements: ANUNCIOS, screenReaderInstructions: { draggable: 'Para reordenar, aperte Espaço, mova com as setas e aperte Espaço de novo.' } }}
-    >
-      <SortableContext items={layers.slice(1).map((l) => l.id)} strategy={verticalListSortingStrategy}>
-        <ol className="camadas">
-          {layers.map((l, i) => (
-            <LayerCard key={l.id} layer={l} index={i} />
-          ))}
-        </ol>
-      </SortableContext>
-    </DndContext>
-  );
-}
-
 export function LayersPanel() {
   const layers = useStore((s) => s.layers);
   const addLayer = useStore((s) => s.addLayer);
@@ -177,7 +127,11 @@ export function LayersPanel() {
         <p className="dica">
           Arraste pelo <span aria-hidden>⠿</span> para reordenar a mistura
         </p>
-        <CamadasOrdenaveis layers={layers} />
+        <ol className="camadas">
+          {layers.map((l, i) => (
+            <LayerCard key={l.id} layer={l} index={i} />
+          ))}
+        </ol>
         <div className="camadas-acoes">
           <button disabled={full} onClick={() => addLayer()}>
             Shader

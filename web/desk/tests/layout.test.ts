@@ -197,42 +197,6 @@ describe('desk frame', { timeout: 180_000 }, () => {
     expect(errors).toEqual([]);
   });
 
-  it('layer cards sort by their handle, with the keyboard and with the pointer; the base stays put', async () => {
-    await page.evaluate(() => {
-      const s = (window as any).__prismotron.getState();
-      s.setLayers([s.layers[0]]);
-      s.addLayer('waves');
-      s.addLayer('glitch');
-      s.addLayer('particles');
-    });
-    const order = async () => ((await state(page)).layers as { preset: string }[]).map((l) => l.preset);
-    const base = (await order())[0];
-    expect(await page.locator('[data-camada="BASE"] button.alca').count()).toBe(0);
-    // keyboard: pick L4 up, two places up, drop
-    await page.getByRole('button', { name: 'Reordenar camada L4' }).focus();
-    await page.keyboard.press('Space');
-    await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('Space');
-    await expect.poll(order).toEqual([base, 'particles', 'waves', 'glitch']);
-    expect((await state(page)).audioStarted).toBe(false); // Space belonged to the handle
-    // pointer: drag L2 below L3
-    const from = (await page.getByRole('button', { name: 'Reordenar camada L2' }).boundingBox())!;
-    const to = (await page.locator('[data-camada="L3"]').boundingBox())!;
-    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
-    await page.mouse.down();
-    await page.mouse.move(from.x + from.width / 2, from.y + 20, { steps: 3 });
-    await page.mouse.move(from.x + from.width / 2, to.y + to.height * 0.8, { steps: 8 });
-    await page.mouse.up();
-    await expect.poll(order).toEqual([base, 'waves', 'particles', 'glitch']);
-    // the base cannot be taken over: dragging the last card all the way up stops at L2
-    await page.getByRole('button', { name: 'Reordenar camada L4' }).focus();
-    await page.keyboard.press('Space');
-    for (let i = 0; i < 4; i++) await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('Space');
-    await expect.poll(order).toEqual([base, 'glitch', 'waves', 'particles']);
-  });
-
   it('walks its seven stops from the Tour button; keys wait while it runs; stage mode ends it', async () => {
     // driven by automation: it did not start by itself
     expect(await page.locator('.tour-prismotron').count()).toBe(0);
