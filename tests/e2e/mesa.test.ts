@@ -22,13 +22,32 @@ async function press(page: CdpPage, key: string, modifiers: (keyof typeof MODIFI
     ' ': { code: 'Space', vk: 32, text: ' ' },
     Escape: { code: 'Escape', vk: 27 },
   };
-  const info = special[key] ?? { code: /\d/.test(key) ? `Digit${key}` : `Key${key.toUpperCase()}`, vk: key.toUpperCase().charCodeAt(0), text: key };
+  const info = special[key] ?? {
+    code: /\d/.test(key) ? `Digit${key}` : `Key${key.toUpperCase()}`,
+    vk: key.toUpperCase().charCodeAt(0),
+    text: key,
+  };
   const text = mask & (MODIFIERS.Control | MODIFIERS.Alt | MODIFIERS.Meta) ? undefined : info.text;
-  await page.send('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', key, code: info.code, windowsVirtualKeyCode: info.vk, modifiers: mask, text, unmodifiedText: text });
-  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code: info.code, windowsVirtualKeyCode: info.vk, modifiers: mask });
+  await page.send('Input.dispatchKeyEvent', {
+    type: text ? 'keyDown' : 'rawKeyDown',
+    key,
+    code: info.code,
+    windowsVirtualKeyCode: info.vk,
+    modifiers: mask,
+    text,
+    unmodifiedText: text,
+  });
+  await page.send('Input.dispatchKeyEvent', {
+    type: 'keyUp',
+    key,
+    code: info.code,
+    windowsVirtualKeyCode: info.vk,
+    modifiers: mask,
+  });
 }
 
-const store = <T>(page: CdpPage, expr: string) => page.evaluate(`(() => { const s = window.__prismotron.getState(); return ${expr}; })()`) as Promise<T>;
+const store = <T>(page: CdpPage, expr: string) =>
+  page.evaluate(`(() => { const s = window.__prismotron.getState(); return ${expr}; })()`) as Promise<T>;
 
 async function deskWindowFullscreen(): Promise<boolean> {
   const [w] = (await x11Windows()).filter((x) => x.name === 'PRISMOTRON');
@@ -52,22 +71,37 @@ describe('desk in the program', { timeout: 300_000 }, () => {
     await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('auto'));
     for (let i = 1; i <= 7; i++) {
       const text = await waitFor(
-        () => desk.evaluate((n) => document.querySelector('.tour-prismotron .driver-popover-progress-text')?.textContent === `${n} de 7` || undefined, i),
+        () =>
+          desk.evaluate(
+            (n) =>
+              document.querySelector('.tour-prismotron .driver-popover-progress-text')?.textContent === `${n} de 7` ||
+              undefined,
+            i,
+          ),
         30_000,
         `tour step ${i}`,
       );
       expect(text).toBe(true);
-      const label = await desk.evaluate(() => (document.querySelector('.tour-prismotron .driver-popover-next-btn') as HTMLButtonElement).textContent);
+      const label = await desk.evaluate(
+        () => (document.querySelector('.tour-prismotron .driver-popover-next-btn') as HTMLButtonElement).textContent,
+      );
       expect(label).toBe(i === 7 ? 'Tocar' : 'Próximo');
-      await desk.evaluate(() => (document.querySelector('.tour-prismotron .driver-popover-next-btn') as HTMLButtonElement).click());
+      await desk.evaluate(() =>
+        (document.querySelector('.tour-prismotron .driver-popover-next-btn') as HTMLButtonElement).click(),
+      );
     }
-    await waitFor(() => desk.evaluate(() => !document.querySelector('.tour-prismotron') || undefined), 10_000, 'tour to close');
+    await waitFor(
+      () => desk.evaluate(() => !document.querySelector('.tour-prismotron') || undefined),
+      10_000,
+      'tour to close',
+    );
     expect(await desk.evaluate(() => localStorage.getItem('prismotron:tour-visto'))).toBe('1');
   });
 
   it('real keys: Space toggles audio without scrolling, 7 picks the seventh effect, Ctrl+L nothing, "f" in a field stays there', async () => {
     await desk.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
-    const scrolls = () => desk.evaluate(() => [window.scrollY, ...[...document.querySelectorAll('.coluna')].map((c) => c.scrollTop)]);
+    const scrolls = () =>
+      desk.evaluate(() => [window.scrollY, ...[...document.querySelectorAll('.coluna')].map((c) => c.scrollTop)]);
     const before = await scrolls();
     await press(desk, ' ');
     await waitFor(() => store<boolean>(desk, 's.audioStarted'), 10_000, 'audio on');
@@ -109,12 +143,19 @@ describe('desk in the program', { timeout: 300_000 }, () => {
 
   it('a panel opened before a restart is open after it, and the tour does not come back', async () => {
     await desk.evaluate(() => (document.querySelector('[data-painel="gravar"] > summary') as HTMLElement).click());
-    await waitFor(() => desk.evaluate(() => localStorage.getItem('prismotron:paineis-abertos')?.includes('"gravar":true') || undefined), 10_000, 'panel stored');
+    await waitFor(
+      () =>
+        desk.evaluate(() => localStorage.getItem('prismotron:paineis-abertos')?.includes('"gravar":true') || undefined),
+      10_000,
+      'panel stored',
+    );
     await program!.close();
     program = undefined;
 
     await startDesk(home);
-    expect(await desk.evaluate(() => (document.querySelector('[data-painel="gravar"]') as HTMLDetailsElement).open)).toBe(true);
+    expect(
+      await desk.evaluate(() => (document.querySelector('[data-painel="gravar"]') as HTMLDetailsElement).open),
+    ).toBe(true);
     // the automatic check runs right after the panels mount
     await new Promise((r) => setTimeout(r, 1500));
     expect(await desk.evaluate(() => document.querySelectorAll('.tour-prismotron, .driver-overlay').length)).toBe(0);

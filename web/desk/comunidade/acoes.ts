@@ -8,7 +8,9 @@ import type { VisualCompartilhado } from './visualCompartilhado';
 
 // Whether a shared-looks service answers here: never asked inside the program, which serves no
 // such routes; in a browser, known after the first list request.
-export const useServicoComunidade = create<{ disponivel: boolean | null }>()(() => ({ disponivel: noApp() ? false : null }));
+export const useServicoComunidade = create<{ disponivel: boolean | null }>()(() => ({
+  disponivel: noApp() ? false : null,
+}));
 
 export const visuaisDaComunidade = () => useStore.getState().community as VisualCompartilhado[];
 

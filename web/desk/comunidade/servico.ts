@@ -29,7 +29,11 @@ export type Publicacao = {
 export async function publicarVisual(corpo: Publicacao): Promise<string | null> {
   let r: Response;
   try {
-    r = await fetch(BASE, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(corpo) });
+    r = await fetch(BASE, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(corpo),
+    });
   } catch {
     return SEM_REDE;
   }

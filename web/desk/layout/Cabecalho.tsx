@@ -38,16 +38,34 @@ export function Cabecalho() {
       </div>
       <NoAr />
       <nav className="topo-acoes">
-        <button type="button" data-tour="tour" title="Tour da mesa, em um minuto" aria-label="Tour da mesa" onClick={() => iniciarTour()}>
+        <button
+          type="button"
+          data-tour="tour"
+          title="Tour da mesa, em um minuto"
+          aria-label="Tour da mesa"
+          onClick={() => iniciarTour()}
+        >
           Tour
         </button>
         {noNavegador && (
-          <a href="/remote" target="_blank" rel="noopener" title="Controle remoto no celular" aria-label="Controle remoto no celular">
+          <a
+            href="/remote"
+            target="_blank"
+            rel="noopener"
+            title="Controle remoto no celular"
+            aria-label="Controle remoto no celular"
+          >
             Celular
           </a>
         )}
         {noNavegador && (
-          <a href="/stage" target="_blank" rel="noopener" title="Tela limpa para projetor" aria-label="Tela limpa para projetor">
+          <a
+            href="/stage"
+            target="_blank"
+            rel="noopener"
+            title="Tela limpa para projetor"
+            aria-label="Tela limpa para projetor"
+          >
             Projetor
           </a>
         )}

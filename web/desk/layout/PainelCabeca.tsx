@@ -14,7 +14,17 @@ const ICONES: Record<string, string> = {
 };
 
 /** A panel's header: icon, title, the one-line summary and the chevron that turns when open. */
-export function PainelCabeca({ id, title, summary, children }: { id: string; title: string; summary: string; children?: ReactNode }) {
+export function PainelCabeca({
+  id,
+  title,
+  summary,
+  children,
+}: {
+  id: string;
+  title: string;
+  summary: string;
+  children?: ReactNode;
+}) {
   return (
     <summary>
       <span className="painel-icone" aria-hidden>

@@ -29,7 +29,20 @@ export interface TeclaLida {
 
 const CAMPOS_SEM_TEXTO = new Set(['range', 'checkbox', 'radio', 'button', 'submit', 'reset', 'color', 'file', 'image']);
 const SPACE_PROPRIO = new Set(['checkbox', 'radio', 'button', 'submit', 'reset', 'color', 'file', 'image']);
-const PAPEIS_COM_SPACE = new Set(['button', 'checkbox', 'switch', 'radio', 'tab', 'option', 'menuitem', 'menuitemcheckbox', 'menuitemradio', 'combobox', 'listbox', 'slider']);
+const PAPEIS_COM_SPACE = new Set([
+  'button',
+  'checkbox',
+  'switch',
+  'radio',
+  'tab',
+  'option',
+  'menuitem',
+  'menuitemcheckbox',
+  'menuitemradio',
+  'combobox',
+  'listbox',
+  'slider',
+]);
 
 function elemento(t: EventTarget | null): HTMLElement | null {
   const el = t as HTMLElement | null;

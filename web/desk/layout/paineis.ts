@@ -4,7 +4,18 @@ import { create } from 'zustand';
 
 export const PAINEIS_KEY = 'prismotron:paineis-abertos';
 
-export const PAINEIS = ['audio', 'visuais', 'camadas', 'rack', 'controles', 'legenda', 'gravar', 'midi', 'shows', 'comunidade'] as const;
+export const PAINEIS = [
+  'audio',
+  'visuais',
+  'camadas',
+  'rack',
+  'controles',
+  'legenda',
+  'gravar',
+  'midi',
+  'shows',
+  'comunidade',
+] as const;
 export type PainelId = (typeof PAINEIS)[number];
 
 // the "before the show" and rarely used panels; the live ones (and the native panel) start open
@@ -25,7 +36,8 @@ export function lerPaineisSalvos(raw: string | null): Record<string, boolean> {
   }
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return {};
   const out: Record<string, boolean> = {};
-  for (const [id, open] of Object.entries(value as Record<string, unknown>)) if (typeof open === 'boolean') out[id] = open;
+  for (const [id, open] of Object.entries(value as Record<string, unknown>))
+    if (typeof open === 'boolean') out[id] = open;
   return out;
 }
 
@@ -61,7 +73,11 @@ export function usePainelAberto(id: string): boolean {
 }
 
 /** Props for a panel's <details>: its remembered open state, kept in step when the header is clicked. */
-export function usePainelDetalhes(id: string): { open: boolean; onToggle: (e: { currentTarget: HTMLDetailsElement }) => void; 'data-tour': string } {
+export function usePainelDetalhes(id: string): {
+  open: boolean;
+  onToggle: (e: { currentTarget: HTMLDetailsElement }) => void;
+  'data-tour': string;
+} {
   const open = usePainelAberto(id);
   return { open, onToggle: (e) => usePaineis.getState().definir(id, e.currentTarget.open), 'data-tour': id };
 }

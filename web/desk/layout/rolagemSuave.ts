@@ -22,7 +22,10 @@ function criar(wrapper?: HTMLElement, content?: HTMLElement): Lenis {
   });
 }
 
-export function useRolagemSuave(): { entrada: React.RefObject<HTMLElement | null>; mesa: React.RefObject<HTMLElement | null> } {
+export function useRolagemSuave(): {
+  entrada: React.RefObject<HTMLElement | null>;
+  mesa: React.RefObject<HTMLElement | null>;
+} {
   const entrada = useRef<HTMLElement | null>(null);
   const mesa = useRef<HTMLElement | null>(null);
   const estreito = useLayoutEstreito();

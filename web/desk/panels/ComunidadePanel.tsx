@@ -2,7 +2,13 @@
 import { useEffect, useState } from 'react';
 import { useStore } from '../../shared/store';
 import { presetById, tileGradient } from '../../visual/catalog';
-import { carregarComunidade, carregarVisual, curtir, publicarVisualAtual, useServicoComunidade } from '../comunidade/acoes';
+import {
+  carregarComunidade,
+  carregarVisual,
+  curtir,
+  publicarVisualAtual,
+  useServicoComunidade,
+} from '../comunidade/acoes';
 import { AVISO_ROTAS } from '../comunidade/servico';
 import { idade, type VisualCompartilhado } from '../comunidade/visualCompartilhado';
 import { Panel } from './Panel';
@@ -64,8 +70,24 @@ export function ComunidadePanel() {
         <h3>
           <span aria-hidden>⇪</span> Publicar meu visual
         </h3>
-        <input type="text" placeholder="Nome do visual" aria-label="Nome do visual" value={nome} maxLength={80} disabled={fora} onChange={(e) => setNome(e.target.value)} />
-        <input type="text" placeholder="Seu nome (opcional)" aria-label="Seu nome (opcional)" value={autor} maxLength={60} disabled={fora} onChange={(e) => setAutor(e.target.value)} />
+        <input
+          type="text"
+          placeholder="Nome do visual"
+          aria-label="Nome do visual"
+          value={nome}
+          maxLength={80}
+          disabled={fora}
+          onChange={(e) => setNome(e.target.value)}
+        />
+        <input
+          type="text"
+          placeholder="Seu nome (opcional)"
+          aria-label="Seu nome (opcional)"
+          value={autor}
+          maxLength={60}
+          disabled={fora}
+          onChange={(e) => setAutor(e.target.value)}
+        />
         <button type="button" disabled={publicando || fora} onClick={() => void publicar()}>
           {publicando ? 'Publicando…' : 'Compartilhar na comunidade'}
         </button>
@@ -74,7 +96,9 @@ export function ComunidadePanel() {
             {erro}
           </p>
         )}
-        <p className="dica">Compartilha só o visual (preset + camadas de shader). Mídia e trilha são por-sessão — não são enviadas.</p>
+        <p className="dica">
+          Compartilha só o visual (preset + camadas de shader). Mídia e trilha são por-sessão — não são enviadas.
+        </p>
       </div>
       <div className="comunidade-cabeca">
         <h3>

@@ -1,5 +1,5 @@
 // "Legenda": text over the projection, fixed or synchronised with the track's lyrics.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useStore } from '../../shared/store';
 import { formatLrc, parseLrc, type Cue } from '../lrc';
 import { Panel, Slider } from './Panel';

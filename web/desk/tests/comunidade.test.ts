@@ -39,7 +39,16 @@ const LISTA = [
     layers: Array.from({ length: 5 }, (_, i) => ({ id: `l${i}`, kind: 'shader', preset: 'waves' })),
     likes: -1,
   },
-  { id: 'midia', name: 'Mídia', preset: 'fractal', layers: [{ id: 'm', kind: 'image', src: `${FORA}/y.png` }, { id: 'n', kind: 'shader', preset: 'sem-isso' }], likes: 1 },
+  {
+    id: 'midia',
+    name: 'Mídia',
+    preset: 'fractal',
+    layers: [
+      { id: 'm', kind: 'image', src: `${FORA}/y.png` },
+      { id: 'n', kind: 'shader', preset: 'sem-isso' },
+    ],
+    likes: 1,
+  },
   null,
   7,
   [],
@@ -121,9 +130,15 @@ describe('shared looks with a service', { timeout: 300_000 }, () => {
 
   it('lists what passes the checks, each with its effect, author and age', async () => {
     await panel(page).getByText('Da comunidade (3)').waitFor();
-    const rows = await panel(page).locator('.comunidade-item').evaluateAll((l) =>
-      l.map((e) => [e.querySelector('strong')!.textContent, e.querySelector('small')!.textContent, e.querySelector('.comunidade-icone')!.textContent]),
-    );
+    const rows = await panel(page)
+      .locator('.comunidade-item')
+      .evaluateAll((l) =>
+        l.map((e) => [
+          e.querySelector('strong')!.textContent,
+          e.querySelector('small')!.textContent,
+          e.querySelector('.comunidade-icone')!.textContent,
+        ]),
+      );
     expect(rows).toEqual([
       ['Aurora', 'por Lia · 5min atrás', '〰️'],
       ['Visual sem nome', 'por Anônimo · agora atrás', '🎬'],
@@ -133,24 +148,42 @@ describe('shared looks with a service', { timeout: 300_000 }, () => {
 
   it('loading takes only the checked fields; hostile ones leave the picture running', async () => {
     const before = await state(page);
-    await panel(page).locator('.comunidade-item', { hasText: 'Visual sem nome' }).getByRole('button', { name: 'Carregar' }).click();
+    await panel(page)
+      .locator('.comunidade-item', { hasText: 'Visual sem nome' })
+      .getByRole('button', { name: 'Carregar' })
+      .click();
     let s = await state(page);
     expect(s.preset).toBe(before.preset);
     expect(s.params).toEqual({ ...before.params, zoom: 1.5 });
     expect(s.keystone).toEqual({ ...before.keystone, tr: [0.9, 0.1] });
     expect(s.layers).toEqual(before.layers); // five layers: refused whole
 
-    await panel(page).locator('.comunidade-item', { hasText: 'Mídia' }).getByRole('button', { name: 'Carregar' }).click();
+    await panel(page)
+      .locator('.comunidade-item', { hasText: 'Mídia' })
+      .getByRole('button', { name: 'Carregar' })
+      .click();
     s = await state(page);
     expect(s.preset).toBe('fractal');
     expect(s.layers.map((l: any) => [l.kind, l.preset, l.src])).toEqual([['shader', 'fractal', undefined]]);
 
-    await panel(page).locator('.comunidade-item', { hasText: 'Aurora' }).getByRole('button', { name: 'Carregar' }).click();
+    await panel(page)
+      .locator('.comunidade-item', { hasText: 'Aurora' })
+      .getByRole('button', { name: 'Carregar' })
+      .click();
     s = await state(page);
-    expect([s.preset, s.params.intensity, s.params.colorMode, s.keystone.tl]).toEqual(['waves', 0.3, 'fire', [0.1, 0.1]]);
-    expect(s.layers.map((l: any) => [l.kind, l.preset, l.opacity, l.blendMode])).toEqual([['shader', 'glitch', 0.5, 'screen']]);
+    expect([s.preset, s.params.intensity, s.params.colorMode, s.keystone.tl]).toEqual([
+      'waves',
+      0.3,
+      'fire',
+      [0.1, 0.1],
+    ]);
+    expect(s.layers.map((l: any) => [l.kind, l.preset, l.opacity, l.blendMode])).toEqual([
+      ['shader', 'glitch', 0.5, 'screen'],
+    ]);
     // the renderer draws the loaded look: a frame renders without throwing
-    const drawn = await page.evaluate(`import('/visual/engineHolder.ts').then((m) => { m.engineHolder.current.renderFrame(performance.now()); return true; })`);
+    const drawn = await page.evaluate(
+      `import('/visual/engineHolder.ts').then((m) => { m.engineHolder.current.renderFrame(performance.now()); return true; })`,
+    );
     expect(drawn).toBe(true);
     expect(errors).toEqual([]);
   });
@@ -162,7 +195,9 @@ describe('shared looks with a service', { timeout: 300_000 }, () => {
   });
 
   it('publishes the look (shader layers only) and fetches the list again; failures say why', async () => {
-    await page.evaluate(() => (window as any).__prismotron.getState().addMediaLayer('image', 'blob:nada', 'foto.png', 10, 10));
+    await page.evaluate(() =>
+      (window as any).__prismotron.getState().addMediaLayer('image', 'blob:nada', 'foto.png', 10, 10),
+    );
     const gets = stub.list;
     let listed = 0;
     stub.list = (route) => {
@@ -171,7 +206,9 @@ describe('shared looks with a service', { timeout: 300_000 }, () => {
     };
     await panel(page).getByRole('textbox', { name: 'Nome do visual' }).fill('  Meu show  ');
     await panel(page).getByRole('button', { name: 'Compartilhar na comunidade' }).click();
-    await page.waitForFunction(() => (document.querySelector('[aria-label="Nome do visual"]') as HTMLInputElement).value === '');
+    await page.waitForFunction(
+      () => (document.querySelector('[aria-label="Nome do visual"]') as HTMLInputElement).value === '',
+    );
     const body = stub.posted[0] as any;
     expect([body.name, body.author, body.preset]).toEqual(['Meu show', 'Anônimo', 'waves']);
     expect(body.layers.map((l: any) => l.kind)).toEqual(['shader']);
@@ -179,7 +216,10 @@ describe('shared looks with a service', { timeout: 300_000 }, () => {
     await expect.poll(() => listed).toBe(1);
 
     const failures: [(route: Route) => Promise<void>, RegExp][] = [
-      [(route) => json(route, 400, { error: 'nome repetido' }), /^nome repetido\. A biblioteca compartilhada precisa das rotas \/api/],
+      [
+        (route) => json(route, 400, { error: 'nome repetido' }),
+        /^nome repetido\. A biblioteca compartilhada precisa das rotas \/api/,
+      ],
       [(route) => route.fulfill({ status: 502, body: 'gateway' }), /^falhou \(HTTP 502\)\. /],
       [(route) => route.abort('connectionrefused'), /^sem conexão com a biblioteca compartilhada\. /],
     ];

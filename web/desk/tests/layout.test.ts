@@ -63,21 +63,23 @@ describe('desk frame', { timeout: 180_000 }, () => {
     expect(entrada.x + entrada.width).toBeLessThan(previa.x);
     expect(previa.x + previa.width).toBeLessThan(mesa.x);
     // live panels in the input column, the rest in the desk column
-    expect(await page.locator('.coluna-entrada [data-painel]').evaluateAll((l) => l.map((e) => e.getAttribute('data-tour')))).toEqual(['audio', 'visuais']);
-    expect(await page.locator('.coluna-mesa details[data-tour]').evaluateAll((l) => l.map((e) => e.getAttribute('data-tour')))).toEqual([
-      'camadas',
-      'rack',
-      'controles',
-      'legenda',
-      'gravar',
-      'midi',
-      'shows',
-      'comunidade',
-    ]);
-    expect(await page.locator('.barra-status').innerText()).toMatch(/Espaço\s*áudio.*F\s*palco.*1-9\s*preset.*camadas: 1.*preset: fractal.*○ parado/s);
+    expect(
+      await page.locator('.coluna-entrada [data-painel]').evaluateAll((l) => l.map((e) => e.getAttribute('data-tour'))),
+    ).toEqual(['audio', 'visuais']);
+    expect(
+      await page
+        .locator('.coluna-mesa details[data-tour]')
+        .evaluateAll((l) => l.map((e) => e.getAttribute('data-tour'))),
+    ).toEqual(['camadas', 'rack', 'controles', 'legenda', 'gravar', 'midi', 'shows', 'comunidade']);
+    expect(await page.locator('.barra-status').innerText()).toMatch(
+      /Espaço\s*áudio.*F\s*palco.*1-9\s*preset.*camadas: 1.*preset: fractal.*○ parado/s,
+    );
 
     await page.locator('body').press('h');
-    expect(await page.locator('.coluna').evaluateAll((l) => l.map((e) => getComputedStyle(e).display))).toEqual(['none', 'none']);
+    expect(await page.locator('.coluna').evaluateAll((l) => l.map((e) => getComputedStyle(e).display))).toEqual([
+      'none',
+      'none',
+    ]);
     expect((await box(page, '.previa-caixa')).width).toBeGreaterThan(1200);
     expect(await page.getByRole('button', { name: 'Painéis' }).getAttribute('aria-pressed')).toBe('true');
     await page.getByRole('button', { name: 'Painéis' }).click();
@@ -90,7 +92,11 @@ describe('desk frame', { timeout: 180_000 }, () => {
       const previa = await box(page, '.previa-caixa');
       expect(previa.width).toBeGreaterThan(900);
       expect(previa.width / previa.height).toBeCloseTo(16 / 9, 1);
-      const tops = await page.locator('details[data-tour]').evaluateAll((l) => l.map((e) => [e.getAttribute('data-tour'), e.getBoundingClientRect().top, e.getBoundingClientRect().width]));
+      const tops = await page
+        .locator('details[data-tour]')
+        .evaluateAll((l) =>
+          l.map((e) => [e.getAttribute('data-tour'), e.getBoundingClientRect().top, e.getBoundingClientRect().width]),
+        );
       const order = [...tops].sort((a, b) => (a[1] as number) - (b[1] as number)).map((t) => t[0]);
       expect(order.slice(0, 3)).toEqual(['audio', 'visuais', 'camadas']);
       expect(new Set(tops.map((t) => Math.round(t[2] as number))).size).toBe(1); // one column, all as wide
@@ -122,12 +128,43 @@ describe('desk frame', { timeout: 180_000 }, () => {
       { name: 'Ctrl+L changes nothing', keys: ['Control+l'], want: { captionEnabled: true } },
       { name: 'Alt+K changes nothing', keys: ['Alt+k'], want: { keystoneEnabled: false } },
       { name: 'Meta+F changes nothing', keys: ['Meta+f'], want: { fullscreen: false } },
-      { name: 'Escape outside stage mode does nothing', keys: ['Escape'], want: { fullscreen: false, panelCollapsed: false } },
-      { name: 'f typed in a text field stays there', focus: '#t-campo', keys: ['f', '1', 'Space'], want: { fullscreen: false, preset: seventh, audioStarted: false }, field: 'f1 ' },
-      { name: 'keys in a text area stay there', focus: '#t-area', keys: ['h', 'l'], want: { panelCollapsed: false, captionEnabled: true }, field: 'hl' },
-      { name: 'Space on a focused button presses the button, not audio', focus: '[data-painel="audio"] button[title="Fonte: Demo"]', keys: ['Space'], want: { audioStarted: false, audioSource: 'demo' } },
-      { name: 'Space on a check box ticks it', focus: '[data-camada="BASE"] input[type=checkbox]', keys: ['Space'], want: { audioStarted: false } },
-      { name: 'letters and digits on a select never fire F or 1-9', focus: '[data-camada="BASE"] select', keys: ['f', '2', 'Space'], want: { fullscreen: false, preset: seventh, audioStarted: false } },
+      {
+        name: 'Escape outside stage mode does nothing',
+        keys: ['Escape'],
+        want: { fullscreen: false, panelCollapsed: false },
+      },
+      {
+        name: 'f typed in a text field stays there',
+        focus: '#t-campo',
+        keys: ['f', '1', 'Space'],
+        want: { fullscreen: false, preset: seventh, audioStarted: false },
+        field: 'f1 ',
+      },
+      {
+        name: 'keys in a text area stay there',
+        focus: '#t-area',
+        keys: ['h', 'l'],
+        want: { panelCollapsed: false, captionEnabled: true },
+        field: 'hl',
+      },
+      {
+        name: 'Space on a focused button presses the button, not audio',
+        focus: '[data-painel="audio"] button[title="Fonte: Demo"]',
+        keys: ['Space'],
+        want: { audioStarted: false, audioSource: 'demo' },
+      },
+      {
+        name: 'Space on a check box ticks it',
+        focus: '[data-camada="BASE"] input[type=checkbox]',
+        keys: ['Space'],
+        want: { audioStarted: false },
+      },
+      {
+        name: 'letters and digits on a select never fire F or 1-9',
+        focus: '[data-camada="BASE"] select',
+        keys: ['f', '2', 'Space'],
+        want: { fullscreen: false, preset: seventh, audioStarted: false },
+      },
     ];
     for (const c of cases) {
       if (c.focus) await page.focus(c.focus);
@@ -139,7 +176,11 @@ describe('desk frame', { timeout: 180_000 }, () => {
     }
     // the check box took its own Space
     expect((await state(page)).layers[0].enabled).toBe(false);
-    await page.evaluate(() => (window as any).__prismotron.getState().updateLayer((window as any).__prismotron.getState().layers[0].id, { enabled: true }));
+    await page.evaluate(() =>
+      (window as any).__prismotron
+        .getState()
+        .updateLayer((window as any).__prismotron.getState().layers[0].id, { enabled: true }),
+    );
 
     // a held key repeats: only the first press counts
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
@@ -166,7 +207,10 @@ describe('desk frame', { timeout: 180_000 }, () => {
       await page.evaluate(() => {
         (document.activeElement as HTMLElement | null)?.blur();
         (window as any).__spaceDefaults = [];
-        window.addEventListener('keydown', (e) => e.key === ' ' && setTimeout(() => (window as any).__spaceDefaults.push(e.defaultPrevented)));
+        window.addEventListener(
+          'keydown',
+          (e) => e.key === ' ' && setTimeout(() => (window as any).__spaceDefaults.push(e.defaultPrevented)),
+        );
       });
       await page.keyboard.press('Space');
       await page.focus('[data-painel="audio"] button[title="Fonte: Demo"]');
@@ -208,7 +252,9 @@ describe('desk frame', { timeout: 180_000 }, () => {
     const anchors = [null, 'audio', 'visuais', 'tela', 'camadas', 'saida', 'tour'];
     for (let i = 0; i < anchors.length; i++) {
       await page.locator('.driver-popover-progress-text', { hasText: `${i + 1} de 7` }).waitFor();
-      const lit = await page.evaluate(() => document.querySelector('.driver-active-element')?.getAttribute('data-tour') ?? null);
+      const lit = await page.evaluate(
+        () => document.querySelector('.driver-active-element')?.getAttribute('data-tour') ?? null,
+      );
       expect(lit, `step ${i + 1}`).toBe(anchors[i]);
       if (i === 0) {
         expect(await pop.locator('.driver-popover-title').innerText()).toBe('PRISMOTRON em um minuto');
@@ -242,7 +288,12 @@ describe('desk frame', { timeout: 180_000 }, () => {
   });
 
   it('a panel opened or closed is the same after a reload; a stored map that is not an object gives the defaults', async () => {
-    const open = () => page.locator('details[data-tour]').evaluateAll((l) => Object.fromEntries(l.map((e) => [e.getAttribute('data-tour'), (e as HTMLDetailsElement).open])));
+    const open = () =>
+      page
+        .locator('details[data-tour]')
+        .evaluateAll((l) =>
+          Object.fromEntries(l.map((e) => [e.getAttribute('data-tour'), (e as HTMLDetailsElement).open])),
+        );
     const defaults = await open();
     expect(defaults).toEqual({
       audio: true,
@@ -258,7 +309,10 @@ describe('desk frame', { timeout: 180_000 }, () => {
     });
     await page.locator('[data-painel="gravar"] > summary').click();
     await page.locator('[data-painel="audio"] > summary').click();
-    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('prismotron:paineis-abertos')))!)).toEqual({ gravar: true, audio: false });
+    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('prismotron:paineis-abertos')))!)).toEqual({
+      gravar: true,
+      audio: false,
+    });
     await page.reload();
     await page.waitForSelector('[data-painel="audio"]');
     expect(await open()).toEqual({ ...defaults, gravar: true, audio: false });
