@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Frame rate of the desk preview and the projection window in the real program, adaptive
 # resolution off and on (bench/renderer/frame-rate.ts); then what a multisampled or preserved drawing
-# buffer costs (bench/renderer/multisample.ts).
+# buffer costs (bench/renderer/multisample.ts). Needs the built program and the test
 # display (bench/run.sh provides them; alone, this script starts its own).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
