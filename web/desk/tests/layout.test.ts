@@ -309,10 +309,12 @@ describe('desk frame', { timeout: 180_000 }, () => {
     });
     await page.locator('[data-painel="gravar"] > summary').click();
     await page.locator('[data-painel="audio"] > summary').click();
-    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('prismotron:paineis-abertos')))!)).toEqual({
-      gravar: true,
-      audio: false,
-    });
+    // the details element reports its toggle in the task after the click
+    await expect
+      .poll(async () =>
+        JSON.parse((await page.evaluate(() => localStorage.getItem('prismotron:paineis-abertos'))) ?? '{}'),
+      )
+      .toEqual({ gravar: true, audio: false });
     await page.reload();
     await page.waitForSelector('[data-painel="audio"]');
     expect(await open()).toEqual({ ...defaults, gravar: true, audio: false });
