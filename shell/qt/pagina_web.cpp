@@ -3,6 +3,7 @@
 #include "links.h"
 #include "qt/esquema_assets.h"
 
+#include <QEvent>
 #include <QWebEngineFullScreenRequest>
 #include <QWidget>
 
@@ -34,6 +35,7 @@ PaginaWeb::PaginaWeb(QWebEngineProfile* perfil, JanelaShell& janelas, QObject* p
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &PaginaWeb::pedido_de_permissao);
     connect(this, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest pedido) {
         pedido.accept();
+        documento_em_tela_cheia_ = pedido.toggleOn();
         if (auto* janela = qobject_cast<QWidget*>(parent())) {
             if (pedido.toggleOn())
                 janela->showFullScreen();
@@ -41,6 +43,18 @@ PaginaWeb::PaginaWeb(QWebEngineProfile* perfil, JanelaShell& janelas, QObject* p
                 janela->showNormal();
         }
     });
+    if (auto* janela = qobject_cast<QWidget*>(pai)) janela->installEventFilter(this);
+}
+
+bool PaginaWeb::eventFilter(QObject* alvo, QEvent* evento) {
+    if (evento->type() == QEvent::WindowStateChange && documento_em_tela_cheia_) {
+        auto* janela = qobject_cast<QWidget*>(alvo);
+        if (janela && !(janela->windowState() & Qt::WindowFullScreen)) {
+            documento_em_tela_cheia_ = false;
+            triggerAction(QWebEnginePage::ExitFullScreen);
+        }
+    }
+    return QWebEnginePage::eventFilter(alvo, evento);
 }
 
 void PaginaWeb::pedido_de_permissao(const QUrl& origem, Feature recurso) {

@@ -72,6 +72,8 @@ async function startDesk(): Promise<void> {
   desk = await program.page('/app.html');
   await waitFor(() => desk.evaluate(() => !!(window as any).__prismotron), 30_000, 'the desk store');
   await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('auto'));
+  // the library panel starts closed; its field takes focus only once shown
+  await desk.evaluate(() => ((document.querySelector('[data-painel="shows"]') as HTMLDetailsElement).open = true));
 }
 
 beforeAll(async () => {

@@ -110,6 +110,9 @@ export interface StartOptions {
   args?: string[];
   env?: Record<string, string>;
   home?: string; // a fresh one by default, with an empty Downloads folder
+  // The web engine says it is driven by automation (navigator.webdriver), as a test browser
+  // does: the desk then skips its first-visit tour. Off for tests of that first visit.
+  automation?: boolean;
 }
 
 export class Program {
@@ -138,6 +141,9 @@ export class Program {
     const home = options.home ?? mkdtempSync(join(tmpdir(), 'prismotron-home-'));
     mkdirSync(join(home, 'Downloads'), { recursive: true });
     const port = await freePort();
+    const flags = [options.env?.QTWEBENGINE_CHROMIUM_FLAGS ?? process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '', options.automation === false ? '' : '--enable-automation']
+      .filter(Boolean)
+      .join(' ');
     const child = spawn(PROGRAM, options.args ?? [], {
       env: {
         ...process.env,
@@ -148,6 +154,7 @@ export class Program {
         QTWEBENGINE_DISABLE_SANDBOX: '1',
         QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
         ...options.env,
+        QTWEBENGINE_CHROMIUM_FLAGS: flags,
       },
       stdio: ['ignore', 'pipe', 'pipe'],
     });

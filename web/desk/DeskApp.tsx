@@ -3,78 +3,83 @@ import { noApp } from '../shared/desktop';
 import { useControleRemoto } from '../shared/remote';
 import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
-import { PRESETS } from '../visual/catalog';
-import { useKeystoneKey } from '../visual/KeystoneOverlay';
 import { useLiveDirector } from '../visual/live/pageDirector';
 import { VisualCanvas } from '../visual/VisualCanvas';
 import './desk.css';
-import { PalcoChrome, SaidaBotoes, usePalcoMode } from './PalcoMode';
-import { CelularPanel } from './panels/CelularPanel';
+import './layout/layout.css';
+import { useAtalhos } from './layout/atalhos';
+import { BarraStatus } from './layout/BarraStatus';
+import { Cabecalho } from './layout/Cabecalho';
+import { Rodape } from './layout/Rodape';
+import { useRolagemSuave } from './layout/rolagemSuave';
+import { PalcoChrome, usePalcoMode } from './PalcoMode';
 import { AudioPanel } from './panels/AudioPanel';
+import { CelularPanel } from './panels/CelularPanel';
+import { ComunidadePanel } from './panels/ComunidadePanel';
 import { ControlsPanel } from './panels/ControlsPanel';
-import { LegendaPanel, useCaptionKey } from './panels/LegendaPanel';
 import { LayersPanel } from './panels/LayersPanel';
+import { LegendaPanel } from './panels/LegendaPanel';
 import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
-import { RecChip, RecordPanel } from './panels/RecordPanel';
-import { ScenesPanel } from './panels/ScenesPanel';
 import { RackPanel } from './panels/RackPanel';
-import { PreviewStatus } from './PreviewStatus';
+import { RecordPanel } from './panels/RecordPanel';
+import { ScenesPanel } from './panels/ScenesPanel';
 import { ProjecaoPanel } from './ProjecaoPanel';
+import { tourAutomatico } from './tour/tour';
 
-/** Keys 1 to 9 pick catalogue entries 1 to 9, except while typing in a field. */
-function useNumberKeys(): void {
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.ctrlKey || e.metaKey || e.altKey || !/^[1-9]$/.test(e.key)) return;
-      const t = e.target as HTMLElement | null;
-      if (t && (t.isContentEditable || t.tagName === 'TEXTAREA' || (t.tagName === 'INPUT' && !['range', 'checkbox', 'button'].includes((t as HTMLInputElement).type))))
-        return;
-      useStore.getState().setPreset(PRESETS[Number(e.key) - 1].id);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, []);
+/** The native panel: the projection window and the phone's QR code, only inside the program. */
+function PainelNativo() {
+  if (!noApp()) return null;
+  return (
+    <div className="painel-nativo">
+      <ProjecaoPanel />
+      <CelularPanel />
+    </div>
+  );
 }
 
 export function DeskApp() {
-  useNumberKeys();
+  useAtalhos();
   useMidiListener();
-  useKeystoneKey();
   useLiveDirector();
   useControleRemoto('mesa');
-  useCaptionKey();
+  useEffect(() => tourAutomatico(), []);
   usePalcoMode();
   const palco = useStore((s) => s.fullscreen);
+  const recolhido = useStore((s) => s.panelCollapsed);
+  const rolagem = useRolagemSuave();
   return (
-    <div className="mesa">
-      <header className="mesa-topo">
-        <strong>PRISMOTRON</strong>
-        <RecChip />
-        <SaidaBotoes />
-      </header>
-      <main className="mesa-corpo">
-        <section className="mesa-previa" aria-label="Prévia">
-          <div className={palco ? 'previa-caixa palco' : 'previa-caixa'}>
+    <div className={palco ? 'mesa mesa-em-palco' : 'mesa'}>
+      <Cabecalho />
+      <main className={recolhido ? 'mesa-corpo recolhido' : 'mesa-corpo'}>
+        <aside className="coluna coluna-entrada" aria-label="Entrada" ref={rolagem.entrada}>
+          <div className="coluna-conteudo">
+            <AudioPanel />
+            <PresetPicker />
+          </div>
+        </aside>
+        <section className="centro" aria-label="Prévia">
+          <div className={palco ? 'previa-caixa palco' : 'previa-caixa'} data-tour="tela">
             <VisualCanvas stage={palco} />
             {palco && <PalcoChrome />}
           </div>
-          {!palco && <PreviewStatus />}
-          {noApp() && <ProjecaoPanel />}
-          {noApp() && <CelularPanel />}
+          <BarraStatus />
         </section>
-        <aside className="mesa-paineis">
-          <AudioPanel />
-          <PresetPicker />
-          <LayersPanel />
-          <RackPanel />
-          <ControlsPanel />
-          <ScenesPanel />
-          <RecordPanel />
-          <LegendaPanel />
-          <MidiPanel />
+        <aside className="coluna coluna-mesa" aria-label="Mesa" ref={rolagem.mesa}>
+          <div className="coluna-conteudo">
+            <PainelNativo />
+            <LayersPanel />
+            <RackPanel />
+            <ControlsPanel />
+            <LegendaPanel />
+            <RecordPanel />
+            <MidiPanel />
+            <ScenesPanel />
+            <ComunidadePanel />
+          </div>
         </aside>
       </main>
+      <Rodape />
     </div>
   );
 }

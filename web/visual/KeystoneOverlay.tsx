@@ -11,27 +11,6 @@ const OUTLINE_ORDER: CornerName[] = ['tl', 'tr', 'br', 'bl'];
 
 const clamp01 = (v: number) => Math.min(1, Math.max(0, v));
 
-/** Whether a key press comes from a place where typing must not trigger shortcuts. */
-export function typingTarget(target: EventTarget | null): boolean {
-  const t = target as HTMLElement | null;
-  if (!t || !t.tagName) return false;
-  if (t.isContentEditable || t.tagName === 'TEXTAREA' || t.tagName === 'SELECT') return true;
-  return t.tagName === 'INPUT' && !['range', 'checkbox', 'button', 'radio'].includes((t as HTMLInputElement).type);
-}
-
-/** K toggles mapping anywhere on the desk outside text fields. */
-export function useKeystoneKey(): void {
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.ctrlKey || e.metaKey || e.altKey || (e.key !== 'k' && e.key !== 'K') || typingTarget(e.target)) return;
-      const s = useStore.getState();
-      s.setKeystoneEnabled(!s.keystoneEnabled);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, []);
-}
-
 export function KeystoneOverlay() {
   const enabled = useStore((s) => s.keystoneEnabled);
   return enabled ? <CornerEditor /> : null;

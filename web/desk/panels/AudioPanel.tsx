@@ -3,7 +3,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { audioApps, audioAtual, audioCapturar, noApp } from '../../shared/desktop';
 import { useStore } from '../../shared/store';
-import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
 import { AppPicker, type PickerState } from './audio/AppPicker';
 import './audio/audio.css';
 import { InterfaceBox } from './audio/InterfaceBox';
@@ -13,6 +12,7 @@ import { statusLine } from './audio/statusLine';
 import { Transport } from './audio/Transport';
 import { Waterfall } from './audio/Waterfall';
 import { Panel, Slider } from './Panel';
+import { alternarAudio, startEngineNow } from './audio/alternarAudio';
 
 const SOURCES: [string, string][] = [
   ['mic', 'Mic'],
@@ -20,15 +20,6 @@ const SOURCES: [string, string][] = [
   ['file', 'Trilha'],
   ['demo', 'Demo'],
 ];
-
-// (Re)starts the engine with the store's choice inside the operator's click, so the browser lets
-// the audio context run; a source that failed is tried again.
-function startEngineNow(): void {
-  const s = useStore.getState();
-  getAudioEngine()
-    .start(s.audioSource, s.audioFileUrl, s.audioInputDeviceId, s.audioOutputDeviceId)
-    .catch((error) => console.warn('[audio] falha ao iniciar:', error));
-}
 
 // The picker's list and the captured application, read from the native side each time the
 // picker is shown, when audio starts, and when the captured sound stops arriving.
@@ -132,11 +123,7 @@ export function AudioPanel() {
       <button
         type="button"
         className={started ? 'audio-botao audio-destrutivo' : 'audio-botao audio-iniciar-parar'}
-        onClick={() => {
-          const s = useStore.getState();
-          s.setAudioStarted(!s.audioStarted);
-          if (!s.audioStarted) startEngineNow();
-        }}
+        onClick={alternarAudio}
       >
         {started ? 'Parar áudio' : 'Iniciar áudio'}
       </button>

@@ -4,6 +4,8 @@ import { useStore } from '../../shared/store';
 import { presetById, PRESETS, thumbnailUrl } from '../../visual/catalog';
 import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../visual/layers';
 import { importMediaFile } from '../../visual/media/importMedia';
+import { usePainelDetalhes } from '../layout/paineis';
+import { PainelCabeca } from '../layout/PainelCabeca';
 import { CameraBox } from './CameraBox';
 import { MediaControls } from './MediaControls';
 
@@ -104,6 +106,7 @@ export function LayersPanel() {
   const fileRef = useRef<HTMLInputElement>(null);
   const full = layers.length >= MAX_LAYERS;
   const enabled = layers.filter((l) => l.enabled).length;
+  const detalhes = usePainelDetalhes('camadas');
 
   const [importError, setImportError] = useState<string | null>(null);
   const importFile = async (file: File) => {
@@ -118,11 +121,8 @@ export function LayersPanel() {
   };
 
   return (
-    <details className="painel" open data-painel="camadas">
-      <summary>
-        <span className="painel-titulo">Camadas</span>
-        <span className="painel-resumo">{`${enabled} de ${layers.length} ativas`}</span>
-      </summary>
+    <details className="painel" data-painel="camadas" {...detalhes}>
+      <PainelCabeca id="camadas" title="Camadas" summary={`${enabled} de ${layers.length} ativas`} />
       <div className="painel-corpo">
         <p className="dica">
           Arraste pelo <span aria-hidden>⠿</span> para reordenar a mistura

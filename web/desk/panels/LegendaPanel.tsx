@@ -1,5 +1,5 @@
 // "Legenda": text over the projection, fixed or synchronised with the track's lyrics.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useStore } from '../../shared/store';
 import { formatLrc, parseLrc, type Cue } from '../lrc';
 import { Panel, Slider } from './Panel';
@@ -11,26 +11,6 @@ const POSITIONS = [
 ] as const;
 
 const LYRICS_PLACEHOLDER = '[00:00.00] primeira linha\n[00:04.50] segunda linha';
-
-function typing(t: EventTarget | null): boolean {
-  const el = t as HTMLElement | null;
-  if (!el) return false;
-  if (el.isContentEditable || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT') return true;
-  return el.tagName === 'INPUT' && !['range', 'checkbox', 'button', 'radio', 'color'].includes((el as HTMLInputElement).type);
-}
-
-/** L toggles the caption anywhere on the desk outside text fields. */
-export function useCaptionKey(): void {
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.ctrlKey || e.metaKey || e.altKey || e.key.toLowerCase() !== 'l' || typing(e.target)) return;
-      const s = useStore.getState();
-      s.setCaptionEnabled(!s.captionEnabled);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, []);
-}
 
 export function LegendaPanel() {
   const enabled = useStore((s) => s.captionEnabled);
@@ -46,7 +26,7 @@ export function LegendaPanel() {
 
   const summary = text ? `"${text}"` : 'sem texto na projeção';
   return (
-    <Panel id="legenda" title="Legenda" summary={summary} open={false}>
+    <Panel id="legenda" title="Legenda" summary={summary}>
       <div className="legenda-ativa">
         <span>
           Legenda ativa <kbd>L</kbd>

@@ -76,7 +76,7 @@ function Mappings() {
 export function MidiPanel() {
   const supported = useStore((s) => s.midiSupported);
   return (
-    <Panel id="midi" title="MIDI" summary="mapear controlador — uma vez por rig" open={false}>
+    <Panel id="midi" title="MIDI" summary="mapear controlador — uma vez por rig">
       {supported ? (
         <>
           <Connection />

@@ -1,13 +1,13 @@
 import type { ReactNode } from 'react';
+import { usePainelDetalhes } from '../layout/paineis';
+import { PainelCabeca } from '../layout/PainelCabeca';
 
-/** A collapsible desk panel with its title and a one-line summary of its state. */
-export function Panel({ id, title, summary, open = true, children }: { id: string; title: string; summary: string; open?: boolean; children: ReactNode }) {
+/** A collapsible desk panel with its title and a one-line summary of its state; its open state is remembered. */
+export function Panel({ id, title, summary, children }: { id: string; title: string; summary: string; children: ReactNode }) {
+  const detalhes = usePainelDetalhes(id);
   return (
-    <details className="painel" open={open} data-painel={id}>
-      <summary>
-        <span className="painel-titulo">{title}</span>
-        <span className="painel-resumo">{summary}</span>
-      </summary>
+    <details className="painel" data-painel={id} {...detalhes}>
+      <PainelCabeca id={id} title={title} summary={summary} />
       <div className="painel-corpo">{children}</div>
     </details>
   );

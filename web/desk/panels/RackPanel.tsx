@@ -2,6 +2,8 @@
 import type { ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import { activeLook, ANALOG_PRESETS, modulesOn, type AnalogRack } from '../../visual/analogRack';
+import { usePainelDetalhes } from '../layout/paineis';
+import { PainelCabeca } from '../layout/PainelCabeca';
 import { Slider } from './Panel';
 
 type NumKey = { [K in keyof AnalogRack]: AnalogRack[K] extends number ? K : never }[keyof AnalogRack];
@@ -172,6 +174,7 @@ export function RackPanel() {
   const n = modulesOn(rack);
   const summary = rack.enabled ? `${n} módulos ativos · feedback, RGB e VHS` : 'Presets rápidos de feedback, RGB e VHS';
   const loopOn = rack.enabled && rack.feedbackEnabled;
+  const detalhes = usePainelDetalhes('rack');
   // quick sliders show 0 while their module (or the rack) is off, and switch both on when moved
   const quick: { label: string; key: NumKey; module: 'feedbackEnabled' | 'dirtyEnabled' | 'crtEnabled'; max: number }[] = [
     { label: 'Rastro', key: 'feedbackAmount', module: 'feedbackEnabled', max: 0.95 },
@@ -181,10 +184,8 @@ export function RackPanel() {
   ];
 
   return (
-    <details className="painel" open data-painel="fx">
-      <summary>
-        <span className="painel-titulo">FX ao vivo</span>
-        <span className="painel-resumo">{summary}</span>
+    <details className="painel painel-rack" data-painel="fx" {...detalhes}>
+      <PainelCabeca id="rack" title="FX ao vivo" summary={summary}>
         <button
           className={rack.enabled ? 'no-ar no-ar-ligado' : 'no-ar'}
           aria-label={rack.enabled ? 'Desligar efeitos ao vivo' : 'Ligar efeitos ao vivo'}
@@ -195,7 +196,7 @@ export function RackPanel() {
         >
           {rack.enabled ? 'No ar' : 'Ligar'}
         </button>
-      </summary>
+      </PainelCabeca>
       <div className="painel-corpo">
         <div className="rack-cabeca">
           <div>

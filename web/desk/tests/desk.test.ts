@@ -64,7 +64,8 @@ describe('desk page', { timeout: 120_000 }, () => {
     expect((await state(page)).savedShows).toEqual([]);
     expect(await summary(page, 'visuais')).toBe('28 efeitos · no ar: Fractal');
     expect(await page.locator('.visuais-cabeca .selo').innerText()).toMatch(/^no ar$/i);
-    const groups = await page.locator('.grupo > summary .painel-resumo').allInnerTexts();
+    // (Controles starts closed: its texts are read without layout)
+    const groups = await page.locator('.grupo > summary .painel-resumo').allTextContents();
     expect(groups).toEqual(['zoom 1.00× · sem simetria', 'matiz 180° · sat 100%', '70% · 1.00×']);
     expect(await summary(page, 'camadas')).toBe('1 de 1 ativas');
     expect(await canvasSpread(page)).toBeGreaterThan(5);
@@ -131,6 +132,7 @@ describe('desk page', { timeout: 120_000 }, () => {
     await page.locator('[data-camada="L2"] select').selectOption({ label: 'Diferença' });
     expect((await state(page)).layers[1].blendMode).toBe('difference');
 
+    await page.locator('[data-painel="controles"] > summary').click();
     await page.getByRole('slider', { name: 'Simetria' }).fill('2');
     expect(await page.locator('.grupo > summary .painel-resumo').first().innerText()).toBe('zoom 1.00× · 2 lados');
     expect((await state(page)).params.kaleido).toBe(2);

@@ -57,7 +57,8 @@ describe('corner editing at the desk', { timeout: 120_000 }, () => {
   let page: Page;
   const errors: string[] = [];
   beforeAll(async () => {
-    page = await browser.newPage({ viewport: { width: 900, height: 560 } });
+    // wide layout: the preview stays in view while the Mesa column scrolls to the switch
+    page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
     page.setDefaultTimeout(60_000);
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(site.url + 'app.html');
@@ -72,6 +73,7 @@ describe('corner editing at the desk', { timeout: 120_000 }, () => {
     // browser's pointer events do not wait on software-rendered frames (a frame is drawn on
     // demand where pixels are read).
     await page.evaluate(`import('/visual/engineHolder.ts').then((m) => m.engineHolder.current.stop())`);
+    await page.locator('[data-painel="controles"] > summary').click();
   });
   afterAll(() => page?.close());
 

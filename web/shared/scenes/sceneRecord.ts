@@ -102,7 +102,7 @@ function caption(raw: unknown): SceneCaption | undefined {
 }
 
 /** A shader layer rebuilt from a checked entry; null when the entry cannot play. */
-function shaderLayer(raw: unknown): Layer | null {
+export function shaderLayer(raw: unknown): Layer | null {
   if (!isObject(raw) || raw.kind !== 'shader' || !isPresetId(raw.preset)) return null;
   const layer = makeLayer(raw.preset);
   if (isText(raw.id) && raw.id) layer.id = raw.id.slice(0, MAX_SCENE_ID);
