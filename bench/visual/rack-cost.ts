@@ -34,6 +34,8 @@ const fmt = (x: number, width: number) => x.toFixed(Math.abs(x) < 10 ? 2 : 1).pa
 async function heap(page: import('playwright-core').Page): Promise<void> {
   const [before, after] = await page.evaluate(([rk]) => window.visualBench.heap(160, 90, 600, rk as any), [ALL_ON] as const);
   console.log(`JS heap across 600 frames, two layers and every module on: ${before} → ${after} bytes (${after - before >= 0 ? '+' : ''}${after - before})`);
+  // no forced collection here: code compiled during the frames counts too
+  console.log('bytes left per frame, with collections controlled: npx vitest run web/visual/tests/frame-heap.test.ts');
 }
 
 async function main() {
@@ -90,7 +92,7 @@ async function main() {
       console.log(line);
     }
     const offPasses = await page.evaluate(() => window.visualBench.passes(['waves'], null));
-    console.log(`rack off: ${offPasses} passes for one layer (layers + 2)`);
+    console.log(`rack off: ${offPasses} passes for one layer (layers + ${offPasses - 1})`);
     await heap(page);
   } finally {
     await browser.close();
