@@ -3,7 +3,13 @@
 // through the plain or the keystone vertex stage, so it follows the mapped quad.
 import '@fontsource/orbitron/latin-700.css';
 import { TEXTURE_VERTEX_SHADER } from './compositor';
-import { applyKeystone, KEYSTONE_VERTEX_SHADER, keystoneLocations, type KeystoneCorners, type KeystoneLocations } from './keystone';
+import {
+  applyKeystone,
+  KEYSTONE_VERTEX_SHADER,
+  keystoneLocations,
+  type KeystoneCorners,
+  type KeystoneLocations,
+} from './keystone';
 import { linkProgram } from './programs';
 
 export interface Caption {
@@ -84,6 +90,9 @@ export class CaptionPass {
   private program: WebGLProgram | null = null;
   private mappedProgram: WebGLProgram | null = null;
   private corners: KeystoneLocations | null = null;
+  /** The sampler's location in each program, looked up once: a lookup makes a new object each time. */
+  private tex: WebGLUniformLocation | null = null;
+  private mappedTex: WebGLUniformLocation | null = null;
   /** The font the last drawing wanted and the page had not loaded yet. */
   private waitingFont: string | null = null;
 
@@ -109,7 +118,7 @@ export class CaptionPass {
     if (mapped) applyKeystone(gl, this.corners!, keystone);
     gl.activeTexture(gl.TEXTURE0);
     gl.bindTexture(gl.TEXTURE_2D, this.texture);
-    gl.uniform1i(gl.getUniformLocation(program, 'uTex'), 0);
+    gl.uniform1i(mapped ? this.mappedTex : this.tex, 0);
     gl.enable(gl.BLEND);
     // Colour blends by the caption's alpha; the canvas's own alpha stays opaque.
     gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
@@ -131,6 +140,8 @@ export class CaptionPass {
     this.program = linkProgram(gl, TEXTURE_VERTEX_SHADER, CAPTION_FRAGMENT_SHADER);
     this.mappedProgram = linkProgram(gl, KEYSTONE_VERTEX_SHADER, CAPTION_FRAGMENT_SHADER);
     this.corners = keystoneLocations(gl, this.mappedProgram);
+    this.tex = gl.getUniformLocation(this.program, 'uTex');
+    this.mappedTex = gl.getUniformLocation(this.mappedProgram, 'uTex');
   }
 
   private redraw(width: number, height: number): void {

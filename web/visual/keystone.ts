@@ -54,11 +54,20 @@ export function keystoneLocations(gl: WebGLRenderingContext, program: WebGLProgr
 }
 
 /** Sets the corner uniforms of a program built on the keystone stage (the program is in use). */
+/** Kept for `applyKeystone`: numbers handed to uniform2f would be boxed on every frame, a kept array is not. */
+const corner = new Float32Array(2);
+
+function sendCorner(gl: WebGLRenderingContext, loc: WebGLUniformLocation | null, c: Corner): void {
+  corner[0] = c[0];
+  corner[1] = c[1];
+  gl.uniform2fv(loc, corner);
+}
+
 export function applyKeystone(gl: WebGLRenderingContext, loc: KeystoneLocations, k: KeystoneCorners): void {
-  gl.uniform2f(loc.tl, k.tl[0], k.tl[1]);
-  gl.uniform2f(loc.tr, k.tr[0], k.tr[1]);
-  gl.uniform2f(loc.bl, k.bl[0], k.bl[1]);
-  gl.uniform2f(loc.br, k.br[0], k.br[1]);
+  sendCorner(gl, loc.tl, k.tl);
+  sendCorner(gl, loc.tr, k.tr);
+  sendCorner(gl, loc.bl, k.bl);
+  sendCorner(gl, loc.br, k.br);
 }
 
 const isCorner = (c: unknown): c is Corner =>

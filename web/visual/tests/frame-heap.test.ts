@@ -73,9 +73,9 @@ async function bytesPerFrame(): Promise<number> {
 
 describe('the frame loop', () => {
   it.each([
-    ['rack off', {}, 4],
-    ['every rack module on, gliding towards new values', RACK_ON, 10],
-  ] as const)('allocates nothing per frame: %s', async (name, over, passes) => {
+    ['rack off', {}, 4, false],
+    ['every rack module on, gliding towards new values, mapped to corners, with a caption', RACK_ON, 10, true],
+  ] as const)('allocates nothing per frame: %s', async (name, over, passes, mappedWithCaption) => {
     const e = await vh.engine(96, 54);
     const image = await call<string>('mediaHarness', 'imageUrl', 16, 9, [200, 40, 10]);
     const layers: Layer[] = [
@@ -93,6 +93,13 @@ describe('the frame loop', () => {
       audio: { bass: 0.5, mid: 0.3, treble: 0.2, volume: 0.4, spectrum: [] },
     });
     expect(await call('mediaHarness', 'settle')).toBe(true);
+    if (mappedWithCaption)
+      await vh.page.evaluate(() => {
+        const engine = window.visualHarness.currentEngine();
+        engine.setKeystone({ tl: [0.05, 0.1], tr: [0.9, 0.02], bl: [0.1, 0.95], br: [0.97, 0.9] });
+        engine.setKeystoneEnabled(true);
+        engine.setCaption({ text: 'Boa noite', position: 'bottom', size: 0.5, color: '#ffffff' });
+      });
     await call('rackHarness', 'set', { ...over, glide: 0 });
     await frames(800); // warm: the optimising compiler has run
     // a new target to glide to, with a glide long enough to last through the counts
