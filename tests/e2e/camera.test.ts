@@ -132,9 +132,17 @@ describe('the phone camera as a layer', () => {
     expect(await temCamera(desk)).toBe(true);
     await expect.poll(() => temCamera(stage), { timeout: 5000 }).toBe(true);
     await p.getByText(/^no ar · 2 telas recebendo$/).waitFor({ timeout: 10_000 });
+    // a scene saved with the camera on air keeps its camera layer when loaded while a camera runs
+    const cena = await daLoja<string>(desk, `(s.saveShow('Com câmera'), globalThis.__prismotron.getState().savedShows[0].id)`);
+    await daLoja(desk, `(s.loadShow(${JSON.stringify(cena)}), true)`);
+    expect(await temCamera(desk)).toBe(true);
     await p.getByRole('region', { name: 'Câmera deste celular' }).getByRole('button', { name: 'Desligar' }).click();
     await expect.poll(() => temCamera(desk), { timeout: 10_000 }).toBe(false);
     await expect.poll(async () => (await documento()).cameraAtual, { timeout: 10_000 }).toBeNull();
+    // with no camera running, the same scene comes back without it
+    await daLoja(desk, `(s.loadShow(${JSON.stringify(cena)}), true)`);
+    expect(await temCamera(desk)).toBe(false);
+    expect(await daLoja<number>(desk, 's.layers.length')).toBeGreaterThan(0);
     await p.close();
   });
 

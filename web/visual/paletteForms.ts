@@ -26,7 +26,12 @@ function wave(scale: number, phase: V3, add: V3 = [0, 0, 0]): PaletteForm {
 
 function ramp(...stops: V3[]): PaletteForm {
   const steps = stops.map((c, k) => (k === 0 ? c : c.map((v, i) => v - stops[k - 1][i])));
-  return { phase: new Float32Array(3), add: new Float32Array(3), form: new Float32Array([1, 1]), ramp: steps.map((v) => new Float32Array(v)) };
+  return {
+    phase: new Float32Array(3),
+    add: new Float32Array(3),
+    form: new Float32Array([1, 1]),
+    ramp: steps.map((v) => new Float32Array(v)),
+  };
 }
 
 /** Mono, and the form of any index without a palette of its own. */

@@ -100,7 +100,7 @@ export function linkProgram(gl: WebGLRenderingContext, vertexSource: string, fra
   gl.bindAttribLocation(program, 0, 'aPos');
   gl.linkProgram(program);
   const ok = gl.getProgramParameter(program, gl.LINK_STATUS);
-  const log = ok ? '' : gl.getProgramInfoLog(program) ?? '';
+  const log = ok ? '' : (gl.getProgramInfoLog(program) ?? '');
   gl.deleteShader(vs);
   gl.deleteShader(fs);
   if (!ok) {

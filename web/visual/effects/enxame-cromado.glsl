@@ -74,7 +74,8 @@ vec3 effect(vec2 uv) {
     if (dist > 16.0) break;
   }
 
-  vec3 col = 0.45 * enxameEstudio(rd, t);
+  vec3 backdrop = enxameEstudio(rd, t); // seen directly, and through the fog
+  vec3 col = 0.45 * backdrop;
   if (h < 0.02 && dist < 16.0) {
     vec3 p = ro + rd * dist;
     float e = 0.0018 * dist + 0.004;
@@ -92,7 +93,7 @@ vec3 effect(vec2 uv) {
   }
 
   col += palette(0.12 * t + 0.4) * glow * (0.4 + beat());
-  col = mix(col, 0.22 * enxameEstudio(rd, t), 1.0 - exp(-0.22 * max(dist - 4.0, 0.0)));
+  col = mix(col, 0.22 * backdrop, 1.0 - exp(-0.22 * max(dist - 4.0, 0.0)));
   col *= 1.0 - 0.45 * smoothstep(0.7, 1.6, length(uv));
   return col / (1.0 + 0.40 * col);
 }

@@ -13,7 +13,8 @@ const LATE = 3 * 3600;
 
 function luma(p: Pixels): Float64Array {
   const out = new Float64Array(p.width * p.height);
-  for (let i = 0; i < out.length; i++) out[i] = 0.299 * p.data[4 * i] + 0.587 * p.data[4 * i + 1] + 0.114 * p.data[4 * i + 2];
+  for (let i = 0; i < out.length; i++)
+    out[i] = 0.299 * p.data[4 * i] + 0.587 * p.data[4 * i + 1] + 0.114 * p.data[4 * i + 2];
   return out;
 }
 
@@ -21,7 +22,8 @@ function luma(p: Pixels): Float64Array {
 function roughness(p: Pixels): number {
   const l = luma(p);
   let s = 0;
-  for (let y = 0; y < p.height; y++) for (let x = 1; x < p.width; x++) s += Math.abs(l[y * p.width + x] - l[y * p.width + x - 1]);
+  for (let y = 0; y < p.height; y++)
+    for (let x = 1; x < p.width; x++) s += Math.abs(l[y * p.width + x] - l[y * p.width + x - 1]);
   return s / (p.height * (p.width - 1));
 }
 
@@ -70,12 +72,16 @@ void main() {
   gl_FragColor = vec4(vec3(${fn}), 1.0);
 }`;
     const looped = probe('vnoiseLoopY(p, 256.0)');
-    const [a, b] = [await vh.renderProbe(looped, 64, 64, { uTime: 17 }), await vh.renderProbe(probe('vnoise(p)'), 64, 64, { uTime: 17 })];
+    const [a, b] = [
+      await vh.renderProbe(looped, 64, 64, { uTime: 17 }),
+      await vh.renderProbe(probe('vnoise(p)'), 64, 64, { uTime: 17 }),
+    ];
     expect(a.meanDiff(b)).toBe(0);
     // rows 0..63 span 0.7 in y around the wrap at 256: neighbouring rows stay close
     const across = luma(await vh.renderProbe(looped, 64, 64, { uTime: 255.6 }));
     let jump = 0;
-    for (let y = 1; y < 64; y++) for (let x = 0; x < 64; x++) jump = Math.max(jump, Math.abs(across[y * 64 + x] - across[(y - 1) * 64 + x]));
+    for (let y = 1; y < 64; y++)
+      for (let x = 0; x < 64; x++) jump = Math.max(jump, Math.abs(across[y * 64 + x] - across[(y - 1) * 64 + x]));
     expect(jump).toBeLessThan(12);
     const early = await vh.renderProbe(looped, 64, 64, { uTime: 10 * EARLY });
     const late = await vh.renderProbe(looped, 64, 64, { uTime: 26 * LATE });

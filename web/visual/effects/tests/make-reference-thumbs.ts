@@ -1,4 +1,4 @@
-// Writes fixtures/reference-thumbs.json: thumbnails of the cost-reduced effects at the cases of
+// Writes fixtures/reference-thumbs.json: thumbnails of the effects at the cases of
 // picture-cases.ts, rendered by the shaders as they stand. Run it only when a picture is meant
 // to change; picture-match.test.ts holds the effects to these thumbnails.
 //   npx vite-node web/visual/effects/tests/make-reference-thumbs.ts
@@ -6,7 +6,7 @@ import { writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { launchChromium, startSite } from '../../../../tests/support/browser';
 import { VisualHarness } from '../../tests/render-client';
-import { PICTURE_CASES, REDUCED_EFFECTS, RENDER_H, RENDER_W, thumbnail } from './picture-cases';
+import { PICTURE_CASES, PICTURE_EFFECTS, RENDER_H, RENDER_W, thumbnail } from './picture-cases';
 
 async function main() {
   const site = await startSite();
@@ -14,12 +14,12 @@ async function main() {
   try {
     const vh = await VisualHarness.open(browser, site);
     const out: Record<string, Record<string, string>> = {};
-    for (const id of REDUCED_EFFECTS) {
+    for (const id of PICTURE_EFFECTS) {
       out[id] = {};
       for (const [name, u] of Object.entries(PICTURE_CASES))
         out[id][name] = Buffer.from(thumbnail(await vh.renderEffect(id, RENDER_W, RENDER_H, u))).toString('base64');
     }
-    writeFileSync(resolve(__dirname, 'fixtures/reference-thumbs.json'), JSON.stringify(out, null, 1) + '\n');
+    writeFileSync(resolve(__dirname, 'fixtures/reference-thumbs.json'), JSON.stringify(out, null, 2) + '\n');
   } finally {
     await browser.close();
     await site.close();

@@ -1,8 +1,26 @@
-// Moments and parameter sets at which the cost-reduced effects are held to their stored pictures
+// Moments and parameter sets at which effects are held to their stored pictures
 // (fixtures/reference-thumbs.json), and the thumbnail both sides are reduced to.
 import type { Pixels, Uniforms } from '../../tests/render-client';
 
-export const REDUCED_EFFECTS = ['particles', 'cristal-facetado', 'enxame-cromado', 'laser-grid', 'tinta-agua', 'fractal-cathedral', 'liquid-3d', 'cordilheira', 'nave-infinita', 'plasma-storm', 'coral-turing', 'caustica-agua', 'micelio-neural', 'moire-interferencia', 'kaleidoscope', 'neon-liquid'] as const;
+// The costliest effects, whose work per pixel was cut, and others that share the cheaper palette.
+export const PICTURE_EFFECTS = [
+  'particles',
+  'cristal-facetado',
+  'enxame-cromado',
+  'laser-grid',
+  'tinta-agua',
+  'fractal-cathedral',
+  'liquid-3d',
+  'cordilheira',
+  'nave-infinita',
+  'plasma-storm',
+  'coral-turing',
+  'caustica-agua',
+  'micelio-neural',
+  'moire-interferencia',
+  'kaleidoscope',
+  'neon-liquid',
+] as const;
 
 export const RENDER_W = 128;
 export const RENDER_H = 72;

@@ -1,18 +1,18 @@
-// The effects made cheaper must still draw their pictures: each is rendered at several moments
+// Effects made cheaper must still draw their pictures: each is rendered at several moments
 // and parameter sets and reduced to a thumbnail, which must match the one stored from the
 // shaders before the work was cut (fixtures/reference-thumbs.json, see make-reference-thumbs.ts).
 import { describe, expect, it } from 'vitest';
 import { harnessForFile } from '../../tests/harness-for-file';
 import type { VisualHarness } from '../../tests/render-client';
 import reference from './fixtures/reference-thumbs.json';
-import { PICTURE_CASES, REDUCED_EFFECTS, RENDER_H, RENDER_W, thumbnail } from './picture-cases';
+import { PICTURE_CASES, PICTURE_EFFECTS, RENDER_H, RENDER_W, thumbnail } from './picture-cases';
 
 let vh: VisualHarness;
 harnessForFile((h) => (vh = h));
 
 const stored = reference as Record<string, Record<string, string>>;
 
-describe.each(REDUCED_EFFECTS)('%s', (id) => {
+describe.each(PICTURE_EFFECTS)('%s', (id) => {
   it.each(Object.keys(PICTURE_CASES))('matches its stored picture: %s', async (name) => {
     const want = Buffer.from(stored[id][name], 'base64');
     const got = thumbnail(await vh.renderEffect(id, RENDER_W, RENDER_H, PICTURE_CASES[name]));
