@@ -33,9 +33,12 @@ std::string desenhar_qr(std::string_view texto) {
     svg += "<path fill=\"#070512\" d=\"";
     for (int linha = 0; linha < m; ++linha)
         for (int coluna = 0; coluna < m; ++coluna)
-            if (qr->data[linha * m + coluna] & 1)
-                svg += "M" + std::to_string((4 + coluna) * u) + " " + std::to_string((4 + linha) * u) + "h" + su +
-                       "v" + su + "h-" + su + "z";
+            if (qr->data[linha * m + coluna] & 1) {
+                // appended piece by piece: no temporary string per module
+                svg.append("M").append(std::to_string((4 + coluna) * u)).append(" ");
+                svg.append(std::to_string((4 + linha) * u)).append("h").append(su).append("v").append(su);
+                svg.append("h-").append(su).append("z");
+            }
     svg += "\"/></svg>\n";
     return svg;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts private displays and sound servers, and runs every
-# test: the type check, the native tests (ctest), then the page and end-to-end tests (vitest,
-# split into shards that run side by side, each with its own display and sound server). Ends
-# with one line adding everything up.
+# test: the type check, the linters, the native tests (ctest), then the page and end-to-end
+# tests (vitest, split into shards that run side by side, each with its own display and sound
+# server). Ends with one line adding everything up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,6 +17,9 @@ npm run --silent typecheck || { echo "type check failed"; status=1; }
 ( source scripts/test-env.sh; cd build && ctest --output-on-failure --timeout 600 ) \
   > "$results/ctest.txt" 2>&1 &
 pids=($!)
+# layout and lint: any finding fails the run (clang-tidy joins once the tree is clean under it)
+scripts/lint.sh clang-format eslint prettier > "$results/lint.txt" 2>&1 &
+pids+=($!)
 for i in $(seq 1 "$shards"); do
   ( source scripts/test-env.sh
     npx vitest run --shard="$i/$shards" --reporter=default --reporter=json \
@@ -24,7 +27,7 @@ for i in $(seq 1 "$shards"); do
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || status=1; done
-cat "$results/ctest.txt"
+cat "$results/ctest.txt" "$results/lint.txt"
 for i in $(seq 1 "$shards"); do cat "$results/vitest-$i.txt"; done
 
 node -e '

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace audio_app {
 
@@ -405,7 +406,7 @@ private:
 
 class CamadaPulse final : public CamadaCaptura {
 public:
-    explicit CamadaPulse(OpcoesPulse opcoes) : opcoes_(opcoes) {
+    explicit CamadaPulse(OpcoesPulse opcoes) : opcoes_(std::move(opcoes)) {
         if (!opcoes_.processo_proprio) opcoes_.processo_proprio = getpid();
     }
 
@@ -468,7 +469,7 @@ private:
 }  // namespace
 
 std::shared_ptr<CamadaCaptura> criar_camada_pulse(OpcoesPulse opcoes) {
-    return std::make_shared<CamadaPulse>(opcoes);
+    return std::make_shared<CamadaPulse>(std::move(opcoes));
 }
 
 }  // namespace audio_app

@@ -63,7 +63,7 @@ private:
 
 using Tls = beast::ssl_stream<beast::tcp_stream>;
 
-inline void apos_handshake(std::shared_ptr<Tls> s, std::shared_ptr<Compartilhado> p, std::shared_ptr<Vaga> vaga) {
+inline void apos_handshake(const std::shared_ptr<Tls>& s, std::shared_ptr<Compartilhado> p, std::shared_ptr<Vaga> vaga) {
     const unsigned char* proto = nullptr;
     unsigned int tam = 0;
     SSL_get0_alpn_selected(s->native_handle(), &proto, &tam);

@@ -34,9 +34,9 @@ private:
 };
 
 struct OpcoesJanela {
-    std::string label;
-    std::string pagina;  // a page of the embedded site, e.g. "stage.html"
-    std::string titulo;
+    std::string label{};
+    std::string pagina{};  // a page of the embedded site, e.g. "stage.html"
+    std::string titulo{};
     int largura = 800;
     int altura = 600;
     int largura_minima = 0;

@@ -31,7 +31,7 @@ struct Chamada {
 using Executor = std::function<Resposta(const Json& args, const Chamada& chamada)>;
 
 struct Comando {
-    std::vector<Argumento> argumentos;
+    std::vector<Argumento> argumentos{};
     bool assincrono = false;  // runs on the worker pool instead of the main thread
     Executor executar;
 };
