@@ -39,7 +39,13 @@ export default defineConfig([
     files: ['shell/qt/ponte.js'],
     languageOptions: {
       sourceType: 'script',
-      globals: { window: 'readonly', document: 'readonly', console: 'readonly', qt: 'readonly', QWebChannel: 'readonly' },
+      globals: {
+        window: 'readonly',
+        document: 'readonly',
+        console: 'readonly',
+        qt: 'readonly',
+        QWebChannel: 'readonly',
+      },
     },
   },
 ]);

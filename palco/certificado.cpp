@@ -2,8 +2,8 @@
 
 #include <openssl/bn.h>
 #include <openssl/err.h>
-#include <openssl/rand.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -92,15 +92,14 @@ std::variant<MaterialHttps, std::string> gerar_material_https(const std::optiona
     if (X509_sign(cert.get(), chave.get(), EVP_sha256()) <= 0) return erro_openssl("assinatura");
 
     MaterialHttps m;
-    m.certificado_der = der([](const void* o, unsigned char** p) { return i2d_X509(static_cast<const X509*>(o), p); },
-                            cert.get());
+    m.certificado_der =
+        der([](const void* o, unsigned char** p) { return i2d_X509(static_cast<const X509*>(o), p); }, cert.get());
     PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8(chave.get());
     if (!p8) return erro_openssl("PKCS#8");
-    m.chave_pkcs8_der = der(
-        [](const void* o, unsigned char** p) {
-            return i2d_PKCS8_PRIV_KEY_INFO(static_cast<const PKCS8_PRIV_KEY_INFO*>(o), p);
-        },
-        p8);
+    m.chave_pkcs8_der =
+        der([](const void* o,
+               unsigned char** p) { return i2d_PKCS8_PRIV_KEY_INFO(static_cast<const PKCS8_PRIV_KEY_INFO*>(o), p); },
+            p8);
     PKCS8_PRIV_KEY_INFO_free(p8);
     if (m.certificado_der.empty() || m.chave_pkcs8_der.empty()) return erro_openssl("DER");
     return m;

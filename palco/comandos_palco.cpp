@@ -38,15 +38,13 @@ shell::Json info_palco(const StageHandle& palco) {
 
 void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco) {
     tabela.registrar("info_palco", {.executar = [palco](const shell::Json&, const shell::Chamada&) {
-                                        return shell::Resposta::sucesso(palco ? info_palco(*palco)
-                                                                              : info_palco_inativo());
-                                    }});
+                         return shell::Resposta::sucesso(palco ? info_palco(*palco) : info_palco_inativo());
+                     }});
     tabela.registrar("estado_remoto", {.executar = [palco](const shell::Json&, const shell::Chamada&) {
-                                           std::uint64_t antes = g_leituras.fetch_add(1);
-                                           if (antes % 25 == 0)
-                                               registrar_linha("[palco] leituras da mesa: " + std::to_string(antes));
-                                           return shell::Resposta::sucesso(palco ? palco->store().ler() : nullptr);
-                                       }});
+                         std::uint64_t antes = g_leituras.fetch_add(1);
+                         if (antes % 25 == 0) registrar_linha("[palco] leituras da mesa: " + std::to_string(antes));
+                         return shell::Resposta::sucesso(palco ? palco->store().ler() : nullptr);
+                     }});
     // The patch must be an object (the command layer refuses anything else): a top-level
     // value of another kind would replace the whole document.
     tabela.registrar("estado_remoto_gravar",

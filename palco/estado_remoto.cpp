@@ -6,8 +6,8 @@
 namespace palco {
 
 Json documento_inicial(std::optional<std::uint16_t> https_porta) {
-    Json params = {{"intensity", 0.7}, {"speed", 1.0},   {"hue", 0.5},  {"reactivity", 0.7},
-                   {"colorMode", "psychedelic"},         {"blend", 0.3}, {"zoom", 1.0}, {"warp", 0.3}};
+    Json params = {{"intensity", 0.7},           {"speed", 1.0}, {"hue", 0.5},  {"reactivity", 0.7},
+                   {"colorMode", "psychedelic"}, {"blend", 0.3}, {"zoom", 1.0}, {"warp", 0.3}};
     return Json{
         {"version", 1},
         {"updatedAt", 0},
@@ -35,9 +35,7 @@ Json documento_inicial(std::optional<std::uint16_t> https_porta) {
     };
 }
 
-std::string serializar(const Json& valor) {
-    return valor.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string serializar(const Json& valor) { return valor.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void mesclar(Json& alvo, const Json& patch) {
     if (!alvo.is_object() || !patch.is_object()) {
@@ -46,10 +44,8 @@ void mesclar(Json& alvo, const Json& patch) {
     }
     for (auto it = patch.begin(); it != patch.end(); ++it) {
         auto atual = alvo.find(it.key());
-        if (atual != alvo.end() && atual->is_object() && it->is_object())
-            mesclar(*atual, *it);
-        else
-            alvo[it.key()] = *it;
+        if (atual != alvo.end() && atual->is_object() && it->is_object()) mesclar(*atual, *it);
+        else alvo[it.key()] = *it;
     }
 }
 

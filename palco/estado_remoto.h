@@ -57,8 +57,8 @@ public:
 private:
     mutable std::mutex trava_;
     Json documento_;
-    std::uint64_t geracao_ = 0;                            // bumped by every write
-    mutable std::shared_ptr<const std::string> texto_;     // serialised document, or null
+    std::uint64_t geracao_ = 0;                         // bumped by every write
+    mutable std::shared_ptr<const std::string> texto_;  // serialised document, or null
     mutable std::uint64_t geracao_do_texto_ = 0;
 };
 

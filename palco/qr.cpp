@@ -14,8 +14,8 @@ std::string desenhar_qr(std::string_view texto) {
     // a 45-character address then takes version 4 (33 modules, a 246-pixel drawing), the size
     // the desk's panel is laid out for; splitting off the alphanumeric run would squeeze it
     // into version 3.
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(
-        QRcode_encodeString8bit(entrada.c_str(), 0, QR_ECLEVEL_M), &QRcode_free);
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> qr(QRcode_encodeString8bit(entrada.c_str(), 0, QR_ECLEVEL_M),
+                                                       &QRcode_free);
     if (!qr) return {};
 
     const int m = qr->width;

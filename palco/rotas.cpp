@@ -128,9 +128,9 @@ RespostaHttp gravar(Compartilhado& palco, const Pedido& pedido) {
 
     ResultadoPatch r = palco.store->aplicar_patch(std::move(patch));
     if (r.tipo == ResultadoPatch::Tipo::grande) {
-        static const auto k_grande = std::make_shared<const std::string>(serializar(
-            Json{{"erro", "tamanho"}, {"mensagem", "O estado do palco passaria de " +
-                                                       std::to_string(k_limite_documento / 1024) + " KiB."}}));
+        static const auto k_grande = std::make_shared<const std::string>(serializar(Json{
+            {"erro", "tamanho"},
+            {"mensagem", "O estado do palco passaria de " + std::to_string(k_limite_documento / 1024) + " KiB."}}));
         return json(413, k_grande);
     }
     if (r.tipo == ResultadoPatch::Tipo::aplicado) {

@@ -33,8 +33,7 @@ struct Compartilhado {
     AssetTable assets;
     // Filled once by application setup; read by the write endpoint to emit palco:estado.
     std::atomic<shell::JanelaShell*> aplicacao{nullptr};
-    LimiteTentativas tentativas{rede::k_tentativas_rajada, rede::k_tentativas_por_segundo,
-                                rede::k_enderecos_lembrados};
+    LimiteTentativas tentativas{rede::k_tentativas_rajada, rede::k_tentativas_por_segundo, rede::k_enderecos_lembrados};
 };
 
 struct Pedido {
@@ -52,7 +51,7 @@ struct Pedido {
 struct RespostaHttp {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> cabecalhos;  // besides content-length
-    std::shared_ptr<const std::string> dono;                     // keeps corpo alive, if set
+    std::shared_ptr<const std::string> dono;                      // keeps corpo alive, if set
     std::string_view corpo;                                       // not sent for HEAD
 };
 

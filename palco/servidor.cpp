@@ -18,7 +18,6 @@ namespace palco {
 
 using namespace rede;
 
-
 class Servidor {
 public:
     Servidor(std::shared_ptr<Compartilhado> p, int fd_http, int fd_https, std::optional<MaterialHttps> material)
@@ -112,7 +111,8 @@ private:
                 apos_handshake(stream, p, vaga);
             });
         } else {
-            std::make_shared<Detector<beast::tcp_stream>>(beast::tcp_stream(std::move(s)), palco_, std::move(vaga), false)
+            std::make_shared<Detector<beast::tcp_stream>>(beast::tcp_stream(std::move(s)), palco_, std::move(vaga),
+                                                          false)
                 ->iniciar();
         }
     }
@@ -128,8 +128,8 @@ private:
     std::vector<std::unique_ptr<asio::io_context>> ioc_;
     std::size_t proximo_ = 0;  // touched only by the accept handlers, which run on ioc_[0]
     int falhas_[2] = {0, 0};   // accept failures in a row, plain and TLS; same thread
-    std::shared_ptr<Vagas> vagas_ =
-        std::make_shared<Vagas>(conexoes_para_o_processo(), std::min(k_conexoes_por_endereco, conexoes_para_o_processo()));
+    std::shared_ptr<Vagas> vagas_ = std::make_shared<Vagas>(
+        conexoes_para_o_processo(), std::min(k_conexoes_por_endereco, conexoes_para_o_processo()));
     tcp::acceptor http_;
     tcp::acceptor https_;
     std::optional<MaterialHttps> material_;
@@ -202,8 +202,8 @@ std::unique_ptr<StageHandle> subir_palco(AssetTable assets) {
         return nullptr;
     }
     auto handle = std::move(std::get<0>(r));
-    std::string linha = "[palco] controle do celular em " +
-                        endereco_celular(endereco_lan(), handle->porta(), handle->chave()) + "\n";
+    std::string linha =
+        "[palco] controle do celular em " + endereco_celular(endereco_lan(), handle->porta(), handle->chave()) + "\n";
     std::fwrite(linha.data(), 1, linha.size(), stdout);
     std::fflush(stdout);
     return handle;

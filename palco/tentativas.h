@@ -22,8 +22,8 @@ public:
     LimiteTentativas(double rajada, double por_segundo, std::size_t enderecos);
 
     struct Bloqueio {
-        int segundos;     // until the next attempt is allowed, at least 1
-        bool primeiro;    // the first refusal for this address: worth a log line
+        int segundos;   // until the next attempt is allowed, at least 1
+        bool primeiro;  // the first refusal for this address: worth a log line
     };
     // Whether the address must wait before presenting a key again.
     std::optional<Bloqueio> bloqueado(std::string_view endereco, Relogio::time_point agora = Relogio::now());

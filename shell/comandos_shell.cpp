@@ -11,15 +11,14 @@ void registrar_comandos_shell(TabelaComandos& tabela) {
     tabela.registrar("abrir_projecao", {.assincrono = true, .executar = [](const Json&, const Chamada& c) {
                                             return abrir_projecao(*c.shell);
                                         }});
-    tabela.registrar("projecao_tela_cheia",
-                     {.argumentos = {{"cheia", TipoArgumento::booleano}},
-                      .assincrono = true,
-                      .executar = [](const Json& args, const Chamada& c) {
-                          return projecao_tela_cheia(*c.shell, args.at("cheia").get<bool>());
-                      }});
-    tabela.registrar("alternar_tela_cheia", {.executar = [](const Json&, const Chamada& c) {
-                                                 return alternar_tela_cheia(*c.shell, c.janela);
+    tabela.registrar("projecao_tela_cheia", {.argumentos = {{"cheia", TipoArgumento::booleano}},
+                                             .assincrono = true,
+                                             .executar = [](const Json& args, const Chamada& c) {
+                                                 return projecao_tela_cheia(*c.shell, args.at("cheia").get<bool>());
                                              }});
+    tabela.registrar("alternar_tela_cheia", {.executar = [](const Json&, const Chamada& c) {
+                         return alternar_tela_cheia(*c.shell, c.janela);
+                     }});
     tabela.registrar("salvar_em_downloads",
                      {.argumentos = {{"nome", TipoArgumento::texto}, {"conteudo", TipoArgumento::texto}},
                       .executar = [](const Json& args, const Chamada& c) {
@@ -39,14 +38,14 @@ void registrar_comandos_shell(TabelaComandos& tabela) {
                       .executar = [texto](const Json& args, const Chamada& c) {
                           return cmd_gravacao_anexar(*c.shell, texto(args, "nome"), texto(args, "dados"));
                       }});
-    tabela.registrar("gravacao_escrever",
-                     {.argumentos = {{"nome", TipoArgumento::texto},
-                                     {"posicao", TipoArgumento::natural},
-                                     {"dados", TipoArgumento::texto}},
-                      .executar = [texto](const Json& args, const Chamada& c) {
-                          return cmd_gravacao_escrever(*c.shell, texto(args, "nome"),
-                                                       args.at("posicao").get<std::uint64_t>(), texto(args, "dados"));
-                      }});
+    tabela.registrar("gravacao_escrever", {.argumentos = {{"nome", TipoArgumento::texto},
+                                                          {"posicao", TipoArgumento::natural},
+                                                          {"dados", TipoArgumento::texto}},
+                                           .executar = [texto](const Json& args, const Chamada& c) {
+                                               return cmd_gravacao_escrever(*c.shell, texto(args, "nome"),
+                                                                            args.at("posicao").get<std::uint64_t>(),
+                                                                            texto(args, "dados"));
+                                           }});
     tabela.registrar("gravacao_concluir",
                      {.argumentos = {{"nome", TipoArgumento::texto}, {"final", TipoArgumento::texto}},
                       .executar = [texto](const Json& args, const Chamada& c) {

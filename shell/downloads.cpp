@@ -1,10 +1,10 @@
 #include "downloads.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace shell {
@@ -44,7 +44,7 @@ std::optional<std::string> nome_final(std::string_view nome) {
 }
 
 Resultado<std::filesystem::path> gravar_texto(const std::filesystem::path& pasta, const std::string& nome,
-                                               std::string_view conteudo) {
+                                              std::string_view conteudo) {
     std::filesystem::path destino = pasta / nome;
     // a short fixed name, so a target name near the length limit still gets a temporary
     std::string modelo = (pasta / ".prismotron-gravando.XXXXXX").string();

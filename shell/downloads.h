@@ -18,7 +18,7 @@ std::optional<std::string> nome_final(std::string_view nome);
 // Writes through a temporary file in the same folder and renames it over the target, so a
 // failed write never leaves a partial file. Answers the written path or the system's error.
 Resultado<std::filesystem::path> gravar_texto(const std::filesystem::path& pasta, const std::string& nome,
-                                               std::string_view conteudo);
+                                              std::string_view conteudo);
 
 Resposta salvar_em_downloads(JanelaShell& janelas, std::string_view nome, std::string_view conteudo);
 

@@ -4,15 +4,15 @@
 
 #include <openssl/evp.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <set>
 #include <utility>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace shell {
 
@@ -103,7 +103,7 @@ Resultado<std::uint64_t> gravacao_abrir(const std::filesystem::path& pasta, cons
 }
 
 Resultado<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, const std::string& nome,
-                                            std::uint64_t posicao, std::string_view dados) {
+                                           std::uint64_t posicao, std::string_view dados) {
     // never creates the file: a take that was not opened (or was discarded) takes no data
     Arquivo f{::open(parte(pasta, nome).c_str(), O_WRONLY | O_CLOEXEC)};
     if (f.fd < 0) return erro_do_sistema<std::uint64_t>();
@@ -142,10 +142,8 @@ Resultado<std::filesystem::path> gravacao_concluir(const std::filesystem::path& 
 Resultado<bool> gravacao_descartar(const std::filesystem::path& pasta, const std::string& nome) {
     bool algum = false;
     for (const auto& caminho : {pasta / nome, parte(pasta, nome)}) {
-        if (::unlink(caminho.c_str()) == 0)
-            algum = true;
-        else if (errno != ENOENT)
-            return erro_do_sistema<bool>();
+        if (::unlink(caminho.c_str()) == 0) algum = true;
+        else if (errno != ENOENT) return erro_do_sistema<bool>();
     }
     return algum;
 }
@@ -165,10 +163,8 @@ Resposta em_downloads(JanelaShell& janelas, std::string_view nome, F&& operacao)
 template <typename T>
 Resposta responder(const Resultado<T>& r) {
     if (!r.ok()) return Resposta::falha(r.texto_erro());
-    if constexpr (std::is_same_v<T, std::filesystem::path>)
-        return Resposta::sucesso(r.valor().string());
-    else
-        return Resposta::sucesso(r.valor());
+    if constexpr (std::is_same_v<T, std::filesystem::path>) return Resposta::sucesso(r.valor().string());
+    else return Resposta::sucesso(r.valor());
 }
 
 Resposta escrever(JanelaShell& janelas, std::string_view nome, std::uint64_t posicao, std::string_view base64) {

@@ -27,7 +27,7 @@ std::optional<std::string> de_base64(std::string_view texto);
 // File operations inside one folder, answering the file's size or path.
 Resultado<std::uint64_t> gravacao_abrir(const std::filesystem::path& pasta, const std::string& nome);
 Resultado<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, const std::string& nome,
-                                            std::uint64_t posicao, std::string_view dados);
+                                           std::uint64_t posicao, std::string_view dados);
 Resultado<std::filesystem::path> gravacao_concluir(const std::filesystem::path& pasta, const std::string& nome,
                                                    const std::string& final);
 Resultado<bool> gravacao_descartar(const std::filesystem::path& pasta, const std::string& nome);

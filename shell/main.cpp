@@ -6,9 +6,9 @@
 #include "estado.h"
 #include "gravacoes.h"
 #include "linha_de_comando.h"
+#include "mesa.h"
 #include "midi/comandos_midi.h"
 #include "midi/fonte_rtmidi.h"
-#include "mesa.h"
 #include "qt/aplicacao_qt.h"
 #include "qt/esquema_assets.h"
 #include "qt/qt_janela_shell.h"
@@ -78,10 +78,11 @@ int main(int argc, char** argv) {
     // Setup: the stage server may now emit palco:estado to the pages.
     if (estado.palco) estado.palco->entregar_aplicacao(janelas.get());
     // MIDI reaches the pages as midi:entradas and midi:mensagens.
-    estado.midi->iniciar([j = janelas.get()](const std::string& evento, const std::string& json) { j->emitir(evento, json); },
-                         [](std::function<void()> tarefa) {
-                             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarefa), Qt::QueuedConnection);
-                         });
+    estado.midi->iniciar(
+        [j = janelas.get()](const std::string& evento, const std::string& json) { j->emitir(evento, json); },
+        [](std::function<void()> tarefa) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarefa), Qt::QueuedConnection);
+        });
     // The title is set again whatever the configuration said; errors are ignored.
     (void)janelas->definir_titulo(shell::k_label_mesa, shell::k_titulo_mesa);
 

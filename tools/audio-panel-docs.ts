@@ -17,8 +17,15 @@ async function main() {
     // the preview is not in the picture: its software-rendered frames would only slow the page
     await page.evaluate(`import('/visual/engineHolder.ts').then((m) => m.engineHolder.current?.stop())`);
     const groove = TRACKS.find((t) => t.name === 'bateria-100')!;
-    const track = wavBytes(groove.render(30, 48000).map((v, i) => v + 0.15 * Math.sin((2 * Math.PI * 1200 * i) / 48000) * (Math.floor(i / 12000) % 2)), 48000);
-    await page.locator('[data-painel="audio"] input[type=file]').setInputFiles({ name: 'groove-100.wav', mimeType: 'audio/wav', buffer: track });
+    const track = wavBytes(
+      groove
+        .render(30, 48000)
+        .map((v, i) => v + 0.15 * Math.sin((2 * Math.PI * 1200 * i) / 48000) * (Math.floor(i / 12000) % 2)),
+      48000,
+    );
+    await page
+      .locator('[data-painel="audio"] input[type=file]')
+      .setInputFiles({ name: 'groove-100.wav', mimeType: 'audio/wav', buffer: track });
     await page.waitForFunction(() => (window as any).__prismotron.getState().audioPlaying, null, { polling: 100 });
     await page.getByRole('button', { name: 'Analisar com IA' }).evaluate((b: HTMLButtonElement) => b.click());
     await page.waitForSelector('.audio-sugestao', { timeout: 60_000 });

@@ -53,18 +53,27 @@ async function main() {
     // the phone's camera on the desk
     await phone.getByRole('tab', { name: 'Câmera' }).click();
     await phone.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
-    await waitFor(async () => (await desk.evaluate(() => (globalThis as any).__receptorDeCamera?.recebendo)) || undefined, 20_000, 'the phone video');
+    await waitFor(
+      async () => (await desk.evaluate(() => (globalThis as any).__receptorDeCamera?.recebendo)) || undefined,
+      20_000,
+      'the phone video',
+    );
     await new Promise((r) => setTimeout(r, 3000));
     webp(await phone.screenshot(), 'celular-camera-no-ar.webp');
     // the desk with the phone's camera as a layer (once the page has a camera holder)
-    if (await desk.evaluate(() => (globalThis as any).__cameraDaPagina?.() === true)) webp(await desk.screenshot(), 'mesa-camera-do-celular.webp');
+    if (await desk.evaluate(() => (globalThis as any).__cameraDaPagina?.() === true))
+      webp(await desk.screenshot(), 'mesa-camera-do-celular.webp');
     await browser.close();
 
     const webkit = await WebKit.abrir();
     try {
       await webkit.comando('POST', '/window/rect', { width: 390, height: 844 });
       await webkit.ir(`${base}/remote?chave=${key}`);
-      await waitFor(() => webkit.executar<boolean>('return !!document.querySelector(".abas")'), 20_000, 'the remote in WebKitGTK');
+      await waitFor(
+        () => webkit.executar<boolean>('return !!document.querySelector(".abas")'),
+        20_000,
+        'the remote in WebKitGTK',
+      );
       await new Promise((r) => setTimeout(r, 800));
       webp(await webkit.foto(), 'celular-webkit.webp');
     } finally {

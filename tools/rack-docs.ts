@@ -29,7 +29,11 @@ async function main(): Promise<void> {
     const cells: Cell[] = [];
     for (const look of ANALOG_PRESETS) {
       const e = await vh.engine(CELL_W, CELL_H);
-      await e.set({ layers: [makeLayer(EFFECT)], params: DEFAULT_PARAMS, audio: { bass: 0.5, mid: 0.4, treble: 0.3, volume: 0.5, spectrum: [] } });
+      await e.set({
+        layers: [makeLayer(EFFECT)],
+        params: DEFAULT_PARAMS,
+        audio: { bass: 0.5, mid: 0.4, treble: 0.3, volume: 0.5, spectrum: [] },
+      });
       await vh.page.evaluate((id) => window.rackHarness.look(id), look.id);
       await vh.page.evaluate(() => window.rackHarness.run(5000, 60, 16.7));
       const px = await e.frame(5000 + 60 * 16.7);

@@ -13,11 +13,19 @@ async function main() {
   try {
     const desk = await program.page('/app.html');
     await source.run('abrir nanoPAD');
-    await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().midiConnected as boolean), 15_000, 'connection');
+    await waitFor(
+      () => desk.evaluate(() => (window as any).__prismotron.getState().midiConnected as boolean),
+      15_000,
+      'connection',
+    );
     const learn = async (target: string, message: string) => {
       await desk.evaluate((t) => (window as any).__prismotron.getState().setMidiLearnTarget(t), target);
       await source.run(`enviar ${message}`);
-      await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().midiLearnTarget === null), 5000, 'learning');
+      await waitFor(
+        () => desk.evaluate(() => (window as any).__prismotron.getState().midiLearnTarget === null),
+        5000,
+        'learning',
+      );
     };
     await learn('intensity', 'B0 07 40');
     await learn('nextPreset', '99 24 64');

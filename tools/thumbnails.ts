@@ -69,7 +69,13 @@ async function main(): Promise<void> {
 
     if (wanted.length === 0) {
       // Contact sheet: four per row in catalogue order; number, name, id and description under each.
-      const entries = PRESETS.map((p, i) => ({ n: i + 1, id: p.id, name: p.name, description: p.description, url: thumbs[p.id] }));
+      const entries = PRESETS.map((p, i) => ({
+        n: i + 1,
+        id: p.id,
+        name: p.name,
+        description: p.description,
+        url: thumbs[p.id],
+      }));
       const sheet = await vh.page.evaluate(
         async ([entries, w, h]) => {
           const cols = 4;

@@ -12,7 +12,16 @@ import { presetById } from '../web/visual/catalog';
 import { VisualHarness } from '../web/visual/tests/render-client';
 import { toWebp, writeContactSheet, type Cell } from './contact-sheet';
 
-const EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', 'particles', 'cyber-tunnel', 'fractal-cathedral'];
+const EIGHT = [
+  'waves',
+  'fractal',
+  'glitch',
+  'neon-liquid',
+  'sacred-geometry',
+  'particles',
+  'cyber-tunnel',
+  'fractal-cathedral',
+];
 const CELL_W = 384;
 const CELL_H = 216;
 
@@ -32,7 +41,13 @@ async function main(): Promise<void> {
     const vh = await VisualHarness.open(browser, site);
     const cells: Cell[] = [];
     for (const id of EIGHT) {
-      const px = await vh.renderEffect(id, CELL_W, CELL_H, { uTime: 6, uBass: 0.5, uMid: 0.4, uTreble: 0.3, uVolume: 0.5 });
+      const px = await vh.renderEffect(id, CELL_W, CELL_H, {
+        uTime: 6,
+        uBass: 0.5,
+        uMid: 0.4,
+        uTreble: 0.3,
+        uVolume: 0.5,
+      });
       cells.push({ name: presetById(id)!.name + ' · ' + id, data: Array.from(px.data) });
     }
     await writeContactSheet(vh.page, cells, CELL_W, CELL_H, join(tmp, 'oito.png'));

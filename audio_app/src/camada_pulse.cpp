@@ -250,7 +250,9 @@ private:
         pa_context* ctx = conexao_->ctx();
         // streams that start playing from now on join the capture
         pa_context_set_subscribe_callback(ctx, &FluxoPulse::ao_evento, this);
-        auto sinalizar = [](pa_context*, int, void* loop) { Conexao::sinalizar(static_cast<pa_threaded_mainloop*>(loop)); };
+        auto sinalizar = [](pa_context*, int, void* loop) {
+            Conexao::sinalizar(static_cast<pa_threaded_mainloop*>(loop));
+        };
         if (!conexao_->esperar(pa_context_subscribe(ctx, PA_SUBSCRIPTION_MASK_SINK_INPUT, sinalizar, conexao_->loop())))
             return texto_de_falha();
         if (!conexao_->esperar(pa_context_get_sink_input_info_list(ctx, &FluxoPulse::ao_info, this)))
@@ -427,20 +429,16 @@ public:
             ctx,
             [](pa_context*, const pa_sink_info* i, int fim, void* dados) {
                 auto* c = static_cast<Coleta*>(dados);
-                if (fim || !i)
-                    Conexao::sinalizar(c->loop);
-                else
-                    ++c->saidas;
+                if (fim || !i) Conexao::sinalizar(c->loop);
+                else ++c->saidas;
             },
             &coleta));
         ok = ok && conexao.esperar(pa_context_get_sink_input_info_list(
                        ctx,
                        [](pa_context*, const pa_sink_input_info* i, int fim, void* dados) {
                            auto* c = static_cast<Coleta*>(dados);
-                           if (fim || !i)
-                               Conexao::sinalizar(c->loop);
-                           else
-                               c->fluxos.push_back(ler_info(i, c->proprio));
+                           if (fim || !i) Conexao::sinalizar(c->loop);
+                           else c->fluxos.push_back(ler_info(i, c->proprio));
                        },
                        &coleta));
         if (pa_context_get_state(ctx) != PA_CONTEXT_READY) return conexao.erro_contexto();
@@ -458,7 +456,7 @@ public:
     }
 
     std::variant<std::unique_ptr<FluxoCaptura>, std::string> criar_fluxo(const FiltroConteudo& filtro,
-                                                                        const ConfiguracaoFluxo& config) override {
+                                                                         const ConfiguracaoFluxo& config) override {
         return std::unique_ptr<FluxoCaptura>(std::make_unique<FluxoPulse>(opcoes_, filtro, config));
     }
 

@@ -21,8 +21,8 @@ using shell::Json;
 using shell::Resposta;
 
 constexpr std::array<std::string_view, 6> k_apple_de_midia = {
-    "com.apple.Music",     "com.apple.Safari",           "com.apple.TV",
-    "com.apple.podcasts",  "com.apple.QuickTimePlayerX", "com.apple.iChat"};
+    "com.apple.Music",    "com.apple.Safari",           "com.apple.TV",
+    "com.apple.podcasts", "com.apple.QuickTimePlayerX", "com.apple.iChat"};
 
 constexpr char k_sem_resposta[] = "o sistema não respondeu ao pedido de captura";
 constexpr char k_travado[] = "estado travado";
@@ -102,9 +102,9 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
     std::future<Erro> resultado = promessa.get_future();
     std::thread thread;
     try {
-        thread = std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, parar, terminou,
-                                                              vaga.camada_compartilhada(), filtro,
-                                                              ConfiguracaoFluxo{}});
+        thread =
+            std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, parar, terminou,
+                                                         vaga.camada_compartilhada(), filtro, ConfiguracaoFluxo{}});
     } catch (const std::system_error& e) {
         return Resposta::falha(std::string("a captura não pôde começar: ") + e.what());
     }
@@ -128,7 +128,7 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
     AudioCapture nova(bundle, parar, niveis, terminou);
     auto slot = vaga.slot().travar();
     if (!slot) return Resposta::falha(k_travado);  // `nova` goes away here and its stream stops
-    **slot = std::move(nova);                       // the capture it replaces stops
+    **slot = std::move(nova);                      // the capture it replaces stops
     return Resposta::sucesso(nullptr);
 }
 
@@ -136,7 +136,10 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
 
 AudioCapture::AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>> parar,
                            std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou)
-    : bundle_(std::move(bundle)), parar_(std::move(parar)), niveis_(std::move(niveis)), terminou_(std::move(terminou)) {}
+    : bundle_(std::move(bundle)),
+      parar_(std::move(parar)),
+      niveis_(std::move(niveis)),
+      terminou_(std::move(terminou)) {}
 
 AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
     if (this != &outra) {
@@ -188,8 +191,7 @@ std::string identificador_proprio() {
     return erro ? std::string() : exe.filename().string();
 }
 
-std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes,
-                                            const std::string& proprio) {
+std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes, const std::string& proprio) {
     std::vector<std::pair<std::string, const AplicacaoSom*>> mantidas;
     for (const auto& a : aplicacoes) {
         if (a.id.empty() || a.nome.empty()) continue;
@@ -200,8 +202,7 @@ std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& ap
         mantidas.emplace_back(minusculas(a.nome), &a);
     }
     // byte order of the UTF-8 text, shorter first on a common prefix
-    std::stable_sort(mantidas.begin(), mantidas.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(mantidas.begin(), mantidas.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::vector<AplicacaoSom> saida;
     for (const auto& [chave, a] : mantidas)
         if (saida.empty() || saida.back().id != a->id) saida.push_back(*a);
@@ -210,21 +211,19 @@ std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& ap
 
 void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga) {
     // Both wait on the sound server (seconds, when it stalls): off the GUI thread.
-    tabela.registrar("audio_apps", {.assincrono = true, .executar = [&vaga](const Json&, const shell::Chamada&) {
-                                        return listar(vaga);
-                                    }});
-    tabela.registrar("audio_capturar",
-                     {.argumentos = {{"bundle", shell::TipoArgumento::texto}},
-                      .assincrono = true,
-                      .executar = [&vaga](const Json& args, const shell::Chamada&) {
-                          return capturar(vaga, args.at("bundle").get<std::string>());
-                      }});
+    tabela.registrar("audio_apps", {.assincrono = true,
+                                    .executar = [&vaga](const Json&, const shell::Chamada&) { return listar(vaga); }});
+    tabela.registrar("audio_capturar", {.argumentos = {{"bundle", shell::TipoArgumento::texto}},
+                                        .assincrono = true,
+                                        .executar = [&vaga](const Json& args, const shell::Chamada&) {
+                                            return capturar(vaga, args.at("bundle").get<std::string>());
+                                        }});
     tabela.registrar("audio_parar", {.executar = [&vaga](const Json&, const shell::Chamada&) {
-                                         auto slot = vaga.slot().travar();
-                                         if (!slot) return Resposta::falha(k_travado);
-                                         (*slot)->reset();
-                                         return Resposta::sucesso(nullptr);
-                                     }});
+                         auto slot = vaga.slot().travar();
+                         if (!slot) return Resposta::falha(k_travado);
+                         (*slot)->reset();
+                         return Resposta::sucesso(nullptr);
+                     }});
     // A capture whose stream failed is over: it leaves the slot, and the page's own beat
     // stands in for the levels.
     auto em_curso = [](auto& slot) {
@@ -232,17 +231,17 @@ void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga) 
         return bool(**slot);
     };
     tabela.registrar("audio_atual", {.executar = [&vaga, em_curso](const Json&, const shell::Chamada&) {
-                                         auto slot = vaga.slot().travar();
-                                         if (!slot || !em_curso(slot)) return Resposta::sucesso(nullptr);
-                                         return Resposta::sucesso((*slot)->value().bundle());
-                                     }});
+                         auto slot = vaga.slot().travar();
+                         if (!slot || !em_curso(slot)) return Resposta::sucesso(nullptr);
+                         return Resposta::sucesso((*slot)->value().bundle());
+                     }});
     tabela.registrar("audio_niveis", {.executar = [&vaga, em_curso](const Json&, const shell::Chamada&) {
-                                          auto slot = vaga.slot().travar();
-                                          if (!slot || !em_curso(slot)) return Resposta::sucesso(nullptr);
-                                          AudioLevels copia;  // zeros stand in for an unreadable record
-                                          if (auto niveis = (*slot)->value().niveis()->travar()) copia = **niveis;
-                                          return Resposta::sucesso(para_json(copia));
-                                      }});
+                         auto slot = vaga.slot().travar();
+                         if (!slot || !em_curso(slot)) return Resposta::sucesso(nullptr);
+                         AudioLevels copia;  // zeros stand in for an unreadable record
+                         if (auto niveis = (*slot)->value().niveis()->travar()) copia = **niveis;
+                         return Resposta::sucesso(para_json(copia));
+                     }});
 }
 
 }  // namespace audio_app

@@ -33,10 +33,8 @@ void Misturador::misturar() {
     std::size_t n = lider;
     for (auto& [fonte, fila] : filas_) {
         if (fila.atrasada) continue;
-        if (fila.amostras.size() + margem_ >= lider)
-            n = std::min(n, fila.amostras.size());
-        else
-            fila.atrasada = true;
+        if (fila.amostras.size() + margem_ >= lider) n = std::min(n, fila.amostras.size());
+        else fila.atrasada = true;
     }
     if (n == 0) return;
     mistura_.assign(n, 0.0f);

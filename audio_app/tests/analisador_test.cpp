@@ -171,8 +171,8 @@ struct CasoNumero {
 
 TEST(NiveisJson, ShortestDecimalOfTheFloatAndNullWhenNotFinite) {
     const CasoNumero casos[] = {
-        {0.3f, "0.3"}, {0.94f, "0.94"}, {1.0f / 3.0f, "0.33333334"}, {0.0f, "0.0"}, {1.0f, "1.0"},
-        {1e-10f, "1e-10"}, {std::nanf(""), "null"}, {INFINITY, "null"},
+        {0.3f, "0.3"}, {0.94f, "0.94"},   {1.0f / 3.0f, "0.33333334"}, {0.0f, "0.0"},
+        {1.0f, "1.0"}, {1e-10f, "1e-10"}, {std::nanf(""), "null"},     {INFINITY, "null"},
     };
     for (const auto& caso : casos) {
         AudioLevels n;

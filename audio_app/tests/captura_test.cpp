@@ -174,7 +174,7 @@ TEST_F(Comandos, OneApplicationAloneOrEverythingButTheProgram) {
     Json tudo = niveis_estaveis();
     std::cout << "[ medido   ] everything: " << tudo.dump() << std::endl;
     EXPECT_GT(tudo["bass"].get<double>(), 0.9);
-    EXPECT_GT(tudo["spectrum"][2].get<double>(), 0.8);  // 440 Hz is heard
+    EXPECT_GT(tudo["spectrum"][2].get<double>(), 0.8);   // 440 Hz is heard
     EXPECT_LT(tudo["spectrum"][5].get<double>(), 0.45);  // the program's own 1 kHz is not
     // the first capture stopped: one record per stream of the second, the program's own not among them
     EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 2; }, 2s)) << gravacoes_no_servidor();
@@ -279,7 +279,7 @@ TEST_F(Comandos, PoisonedLocks) {
         slot.reset();
         envenenar(*niveis);
     }
-    EXPECT_TRUE(zerado(valor("audio_niveis")));  // an unreadable record reads as zeros
+    EXPECT_TRUE(zerado(valor("audio_niveis")));      // an unreadable record reads as zeros
     EXPECT_EQ(valor("audio_atual"), "org.teste.a");  // and the capture goes on
 
     envenenar(vaga.slot());
@@ -297,7 +297,7 @@ public:
     explicit CamadaLenta(std::chrono::milliseconds atraso) : real_(criar_camada_pulse()), atraso_(atraso) {}
     std::variant<ConteudoCompartilhavel, std::string> conteudo() override { return real_->conteudo(); }
     std::variant<std::unique_ptr<FluxoCaptura>, std::string> criar_fluxo(const FiltroConteudo& f,
-                                                                        const ConfiguracaoFluxo& c) override {
+                                                                         const ConfiguracaoFluxo& c) override {
         auto criado = real_->criar_fluxo(f, c);
         if (auto* fluxo = std::get_if<std::unique_ptr<FluxoCaptura>>(&criado))
             return std::unique_ptr<FluxoCaptura>(std::make_unique<Lento>(std::move(*fluxo), atraso_));
@@ -397,7 +397,8 @@ TEST(ComandosSemServidor, ACaptureWhoseSoundServerDiesEndsAndItsLevelsStop) {
     registrar_comandos_audio(tabela, vaga);
     auto chamar = [&](const char* nome, Json args = Json::object()) { return tabela.despachar(nome, args, {}); };
     teste::Tocador a(tom(100), "A", "org.teste.morte");
-    ASSERT_TRUE(teste::esperar_ate([&] { return chamar("audio_apps").valor().dump().find("org.teste.morte") != std::string::npos; }));
+    ASSERT_TRUE(teste::esperar_ate(
+        [&] { return chamar("audio_apps").valor().dump().find("org.teste.morte") != std::string::npos; }));
     ASSERT_TRUE(chamar("audio_capturar", {{"bundle", "org.teste.morte"}}).ok());
     ASSERT_TRUE(teste::esperar_ate([&] {
         Json n = chamar("audio_niveis").valor();

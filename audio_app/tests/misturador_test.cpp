@@ -29,9 +29,7 @@ TEST(Misturador, MixesWhatKeepsPaceAndNeverWaitsPastTheMargin) {
     const std::size_t margem = 100;
     const Caso casos[] = {
         {"one stream goes straight through", {{'a', 1}, {'d', 1, 3, 0.5f}}, {0.5f, 0.5f, 0.5f}},
-        {"two streams in step are summed",
-         {{'a', 1}, {'a', 2}, {'d', 1, 2, 0.25f}, {'d', 2, 2, 0.5f}},
-         {0.75f, 0.75f}},
+        {"two streams in step are summed", {{'a', 1}, {'a', 2}, {'d', 1, 2, 0.25f}, {'d', 2, 2, 0.5f}}, {0.75f, 0.75f}},
         {"the mix waits for a stream within the margin",
          {{'a', 1}, {'a', 2}, {'d', 1, 60, 1.0f}, {'d', 1, 40, 1.0f}},
          {}},

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <stdexcept>
 
 namespace audio_app {
 namespace {
@@ -35,15 +35,22 @@ TEST(FiltrarAplicacoes, FilterSortAndDeduplicate) {
          {{"org.p", "Player"}, {"org.q", "Quadro"}, {"org.p", "player"}},
          {{"org.p", "Player"}, {"org.q", "Quadro"}}},
         {"missing identifier or name, and the program's own identifiers, are left out",
-         {{"", "Sem id"}, {"org.sem.nome", ""}, {"com.mirafolk.prismotron", "Prismotron"},
-          {"prismotron", "Outro nome"}, {"org.ok", "Ok"}},
+         {{"", "Sem id"},
+          {"org.sem.nome", ""},
+          {"com.mirafolk.prismotron", "Prismotron"},
+          {"prismotron", "Outro nome"},
+          {"org.ok", "Ok"}},
          {{"org.ok", "Ok"}}},
         {"com.apple. only from the media allow list, compared exactly",
-         {{"com.apple.Music", "Música"}, {"com.apple.finder", "Finder"}, {"com.apple.music", "music"},
-          {"com.apple.Safari", "Safari"}, {"com.applesauce", "Sauce"}},
+         {{"com.apple.Music", "Música"},
+          {"com.apple.finder", "Finder"},
+          {"com.apple.music", "music"},
+          {"com.apple.Safari", "Safari"},
+          {"com.applesauce", "Sauce"}},
          {{"com.apple.Music", "Música"}, {"com.apple.Safari", "Safari"}, {"com.applesauce", "Sauce"}}},
     };
-    for (const auto& caso : casos) EXPECT_EQ(filtrar_aplicacoes(caso.entrada, "prismotron"), caso.esperado) << caso.nome;
+    for (const auto& caso : casos)
+        EXPECT_EQ(filtrar_aplicacoes(caso.entrada, "prismotron"), caso.esperado) << caso.nome;
 }
 
 TEST(Protegido, AHolderThatThrowsPoisonsTheValue) {

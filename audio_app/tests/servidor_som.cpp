@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -11,9 +14,6 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace audio_app::teste {
 
@@ -60,9 +60,16 @@ ServidorSom::ServidorSom(bool com_saida) {
     pasta_ = pasta_temporaria("prismotron-som.XXXXXX");
     fs::create_directories(pasta_ + "/home");
     endereco_ = "unix:" + pasta_ + "/pulse/native";
-    std::vector<std::string> args = {"/usr/bin/env", "XDG_RUNTIME_DIR=" + pasta_, "PULSE_RUNTIME_PATH=" + pasta_ + "/pulse",
-                                     "HOME=" + pasta_ + "/home", "/usr/bin/pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-                                     "--use-pid-file=no", "--load=module-native-protocol-unix",
+    std::vector<std::string> args = {"/usr/bin/env",
+                                     "XDG_RUNTIME_DIR=" + pasta_,
+                                     "PULSE_RUNTIME_PATH=" + pasta_ + "/pulse",
+                                     "HOME=" + pasta_ + "/home",
+                                     "/usr/bin/pulseaudio",
+                                     "--daemonize=no",
+                                     "--exit-idle-time=-1",
+                                     "-n",
+                                     "--use-pid-file=no",
+                                     "--load=module-native-protocol-unix",
                                      "--log-target=file:" + pasta_ + "/pulse.log"};
     if (com_saida) args.push_back("--load=module-null-sink sink_name=teste rate=48000");
     auto argv = argv_de(args);
@@ -109,8 +116,7 @@ std::string arquivo_de_som(const std::string& nome, const std::string& sox_efeit
         }
     } pasta;
     std::string caminho = pasta.caminho + "/" + nome + ".wav";
-    if (!fs::exists(caminho))
-        rodar("sox -q -n -r 48000 -c 2 -b 32 -e floating-point " + caminho + " " + sox_efeito);
+    if (!fs::exists(caminho)) rodar("sox -q -n -r 48000 -c 2 -b 32 -e floating-point " + caminho + " " + sox_efeito);
     return caminho;
 }
 
@@ -155,10 +161,8 @@ Tocador::~Tocador() { encerrar(); }
 void Tocador::encerrar() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    if (filho_)
-        waitpid(pid_, nullptr, 0);
-    else
-        esperar_ate([this] { return !processo_vivo(pid_); });
+    if (filho_) waitpid(pid_, nullptr, 0);
+    else esperar_ate([this] { return !processo_vivo(pid_); });
     pid_ = -1;
 }
 

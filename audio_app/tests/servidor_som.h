@@ -2,10 +2,10 @@
 // Test support around a real sound server: a private PulseAudio daemon, tone files made with
 // sox, and players (paplay) started under chosen application names and identifiers.
 
+#include <sys/types.h>
 #include <chrono>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace audio_app::teste {

@@ -30,10 +30,8 @@ std::vector<float> musica() {
 
 template <class Fft>
 std::unique_ptr<audio_app::Fft1024> fazer() {
-    if constexpr (std::is_same_v<Fft, bench::FftRadix2>)
-        return std::make_unique<bench::FftRadix2>();
-    else
-        return audio_app::criar_fft_fftw();
+    if constexpr (std::is_same_v<Fft, bench::FftRadix2>) return std::make_unique<bench::FftRadix2>();
+    else return audio_app::criar_fft_fftw();
 }
 
 template <class Fft>

@@ -14,6 +14,9 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -21,12 +24,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,7 +45,8 @@ std::int64_t agora_ns() {
     std::memset(&attr, 0xff, sizeof attr);
     attr.tlength = 480 * sizeof(float);  // 10 ms in the server
     int erro = 0;
-    pa_simple* s = pa_simple_new(nullptr, "Sonda", PA_STREAM_PLAYBACK, nullptr, "cliques", &formato, nullptr, &attr, &erro);
+    pa_simple* s =
+        pa_simple_new(nullptr, "Sonda", PA_STREAM_PLAYBACK, nullptr, "cliques", &formato, nullptr, &attr, &erro);
     if (!s) {
         std::fprintf(stderr, "player: %s\n", pa_strerror(erro));
         _exit(1);
@@ -220,16 +221,15 @@ Resultado medir_bruto(unsigned fragmento_bytes, int periodo_ms, int cliques) {
 void relatar(const char* nome, const Resultado& r) {
     std::vector<double> v = r.ms;
     std::sort(v.begin(), v.end());
-    auto attr = [](unsigned b) {
-        return b == unsigned(-1) ? std::string("server default") : std::to_string(b) + " B";
-    };
+    auto attr = [](unsigned b) { return b == unsigned(-1) ? std::string("server default") : std::to_string(b) + " B"; };
     if (v.empty()) {
         std::printf("%-34s no measurement: %s\n", nome, r.erro.c_str());
         return;
     }
-    std::printf("%-34s clicks %3zu  median %7.1f ms  worst %7.1f ms  (record maxlength %s, fragsize %s = %.1f ms)%s%s\n",
-                nome, v.size(), v[v.size() / 2], v.back(), attr(r.maxlength).c_str(), attr(r.fragsize).c_str(),
-                r.fragsize / 8.0 / 48.0, r.erro.empty() ? "" : "  note: ", r.erro.c_str());
+    std::printf(
+        "%-34s clicks %3zu  median %7.1f ms  worst %7.1f ms  (record maxlength %s, fragsize %s = %.1f ms)%s%s\n", nome,
+        v.size(), v[v.size() / 2], v.back(), attr(r.maxlength).c_str(), attr(r.fragsize).c_str(),
+        r.fragsize / 8.0 / 48.0, r.erro.empty() ? "" : "  note: ", r.erro.c_str());
 }
 
 }  // namespace

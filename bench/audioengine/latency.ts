@@ -149,7 +149,13 @@ function pactl(...args: string[]): Promise<string> {
 }
 
 async function main() {
-  const remap = await pactl('load-module', 'module-remap-source', 'master=teste.monitor', 'source_name=escuta', 'source_properties=device.description=Escuta');
+  const remap = await pactl(
+    'load-module',
+    'module-remap-source',
+    'master=teste.monitor',
+    'source_name=escuta',
+    'source_properties=device.description=Escuta',
+  );
   const player = new LivePlayer(APP);
   await player.silence();
   const site = await startSite();
@@ -186,13 +192,18 @@ async function main() {
     const base = await desk.evaluate(() => (window as any).__prismotron.getState().layers[0].id as string);
     const setups: [string, () => Promise<unknown>][] = [
       ['desk renderer idle (no layer drawn)', () => store(desk, 'updateLayer', base, { enabled: false })],
-      ['desk picture ("waves", output at window size)', async () => {
-        await store(desk, 'updateLayer', base, { enabled: true });
-        await store(desk, 'setRenderRes', 'auto');
-        await store(desk, 'setPreset', 'waves');
-      }],
+      [
+        'desk picture ("waves", output at window size)',
+        async () => {
+          await store(desk, 'updateLayer', base, { enabled: true });
+          await store(desk, 'setRenderRes', 'auto');
+          await store(desk, 'setPreset', 'waves');
+        },
+      ],
     ];
-    console.log(`${CLICKS} bursts of 250 ms at 100 Hz per setup; peer input "${monitor}"; ${cpus().length} cores, load ${loadavg()[0].toFixed(1)}`);
+    console.log(
+      `${CLICKS} bursts of 250 ms at 100 Hz per setup; peer input "${monitor}"; ${cpus().length} cores, load ${loadavg()[0].toFixed(1)}`,
+    );
     for (const [name, prepare] of setups) {
       await prepare();
       await new Promise((r) => setTimeout(r, 1000));
@@ -206,10 +217,14 @@ async function main() {
         await player.play((n) => (n < BURST ? 0.9 * Math.sin((2 * Math.PI * 100 * n) / RATE) : 0));
         await new Promise((r) => setTimeout(r, gap));
       }
-      const trace = await desk.evaluate(() => (window as any).__trace as { reply: [number, number][]; levels: [number, number][] });
+      const trace = await desk.evaluate(
+        () => (window as any).__trace as { reply: [number, number][]; levels: [number, number][] },
+      );
       const peerTrace = (await peerPage.evaluate(() => (window as any).__trace)) as [number, number][];
       const rendered = [...server.onsets];
-      console.log(`${name}: bursts ${gap} ms apart, ${rendered.length} rendered; desk frame ${frame.toFixed(1)} ms, peer frame ${peerFrame.toFixed(1)} ms`);
+      console.log(
+        `${name}: bursts ${gap} ms apart, ${rendered.length} rendered; desk frame ${frame.toFixed(1)} ms, peer frame ${peerFrame.toFixed(1)} ms`,
+      );
       console.log(`  ours, audio_niveis reply in the desk:  ${summary(delaysIn(rendered, trace.reply))}`);
       console.log(`  ours, onLevels in the desk:            ${summary(delaysIn(rendered, trace.levels))}`);
       const replies = onsetTimes(rendered, trace.reply);

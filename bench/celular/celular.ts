@@ -28,7 +28,8 @@ function p95(v: number[]): number {
   return s[Math.min(s.length - 1, Math.ceil(0.95 * s.length) - 1)];
 }
 const ms = (x: number) => `${x.toFixed(1)} ms`;
-const linha = (nome: string, v: number[]) => `${nome.padEnd(34)} median ${ms(mediana(v)).padStart(10)}   p95 ${ms(p95(v)).padStart(10)}   (n=${v.length})`;
+const linha = (nome: string, v: number[]) =>
+  `${nome.padEnd(34)} median ${ms(mediana(v)).padStart(10)}   p95 ${ms(p95(v)).padStart(10)}   (n=${v.length})`;
 
 // Every intensity the window's store takes, with its wall-clock time.
 const OUVINTE = `(() => {
@@ -116,11 +117,17 @@ async function camera(phone: Page, desk: CdpPage, base: string) {
   for (let i = 0; i < RUNS; i++) {
     await phone.getByRole('button', { name: 'Usar a câmera deste celular' }).waitFor();
     // the desk has let go of the previous run
-    await waitFor(async () => ((await (await fetch(`${base}/api/remote-state`)).json()) as any).cameraAtual === null || undefined, 10_000, 'camera off');
+    await waitFor(
+      async () => ((await (await fetch(`${base}/api/remote-state`)).json()) as any).cameraAtual === null || undefined,
+      10_000,
+      'camera off',
+    );
     await new Promise((r) => setTimeout(r, 300));
     const quadro = desk.evaluate<number>(PRIMEIRO_QUADRO);
     await phone.evaluate(() => {
-      const b = [...document.querySelectorAll('button')].find((x) => x.textContent?.includes('Usar a câmera deste celular'))!;
+      const b = [...document.querySelectorAll('button')].find((x) =>
+        x.textContent?.includes('Usar a câmera deste celular'),
+      )!;
       (window as any).__ligouEm = performance.timeOrigin + performance.now();
       b.click();
     });
@@ -140,7 +147,9 @@ async function camerasNuas(url: string): Promise<{ primeiro: number[]; taxa: num
   // the camera sent from one peer connection to another in the same page
   await p.evaluate(() => {
     (window as any).ligarParLocal = async () => {
-      const s = await navigator.mediaDevices.getUserMedia({ video: { width: { ideal: 1280 }, height: { ideal: 720 }, frameRate: { ideal: 30 } } });
+      const s = await navigator.mediaDevices.getUserMedia({
+        video: { width: { ideal: 1280 }, height: { ideal: 720 }, frameRate: { ideal: 30 } },
+      });
       const a = new RTCPeerConnection({ iceServers: [] });
       const z = new RTCPeerConnection({ iceServers: [] });
       a.onicecandidate = (e) => e.candidate && z.addIceCandidate(e.candidate);
@@ -158,7 +167,9 @@ async function camerasNuas(url: string): Promise<{ primeiro: number[]; taxa: num
     primeiro.push(
       await p.evaluate(async () => {
         const t0 = performance.now();
-        const { s, a, z }: { s: MediaStream; a: RTCPeerConnection; z: RTCPeerConnection } = await (window as any).ligarParLocal();
+        const { s, a, z }: { s: MediaStream; a: RTCPeerConnection; z: RTCPeerConnection } = await (
+          window as any
+        ).ligarParLocal();
         for (;;) {
           let q = 0;
           (await z.getStats()).forEach((x: any) => {
@@ -177,7 +188,11 @@ async function camerasNuas(url: string): Promise<{ primeiro: number[]; taxa: num
   }
   // the uncapped rate of the same link over 5 s
   const taxa = await p.evaluate(async () => {
-    const { s: _s, a, z: _z }: { s: MediaStream; a: RTCPeerConnection; z: RTCPeerConnection } = await (window as any).ligarParLocal();
+    const {
+      s: _s,
+      a,
+      z: _z,
+    }: { s: MediaStream; a: RTCPeerConnection; z: RTCPeerConnection } = await (window as any).ligarParLocal();
     await new Promise((r) => setTimeout(r, 3000));
     const bytes = async () => {
       let n = 0;
@@ -188,7 +203,7 @@ async function camerasNuas(url: string): Promise<{ primeiro: number[]; taxa: num
     };
     const b0 = await bytes();
     await new Promise((r) => setTimeout(r, 5000));
-    return ((await bytes()) - b0) * 8 / 5;
+    return (((await bytes()) - b0) * 8) / 5;
   });
   await b.close();
   return { primeiro, taxa };
@@ -209,7 +224,9 @@ async function taxaDoCelular(phone: Page): Promise<{ teto: number | null; taxa: 
       }
       return n;
     };
-    for (const pc of pcs) for (const s of pc.getSenders()) if (s.track?.kind === 'video') teto = s.getParameters().encodings?.[0]?.maxBitrate ?? null;
+    for (const pc of pcs)
+      for (const s of pc.getSenders())
+        if (s.track?.kind === 'video') teto = s.getParameters().encodings?.[0]?.maxBitrate ?? null;
     const b0 = await bytes();
     await new Promise((r) => setTimeout(r, 5000));
     return { teto, taxa: (((await bytes()) - b0) * 8) / 5 / Math.max(1, pcs.length) };
@@ -304,14 +321,18 @@ async function main() {
     console.log(linha('  phone -> desk (through camCel)', nossas));
     console.log(linha('  peer: two bare connections', par.primeiro));
     console.log('phone video bitrate');
-    console.log(`  cap on the phone's sender           ${nosso.teto === null ? 'none' : `${(nosso.teto / 1e6).toFixed(1)} Mbit/s`}`);
+    console.log(
+      `  cap on the phone's sender           ${nosso.teto === null ? 'none' : `${(nosso.teto / 1e6).toFixed(1)} Mbit/s`}`,
+    );
     console.log(`  sent per receiver over 5 s          ${(nosso.taxa / 1e6).toFixed(2)} Mbit/s`);
     console.log(`  peer: uncapped link over 5 s        ${(par.taxa / 1e6).toFixed(2)} Mbit/s`);
 
     const nossa = pesoDaPagina('remote.html');
     const mesa = pesoDaPagina('app.html');
     console.log('page weight (html + scripts + styles; the server sends them uncompressed)');
-    console.log(`  phone page   ${(nossa.bruto / 1024).toFixed(1)} KiB sent, ${(nossa.gzip / 1024).toFixed(1)} KiB gzip`);
+    console.log(
+      `  phone page   ${(nossa.bruto / 1024).toFixed(1)} KiB sent, ${(nossa.gzip / 1024).toFixed(1)} KiB gzip`,
+    );
     console.log(`  peer: desk   ${(mesa.bruto / 1024).toFixed(1)} KiB sent, ${(mesa.gzip / 1024).toFixed(1)} KiB gzip`);
     const t = await primeiraTela(`${base}/remote?chave=${key}`, '.abas');
     const tm = await primeiraTela(`${base}/app.html`, 'canvas');

@@ -32,15 +32,24 @@ async function main() {
     // the lightest output keeps the desk as responsive as it is on a machine with one
     await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('auto'));
     await source.run('abrir Bancada');
-    await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().midiConnected as boolean), 15_000, 'connection');
+    await waitFor(
+      () => desk.evaluate(() => (window as any).__prismotron.getState().midiConnected as boolean),
+      15_000,
+      'connection',
+    );
     await desk.evaluate(() => (window as any).__prismotron.getState().setMidiLearnTarget('intensity'));
     await source.run('enviar B0 07 00');
-    await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().midiMappings.length === 1), 5000, 'learning');
+    await waitFor(
+      () => desk.evaluate(() => (window as any).__prismotron.getState().midiMappings.length === 1),
+      5000,
+      'learning',
+    );
     await desk.evaluate(() => {
       const w = window as any;
       w.__changes = [];
       w.__prismotron.subscribe((s: any, p: any) => {
-        if (s.params.intensity !== p.params.intensity) w.__changes.push([performance.timeOrigin + performance.now(), Math.round(s.params.intensity * 127)]);
+        if (s.params.intensity !== p.params.intensity)
+          w.__changes.push([performance.timeOrigin + performance.now(), Math.round(s.params.intensity * 127)]);
       });
     });
 
@@ -69,23 +78,32 @@ async function main() {
       for (const t of byIndex.values()) if (t <= us / 1000) best = t;
       return best === undefined ? [] : [us / 1000 - best];
     });
-    console.log(`delivered: ${changes.length}/${sent.length} to the desk store, ${echo.length}/${sent.length} to the bare input`);
+    console.log(
+      `delivered: ${changes.length}/${sent.length} to the desk store, ${echo.length}/${sent.length} to the bare input`,
+    );
     console.log(`machine: ${cpus().length} cores, load ${loadavg()[0].toFixed(2)}`);
     console.log(`message in -> desk store changed (ours):      ${stats(ours)}`);
     console.log(`message in -> bare RtMidi input (peer, JACK): ${stats(peer)}`);
 
-    const heap = () => desk.evaluate(async () => {
-      (window as any).gc?.();
-      return (performance as any).memory?.usedJSHeapSize as number;
-    });
+    const heap = () =>
+      desk.evaluate(async () => {
+        (window as any).gc?.();
+        return (performance as any).memory?.usedJSHeapSize as number;
+      });
     const before = await heap();
     const t0 = Date.now();
     await source.run('rajada 2000 B0 07 99');
-    await waitFor(() => desk.evaluate(() => Math.round((window as any).__prismotron.getState().params.intensity * 127) === 99), 30_000, 'the last value');
+    await waitFor(
+      () => desk.evaluate(() => Math.round((window as any).__prismotron.getState().params.intensity * 127) === 99),
+      30_000,
+      'the last value',
+    );
     const burstMs = Date.now() - t0;
     const after = await heap();
     const alive = await desk.evaluate(() => document.readyState);
-    console.log(`burst of 2000: last value in the store after ${burstMs} ms; page ${alive}; JS heap ${(before / 1e6).toFixed(1)} -> ${(after / 1e6).toFixed(1)} MB`);
+    console.log(
+      `burst of 2000: last value in the store after ${burstMs} ms; page ${alive}; JS heap ${(before / 1e6).toFixed(1)} -> ${(after / 1e6).toFixed(1)} MB`,
+    );
   } finally {
     await program.close();
     await source.stop();

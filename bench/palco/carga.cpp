@@ -82,15 +82,17 @@ private:
 
     void enviar() {
         inicio_ = relogio::now();
-        asio::async_write(socket_, asio::buffer(pedido_), [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-            if (ec) return self->falhou();
-            self->buffer_.clear();
-            self->ler();
-        });
+        asio::async_write(socket_, asio::buffer(pedido_),
+                          [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+                              if (ec) return self->falhou();
+                              self->buffer_.clear();
+                              self->ler();
+                          });
     }
 
     void ler() {
-        socket_.async_read_some(asio::buffer(bloco_), [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
+        socket_.async_read_some(asio::buffer(bloco_), [self = shared_from_this()](boost::system::error_code ec,
+                                                                                  std::size_t n) {
             if (ec) return self->falhou();
             self->buffer_.append(self->bloco_.data(), n);
             if (!self->completo()) return self->ler();
@@ -164,7 +166,8 @@ int main(int argc, char** argv) {
         io.run();
         auto& l = e.latencias_ms;
         std::size_t total = l.size();
-        double p50 = percentil(l, 0.50), p99 = percentil(l, 0.99), max = l.empty() ? 0 : *std::max_element(l.begin(), l.end());
+        double p50 = percentil(l, 0.50), p99 = percentil(l, 0.99),
+               max = l.empty() ? 0 : *std::max_element(l.begin(), l.end());
         std::printf("requests=%zu errors=%ld p50_ms=%.3f p99_ms=%.3f max_ms=%.3f\n", total, e.erros, p50, p99, max);
         return e.erros ? 1 : 0;
     }
@@ -188,6 +191,7 @@ int main(int argc, char** argv) {
         std::printf("open=%d\n", abertas);
         return 0;
     }
-    std::cerr << "uso: carga telefones <porta> <caminho> <n> <intervalo-ms> <segundos> | carga ociosas <porta> <n> <segundos>\n";
+    std::cerr << "uso: carga telefones <porta> <caminho> <n> <intervalo-ms> <segundos> | carga ociosas <porta> <n> "
+                 "<segundos>\n";
     return 2;
 }

@@ -56,11 +56,23 @@ const fps = (desk: CdpPage, ms: number) =>
     return (n * 1000) / (performance.now() - start);
   }, ms);
 
-const press = (desk: CdpPage) => desk.evaluate(() => (document.querySelector('[data-painel="gravar"] .gravar-botao') as HTMLButtonElement).click());
+const press = (desk: CdpPage) =>
+  desk.evaluate(() => (document.querySelector('[data-painel="gravar"] .gravar-botao') as HTMLButtonElement).click());
 const takes = (desk: CdpPage) => desk.evaluate(() => (window as any).__prismotron.getState().recordings as any[]);
 
 async function recordedFps(file: string): Promise<[number, number]> {
-  const { stdout } = await run('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-count_packets', '-show_entries', 'stream=nb_read_packets:format=duration', '-of', 'json', file]);
+  const { stdout } = await run('ffprobe', [
+    '-v',
+    'error',
+    '-select_streams',
+    'v:0',
+    '-count_packets',
+    '-show_entries',
+    'stream=nb_read_packets:format=duration',
+    '-of',
+    'json',
+    file,
+  ]);
   const j = JSON.parse(stdout);
   const frames = Number(j.streams[0].nb_read_packets);
   const duration = Number(j.format.duration);
@@ -69,7 +81,20 @@ async function recordedFps(file: string): Promise<[number, number]> {
 
 async function main() {
   const wav = join(mkdtempSync(join(tmpdir(), 'prismotron-tom-')), 'tom.wav');
-  await run('sox', ['-n', '-r', '48000', '-c', '1', wav, 'synth', String(SECONDS * 3 + MINUTES * 60 + 60), 'sine', '440', 'vol', '0.5']);
+  await run('sox', [
+    '-n',
+    '-r',
+    '48000',
+    '-c',
+    '1',
+    wav,
+    'synth',
+    String(SECONDS * 3 + MINUTES * 60 + 60),
+    'sine',
+    '440',
+    'vol',
+    '0.5',
+  ]);
   const tone = spawn('paplay', [wav], { stdio: 'ignore' });
   const program = await Program.start();
   const pid = (program as any).child.pid as number;
@@ -91,10 +116,16 @@ async function main() {
       const during = await fps(desk, SECONDS * 1000);
       const stopAt = Date.now();
       await press(desk);
-      const list = await waitFor(async () => ((await takes(desk)).length > before ? takes(desk) : undefined), 60_000, 'the take');
+      const list = await waitFor(
+        async () => ((await takes(desk)).length > before ? takes(desk) : undefined),
+        60_000,
+        'the take',
+      );
       const listedMs = Date.now() - stopAt;
       const [written, length] = await recordedFps(list[0].path);
-      console.log(`${res.padEnd(6)} | ${idle.toFixed(1).padStart(13)} | ${during.toFixed(1).padStart(18)} | ${written.toFixed(1).padStart(15)} | ${length.toFixed(2).padStart(13)} | ${String(listedMs).padStart(16)}`);
+      console.log(
+        `${res.padEnd(6)} | ${idle.toFixed(1).padStart(13)} | ${during.toFixed(1).padStart(18)} | ${written.toFixed(1).padStart(15)} | ${length.toFixed(2).padStart(13)} | ${String(listedMs).padStart(16)}`,
+      );
     }
 
     await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('1080'));
@@ -108,14 +139,22 @@ async function main() {
       samples.push(treeRssMiB(pid));
     }
     await press(desk);
-    const [take] = await waitFor(async () => {
-      const l = await takes(desk);
-      return l.length && l[0].duration > MINUTES * 60_000 - 1000 ? l : undefined;
-    }, 120_000, 'the long take');
+    const [take] = await waitFor(
+      async () => {
+        const l = await takes(desk);
+        return l.length && l[0].duration > MINUTES * 60_000 - 1000 ? l : undefined;
+      },
+      120_000,
+      'the long take',
+    );
     const first = samples[0];
     const last = samples[samples.length - 1];
-    console.log(`long take at 1080: ${MINUTES} min, ${(take.size / 1048576).toFixed(1)} MiB on disk (an in-memory take would hold this)`);
-    console.log(`program memory (all processes): before ${base.toFixed(0)} MiB; during min ${Math.min(...samples).toFixed(0)} max ${Math.max(...samples).toFixed(0)} MiB; first sample ${first.toFixed(0)} → last ${last.toFixed(0)} MiB (growth ${(last - first).toFixed(0)} MiB)`);
+    console.log(
+      `long take at 1080: ${MINUTES} min, ${(take.size / 1048576).toFixed(1)} MiB on disk (an in-memory take would hold this)`,
+    );
+    console.log(
+      `program memory (all processes): before ${base.toFixed(0)} MiB; during min ${Math.min(...samples).toFixed(0)} max ${Math.max(...samples).toFixed(0)} MiB; first sample ${first.toFixed(0)} → last ${last.toFixed(0)} MiB (growth ${(last - first).toFixed(0)} MiB)`,
+    );
     // the course of the take: a leak climbs minute after minute, a warm-up steps once and stays
     const perMinute = samples.filter((_, i) => (i + 1) % 4 === 0).map((m) => m.toFixed(0));
     console.log(`memory at each minute of the take (MiB): ${perMinute.join(' ')}`);

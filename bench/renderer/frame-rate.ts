@@ -11,7 +11,10 @@ const SECONDS = Number(process.argv[2] ?? 8);
 const SETTLE_S = 10;
 
 const setState = (page: CdpPage, action: string, ...args: unknown[]) =>
-  page.evaluate(([a, xs]) => (window as any).__prismotron.getState()[a as string](...(xs as unknown[])), [action, args] as const);
+  page.evaluate(([a, xs]) => (window as any).__prismotron.getState()[a as string](...(xs as unknown[])), [
+    action,
+    args,
+  ] as const);
 
 /** Frames a second in each one-second window over `seconds`, counted on the page's animation frames. */
 function frameRates(page: CdpPage, seconds: number): Promise<number[]> {
@@ -56,15 +59,24 @@ async function main() {
     await waitFor(() => desk.evaluate(() => !!(window as any).__prismotron), 30_000, 'the desk store');
     await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('abrir_projecao', {}));
     const stage = await program.page('/stage.html');
-    await waitFor(() => stage.evaluate(() => !!document.querySelector('canvas[data-testid="visual-canvas"]')), 30_000, 'the projection canvas');
-    console.log(`${SECONDS} one-second windows per case after ${SETTLE_S} s to settle; output "1080"; ${cpus().length} cores, load ${loadavg()[0].toFixed(1)}`);
+    await waitFor(
+      () => stage.evaluate(() => !!document.querySelector('canvas[data-testid="visual-canvas"]')),
+      30_000,
+      'the projection canvas',
+    );
+    console.log(
+      `${SECONDS} one-second windows per case after ${SETTLE_S} s to settle; output "1080"; ${cpus().length} cores, load ${loadavg()[0].toFixed(1)}`,
+    );
     console.log('| case | adaptive | desk fps (median) | desk buffer | projection fps (median) | projection buffer |');
     console.log('|---|---|---|---|---|---|');
     const cases: [string, () => Promise<unknown>][] = [
       ['default (fractal)', async () => {}],
-      ['four layers', async () => {
-        for (const p of ['waves', 'glitch', 'neon-liquid']) await setState(desk, 'addLayer', p);
-      }],
+      [
+        'four layers',
+        async () => {
+          for (const p of ['waves', 'glitch', 'neon-liquid']) await setState(desk, 'addLayer', p);
+        },
+      ],
     ];
     for (const [name, prepare] of cases) {
       await prepare();

@@ -113,16 +113,29 @@ const siteUrl = `http://127.0.0.1:${site.address().port}/app.html`;
 async function measure(kind) {
   const port = await freePort();
   const home = mkdtempSync(join(tmpdir(), 'prismotron-bench-'));
-  const env = { ...process.env, HOME: home, QTWEBENGINE_DISABLE_SANDBOX: '1', QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` };
+  const env = {
+    ...process.env,
+    HOME: home,
+    QTWEBENGINE_DISABLE_SANDBOX: '1',
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+  };
   const t0 = Date.now();
   const child =
     kind === 'prismotron'
       ? spawn(program, [], { env, stdio: 'ignore' })
       : spawn(
           '/usr/bin/chromium',
-          ['--headless=new', '--no-sandbox', '--disable-background-networking', '--disable-component-update',
-            '--no-first-run', `--user-data-dir=${home}/chromium`, `--remote-debugging-port=${port}`,
-            '--window-size=1440,900', siteUrl],
+          [
+            '--headless=new',
+            '--no-sandbox',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--no-first-run',
+            `--user-data-dir=${home}/chromium`,
+            `--remote-debugging-port=${port}`,
+            '--window-size=1440,900',
+            siteUrl,
+          ],
           { env, stdio: 'ignore' },
         );
   try {
@@ -140,20 +153,20 @@ async function measure(kind) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 try {
-if (process.argv[2] === '--once') {
-  await measure('prismotron');
-} else {
-  const runs = Number(process.argv[2] ?? 7);
-  const results = { prismotron: [], chromium: [] };
-  for (let i = 0; i < runs; i++) for (const k of Object.keys(results)) results[k].push(await measure(k));
-  for (const [k, rs] of Object.entries(results)) {
-    console.log(
-      `${k.padEnd(11)} start→first paint median ${median(rs.map((r) => r.ms)).toFixed(0)} ms ` +
-        `(min ${Math.min(...rs.map((r) => r.ms)).toFixed(0)}, max ${Math.max(...rs.map((r) => r.ms)).toFixed(0)}, ${runs} runs); ` +
-        `resident memory of the process tree ${median(rs.map((r) => r.rssMiB)).toFixed(0)} MiB`,
-    );
+  if (process.argv[2] === '--once') {
+    await measure('prismotron');
+  } else {
+    const runs = Number(process.argv[2] ?? 7);
+    const results = { prismotron: [], chromium: [] };
+    for (let i = 0; i < runs; i++) for (const k of Object.keys(results)) results[k].push(await measure(k));
+    for (const [k, rs] of Object.entries(results)) {
+      console.log(
+        `${k.padEnd(11)} start→first paint median ${median(rs.map((r) => r.ms)).toFixed(0)} ms ` +
+          `(min ${Math.min(...rs.map((r) => r.ms)).toFixed(0)}, max ${Math.max(...rs.map((r) => r.ms)).toFixed(0)}, ${runs} runs); ` +
+          `resident memory of the process tree ${median(rs.map((r) => r.rssMiB)).toFixed(0)} MiB`,
+      );
+    }
   }
-}
 } finally {
   site.close();
 }

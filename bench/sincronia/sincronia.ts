@@ -13,11 +13,20 @@ const agent = new http.Agent({ keepAlive: true, maxSockets: 200 });
 function request(method: string, body?: unknown, via = agent): Promise<any> {
   return new Promise((ok, fail) => {
     const req = http.request(
-      { host: '127.0.0.1', port, method, path: '/api/remote-state', agent: via, headers: { 'content-type': 'application/json', 'x-remote-key': key } },
+      {
+        host: '127.0.0.1',
+        port,
+        method,
+        path: '/api/remote-state',
+        agent: via,
+        headers: { 'content-type': 'application/json', 'x-remote-key': key },
+      },
       (res) => {
         let text = '';
         res.on('data', (c) => (text += c));
-        res.on('end', () => (res.statusCode === 200 ? ok(JSON.parse(text)) : fail(new Error(`status ${res.statusCode}`))));
+        res.on('end', () =>
+          res.statusCode === 200 ? ok(JSON.parse(text)) : fail(new Error(`status ${res.statusCode}`)),
+        );
       },
     );
     req.on('error', fail);
@@ -33,7 +42,8 @@ const WATCH = `(() => {
   });
   return true;
 })()`;
-const seen = (page: CdpPage, key: string) => page.evaluate((k: string) => (window as any).__seen[k] as number | undefined, key);
+const seen = (page: CdpPage, key: string) =>
+  page.evaluate((k: string) => (window as any).__seen[k] as number | undefined, key);
 
 function stats(ms: number[]): string {
   const s = ms.slice().sort((a, b) => a - b);
@@ -84,7 +94,10 @@ function phones(count: number) {
   let stop = false;
   let reads = 0;
   const errors = new Map<string, number>();
-  const agents = Array.from({ length: count }, (_, i) => new http.Agent({ keepAlive: true, maxSockets: 1, localAddress: `127.0.0.${i + 2}` } as http.AgentOptions));
+  const agents = Array.from(
+    { length: count },
+    (_, i) => new http.Agent({ keepAlive: true, maxSockets: 1, localAddress: `127.0.0.${i + 2}` } as http.AgentOptions),
+  );
   const loops = agents.map(async (via, i) => {
     await pause((i * 120) / count);
     while (!stop) {
@@ -105,7 +118,10 @@ function phones(count: number) {
       await Promise.all(loops);
       agents.forEach((a) => a.destroy());
       const total = [...errors.values()].reduce((a, b) => a + b, 0);
-      return { reads, errors: total ? `${total} errors (${[...errors].map(([k, n]) => `${k} ×${n}`).join(', ')})` : 'no errors' };
+      return {
+        reads,
+        errors: total ? `${total} errors (${[...errors].map(([k, n]) => `${k} ×${n}`).join(', ')})` : 'no errors',
+      };
     },
   };
 }

@@ -31,8 +31,10 @@ function add(out: Float32Array, rate: number, at: number, length: number, sound:
 }
 
 // A kick: a sine falling from about 160 to 50 Hz, decaying over a few tenths of a second.
-const kick = (dt: number) => 0.8 * Math.exp(-dt / 0.15) * Math.sin(TAU * (50 * dt + 110 * 0.025 * (1 - Math.exp(-dt / 0.025))));
-const bassNote = (hz: number, decay: number) => (dt: number) => 0.6 * Math.min(1, dt / 0.004) * Math.exp(-dt / decay) * Math.sin(TAU * hz * dt);
+const kick = (dt: number) =>
+  0.8 * Math.exp(-dt / 0.15) * Math.sin(TAU * (50 * dt + 110 * 0.025 * (1 - Math.exp(-dt / 0.025))));
+const bassNote = (hz: number, decay: number) => (dt: number) =>
+  0.6 * Math.min(1, dt / 0.004) * Math.exp(-dt / decay) * Math.sin(TAU * hz * dt);
 function snare(noise: () => number) {
   return (dt: number) => 0.35 * Math.exp(-dt / 0.07) * noise() + 0.3 * Math.exp(-dt / 0.05) * Math.sin(TAU * 185 * dt);
 }
@@ -121,26 +123,30 @@ export const TRACKS: TrackSpec[] = [
       return out;
     },
   },
-  ...[100, 150].map(
-    (bpm): TrackSpec => ({
-      name: `bateria-${bpm}`,
-      bpm,
-      seconds: 60,
-      kind: 'groove',
-      render: (seconds, rate) => {
-        const out = new Float32Array(Math.round(seconds * rate));
-        const noise = rng(bpm);
-        beats(bpm, seconds, (b, at) => {
-          if (b % 2 === 0) add(out, rate, at, 0.5, kick);
-          else add(out, rate, at, 0.3, snare(noise));
-          add(out, rate, at, 0.1, hat(noise));
-          add(out, rate, at + 30 / bpm, 0.1, hat(noise));
-        });
-        return out;
-      },
-    }),
-  ),
-  { name: 'silencio', bpm: null, seconds: 60, kind: 'other', render: (seconds, rate) => new Float32Array(Math.round(seconds * rate)) },
+  ...[100, 150].map((bpm): TrackSpec => ({
+    name: `bateria-${bpm}`,
+    bpm,
+    seconds: 60,
+    kind: 'groove',
+    render: (seconds, rate) => {
+      const out = new Float32Array(Math.round(seconds * rate));
+      const noise = rng(bpm);
+      beats(bpm, seconds, (b, at) => {
+        if (b % 2 === 0) add(out, rate, at, 0.5, kick);
+        else add(out, rate, at, 0.3, snare(noise));
+        add(out, rate, at, 0.1, hat(noise));
+        add(out, rate, at + 30 / bpm, 0.1, hat(noise));
+      });
+      return out;
+    },
+  })),
+  {
+    name: 'silencio',
+    bpm: null,
+    seconds: 60,
+    kind: 'other',
+    render: (seconds, rate) => new Float32Array(Math.round(seconds * rate)),
+  },
   { ...kickTrack(128), name: 'curta-1.5s', seconds: 1.5, kind: 'other', bpm: null },
 ];
 

@@ -10,7 +10,16 @@ import { PRESETS } from '../../web/visual/catalog';
 
 const ROUNDS = Number(process.argv[2] ?? 3);
 const ONLY_FIRST_EIGHT = process.argv.includes('first8');
-const FIRST_EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', 'particles', 'cyber-tunnel', 'fractal-cathedral'];
+const FIRST_EIGHT = [
+  'waves',
+  'fractal',
+  'glitch',
+  'neon-liquid',
+  'sacred-geometry',
+  'particles',
+  'cyber-tunnel',
+  'fractal-cathedral',
+];
 const FOUR_LAYERS = ['fractal', 'waves', 'neon-liquid', 'particles'];
 const SIZES = [
   { w: 640, h: 360, frames: 4 },
@@ -32,7 +41,11 @@ async function main() {
     page.on('pageerror', (e) => console.error('[bench]', e.message));
     await page.goto(site.url + 'visual/tests/bench.html');
     await page.waitForFunction(() => window.benchReady === true);
-    const info = await page.evaluate(() => ({ effects: window.visualBench.effects, peer: window.visualBench.peerPreset, renderer: window.visualBench.renderer() }));
+    const info = await page.evaluate(() => ({
+      effects: window.visualBench.effects,
+      peer: window.visualBench.peerPreset,
+      renderer: window.visualBench.renderer(),
+    }));
     const ids = ONLY_FIRST_EIGHT ? FIRST_EIGHT : PRESETS.map((p) => p.id).filter((id) => info.effects.includes(id));
     const cases: { name: string; layers: string[] | null }[] = [
       ...ids.map((id) => ({ name: id, layers: [id] })),
@@ -44,7 +57,12 @@ async function main() {
       for (const [ci, c] of cases.entries())
         for (const [k, s] of SIZES.entries()) {
           const ms = c.layers
-            ? await page.evaluate(([l, w, h, n]) => window.visualBench.ours(l as string[], w, h, n), [c.layers, s.w, s.h, s.frames] as const)
+            ? await page.evaluate(([l, w, h, n]) => window.visualBench.ours(l as string[], w, h, n), [
+                c.layers,
+                s.w,
+                s.h,
+                s.frames,
+              ] as const)
             : await page.evaluate(([w, h, n]) => window.visualBench.peer(w, h, n), [s.w, s.h, s.frames] as const);
           samples[ci][k].push(ms);
         }
@@ -58,13 +76,17 @@ async function main() {
     const effectCases = ids.map((_, i) => i);
     const waves = ids.indexOf('waves');
     const med = SIZES.map((_, k) => median(effectCases.map((ci) => cost(ci, k))));
-    const head = (size: string, w: number) => size.padStart(w) + '÷peer'.padStart(8) + '×waves'.padStart(8) + '×median'.padStart(8);
+    const head = (size: string, w: number) =>
+      size.padStart(w) + '÷peer'.padStart(8) + '×waves'.padStart(8) + '×median'.padStart(8);
     console.log(`${'case'.padEnd(20)}${head('640x360', 10)}${head('1920x1080', 12)}`);
     for (const [ci, c] of cases.entries()) {
       let line = c.name.padEnd(20);
       for (const [k] of SIZES.entries()) {
         line += fmt(cost(ci, k), k ? 12 : 10) + fmt(cost(ci, k) / cost(peer, k), 8);
-        line += ci < ids.length && waves >= 0 ? fmt(cost(ci, k) / cost(waves, k), 8) + fmt(cost(ci, k) / med[k], 8) : ''.padStart(16);
+        line +=
+          ci < ids.length && waves >= 0
+            ? fmt(cost(ci, k) / cost(waves, k), 8) + fmt(cost(ci, k) / med[k], 8)
+            : ''.padStart(16);
       }
       console.log(line);
     }

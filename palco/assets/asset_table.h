@@ -10,7 +10,7 @@
 namespace palco {
 
 struct EmbeddedAsset {
-    std::string_view path;   // relative, "/" between folders, no leading "/"
+    std::string_view path;  // relative, "/" between folders, no leading "/"
     std::string_view bytes;
     std::string_view sha256;
     std::int64_t modified = 0;

@@ -42,11 +42,12 @@ private:
         }
         if (lido.size() >= k_prefacio.size()) return iniciar_h2();
         beast::get_lowest_layer(stream_).expires_after(k_inicio);
-        stream_.async_read_some(buffer_.prepare(512), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
-            if (ec) return fechar(self->stream_);
-            self->buffer_.commit(n);
-            self->detectar();
-        });
+        stream_.async_read_some(buffer_.prepare(512),
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (ec) return fechar(self->stream_);
+                                    self->buffer_.commit(n);
+                                    self->detectar();
+                                });
     }
 
     void iniciar_h2() {
@@ -63,7 +64,8 @@ private:
 
 using Tls = beast::ssl_stream<beast::tcp_stream>;
 
-inline void apos_handshake(const std::shared_ptr<Tls>& s, std::shared_ptr<Compartilhado> p, std::shared_ptr<Vaga> vaga) {
+inline void apos_handshake(const std::shared_ptr<Tls>& s, std::shared_ptr<Compartilhado> p,
+                           std::shared_ptr<Vaga> vaga) {
     const unsigned char* proto = nullptr;
     unsigned int tam = 0;
     SSL_get0_alpn_selected(s->native_handle(), &proto, &tam);

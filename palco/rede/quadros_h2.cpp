@@ -50,9 +50,7 @@ bool QuadrosH2::produzir(std::string& saida, std::size_t ate) {
     return true;
 }
 
-bool QuadrosH2::terminou() const {
-    return !nghttp2_session_want_read(sessao_) && !nghttp2_session_want_write(sessao_);
-}
+bool QuadrosH2::terminou() const { return !nghttp2_session_want_read(sessao_) && !nghttp2_session_want_write(sessao_); }
 
 int QuadrosH2::ao_iniciar_cabecalhos(nghttp2_session*, const nghttp2_frame* f, void* u) {
     if (f->hd.type == NGHTTP2_HEADERS && f->headers.cat == NGHTTP2_HCAT_REQUEST) de(u)->fluxos_[f->hd.stream_id];
@@ -117,8 +115,8 @@ int QuadrosH2::ao_fechar_fluxo(nghttp2_session*, std::int32_t id, std::uint32_t,
     return 0;
 }
 
-ssize_t QuadrosH2::ler_corpo(nghttp2_session*, std::int32_t, std::uint8_t* buf, std::size_t tam,
-                             std::uint32_t* flags, nghttp2_data_source* fonte, void*) {
+ssize_t QuadrosH2::ler_corpo(nghttp2_session*, std::int32_t, std::uint8_t* buf, std::size_t tam, std::uint32_t* flags,
+                             nghttp2_data_source* fonte, void*) {
     auto* f = static_cast<Fluxo*>(fonte->ptr);
     std::size_t n = std::min(tam, f->resposta.corpo.size() - f->enviado);
     std::memcpy(buf, f->resposta.corpo.data() + f->enviado, n);

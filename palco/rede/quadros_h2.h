@@ -57,8 +57,8 @@ private:
                         void* u);
     static int ao_quadro(nghttp2_session*, const nghttp2_frame* f, void* u);
     static int ao_fechar_fluxo(nghttp2_session*, std::int32_t id, std::uint32_t, void* u);
-    static ssize_t ler_corpo(nghttp2_session*, std::int32_t, std::uint8_t* buf, std::size_t tam,
-                             std::uint32_t* flags, nghttp2_data_source* fonte, void*);
+    static ssize_t ler_corpo(nghttp2_session*, std::int32_t, std::uint8_t* buf, std::size_t tam, std::uint32_t* flags,
+                             nghttp2_data_source* fonte, void*);
 
     int responder(std::int32_t id);
     void descartar(Iterador it);

@@ -136,7 +136,8 @@ private:
         pronto_ = pronta.bytes;
         fechar_ = false;
         // the deadline set before the read still runs: no timer work on this path
-        asio::async_write(stream_, asio::buffer(*pronto_), beast::bind_front_handler(&SessaoH1::escrito, this->shared_from_this()));
+        asio::async_write(stream_, asio::buffer(*pronto_),
+                          beast::bind_front_handler(&SessaoH1::escrito, this->shared_from_this()));
     }
 
     void montar_cabecalho(bool fechar_depois) {
@@ -185,10 +186,11 @@ private:
         if (drenados > 2 * k_limite_corpo) return fechar(stream_);
         beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
         buffer_.clear();
-        stream_.async_read_some(buffer_.prepare(64 * 1024), [self = this->shared_from_this(), drenados](beast::error_code e, std::size_t n) {
-            if (e) return fechar(self->stream_);
-            self->drenar(drenados + n + 1);
-        });
+        stream_.async_read_some(buffer_.prepare(64 * 1024),
+                                [self = this->shared_from_this(), drenados](beast::error_code e, std::size_t n) {
+                                    if (e) return fechar(self->stream_);
+                                    self->drenar(drenados + n + 1);
+                                });
     }
 
     Stream stream_;

@@ -41,13 +41,14 @@ private:
     void ler() {
         vaga_->ociosa(quadros_.fluxos() == 0);
         beast::get_lowest_layer(stream_).expires_after(k_ocioso);
-        stream_.async_read_some(asio::buffer(leitura_), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
-            if (ec || self->encerrado_) return self->encerrar();
-            self->vaga_->ociosa(false);
-            if (!self->quadros_.receber(self->leitura_.data(), n)) return self->encerrar();
-            self->escrever();
-            if (!self->encerrado_) self->ler();
-        });
+        stream_.async_read_some(asio::buffer(leitura_),
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (ec || self->encerrado_) return self->encerrar();
+                                    self->vaga_->ociosa(false);
+                                    if (!self->quadros_.receber(self->leitura_.data(), n)) return self->encerrar();
+                                    self->escrever();
+                                    if (!self->encerrado_) self->ler();
+                                });
     }
 
     void escrever() {
@@ -59,11 +60,12 @@ private:
             return;
         }
         escrevendo_ = true;
-        asio::async_write(stream_, asio::buffer(saida_), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            self->escrevendo_ = false;
-            if (ec) return self->encerrar();
-            self->escrever();
-        });
+        asio::async_write(stream_, asio::buffer(saida_),
+                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                              self->escrevendo_ = false;
+                              if (ec) return self->encerrar();
+                              self->escrever();
+                          });
     }
 
     void encerrar() {

@@ -39,7 +39,8 @@ void Vaga::ao_despejar(std::function<void()> fechar, boost::asio::any_io_executo
 
 std::shared_ptr<Vaga> Vagas::admitir(const std::string& endereco) {
     std::lock_guard lock(trava_);
-    std::size_t mesmas = std::count_if(abertas_.begin(), abertas_.end(), [&](Vaga* v) { return v->endereco_ == endereco; });
+    std::size_t mesmas =
+        std::count_if(abertas_.begin(), abertas_.end(), [&](Vaga* v) { return v->endereco_ == endereco; });
     if (mesmas >= por_endereco_ && !despejar_mais_ociosa(&endereco)) return nullptr;
     if (abertas_.size() >= total_ && !despejar_mais_ociosa(nullptr)) return nullptr;
     std::shared_ptr<Vaga> v(new Vaga(shared_from_this(), endereco));
@@ -59,7 +60,8 @@ bool Vagas::despejar_mais_ociosa(const std::string* endereco) {
     if (!escolhida) return false;
     abertas_.erase(escolhida->posicao_);
     escolhida->registrada_ = false;
-    if (escolhida->fechar_ && escolhida->executor_) boost::asio::post(escolhida->executor_, std::move(escolhida->fechar_));
+    if (escolhida->fechar_ && escolhida->executor_)
+        boost::asio::post(escolhida->executor_, std::move(escolhida->fechar_));
     escolhida->fechar_ = nullptr;
     return true;
 }

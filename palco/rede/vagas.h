@@ -37,10 +37,10 @@ private:
     std::shared_ptr<Vagas> dono_;
     std::string endereco_;
     std::atomic<std::int64_t> ociosa_desde_;  // steady-clock ticks; 0 while working
-    std::list<Vaga*>::iterator posicao_;       // guarded by the owner's lock
-    bool registrada_ = true;                    // guarded by the owner's lock
-    std::function<void()> fechar_;              // guarded by the owner's lock
-    boost::asio::any_io_executor executor_;     // guarded by the owner's lock
+    std::list<Vaga*>::iterator posicao_;      // guarded by the owner's lock
+    bool registrada_ = true;                  // guarded by the owner's lock
+    std::function<void()> fechar_;            // guarded by the owner's lock
+    boost::asio::any_io_executor executor_;   // guarded by the owner's lock
 };
 
 class Vagas : public std::enable_shared_from_this<Vagas> {

@@ -60,10 +60,16 @@ TEST(MimeType, ByExtensionIgnoringCase) {
         const char* mime;
     };
     const Caso casos[] = {
-        {"a.html", "text/html"},       {"a.JS", "text/javascript"}, {"x/y.Css", "text/css"},
-        {"f.woff2", "font/woff2"},     {"i.PNG", "image/png"},      {"noext", "application/octet-stream"},
-        {".hidden", "application/octet-stream"}, {"dir.v2/file", "application/octet-stream"},
-        {"a.tar.gz", "application/octet-stream"}, {"a.", "application/octet-stream"},
+        {"a.html", "text/html"},
+        {"a.JS", "text/javascript"},
+        {"x/y.Css", "text/css"},
+        {"f.woff2", "font/woff2"},
+        {"i.PNG", "image/png"},
+        {"noext", "application/octet-stream"},
+        {".hidden", "application/octet-stream"},
+        {"dir.v2/file", "application/octet-stream"},
+        {"a.tar.gz", "application/octet-stream"},
+        {"a.", "application/octet-stream"},
     };
     for (const auto& c : casos) EXPECT_EQ(mime_type_for(c.path), c.mime) << c.path;
 }

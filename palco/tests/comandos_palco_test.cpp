@@ -72,8 +72,10 @@ TEST_F(Comandos, RunningServerReadsWritesAndDescribesItself) {
 
     // writes: names logged sorted, stripped members included; the answer is the new document
     testing::internal::CaptureStderr();
-    shell::Resposta w = chamar("estado_remoto_gravar", {{"patch", {{"sensitivity", 2.5}, {"params", {{"hue", 0.1}}}, {"version", 9}}}});
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("[palco] a mesa publicou: params,sensitivity,version\n"));
+    shell::Resposta w =
+        chamar("estado_remoto_gravar", {{"patch", {{"sensitivity", 2.5}, {"params", {{"hue", 0.1}}}, {"version", 9}}}});
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                HasSubstr("[palco] a mesa publicou: params,sensitivity,version\n"));
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(w.valor()["version"], 2);
     EXPECT_EQ(w.valor()["params"]["speed"], 1.0);

@@ -1,5 +1,5 @@
-#include "certificado.h"
 #include "pareamento.h"
+#include "certificado.h"
 #include "qr.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,8 @@ TEST(Chave, ComparisonIsExactAndCaseSensitive) {
         const char* a;
         const char* b;
         bool iguais;
-    } casos[] = {{"abc234", "abc234", true}, {"ABC234", "abc234", false}, {"abc23", "abc234", false},
-                 {"abc2345", "abc234", false}, {"", "abc234", false}, {"abc235", "abc234", false}};
+    } casos[] = {{"abc234", "abc234", true},   {"ABC234", "abc234", false}, {"abc23", "abc234", false},
+                 {"abc2345", "abc234", false}, {"", "abc234", false},       {"abc235", "abc234", false}};
     for (auto c : casos) EXPECT_EQ(chaves_iguais(c.a, c.b), c.iguais) << c.a;
 }
 
@@ -51,12 +51,18 @@ TEST(EnderecoLan, FirstNonLoopbackIpv4InEnumerationOrder) {
         std::vector<E> entradas;
         std::optional<std::string> esperado;
     } casos[] = {
-        {"two LAN addresses: the first", {{true, true, "127.0.0.1"}, {false, false, "fe80::1"}, {true, false, "192.168.0.7"}, {true, false, "10.0.0.2"}}, "192.168.0.7"},
+        {"two LAN addresses: the first",
+         {{true, true, "127.0.0.1"},
+          {false, false, "fe80::1"},
+          {true, false, "192.168.0.7"},
+          {true, false, "10.0.0.2"}},
+         "192.168.0.7"},
         {"loopback only", {{true, true, "127.0.0.1"}, {false, true, "::1"}}, std::nullopt},
         {"IPv6 only", {{false, false, "2001:db8::5"}}, std::nullopt},
         {"nothing", {}, std::nullopt},
     };
-    for (const auto& c : casos) EXPECT_EQ(escolher_endereco_lan(c.entradas.data(), c.entradas.size()), c.esperado) << c.nome;
+    for (const auto& c : casos)
+        EXPECT_EQ(escolher_endereco_lan(c.entradas.data(), c.entradas.size()), c.esperado) << c.nome;
     EXPECT_EQ(endereco_celular(std::nullopt, 5173, "abc234"), "http://127.0.0.1:5173/remote?chave=abc234");
     EXPECT_EQ(endereco_celular("192.168.0.7", 80, "zz9999"), "http://192.168.0.7:80/remote?chave=zz9999");
 }
@@ -76,9 +82,12 @@ TEST(Qr, FortyFiveCharacterAddressIsVersionFourAt246PixelsAndDecodesBack) {
     ASSERT_EQ(quarenta_e_cinco.size(), 45u);
     std::string svg = desenhar_qr(quarenta_e_cinco);
     // 33 modules + 8 of quiet zone = 41; ceil(220 / 41) = 6 pixels per module
-    EXPECT_NE(svg.find("width=\"246\" height=\"246\" viewBox=\"0 0 246 246\""), std::string::npos) << svg.substr(0, 300);
+    EXPECT_NE(svg.find("width=\"246\" height=\"246\" viewBox=\"0 0 246 246\""), std::string::npos)
+        << svg.substr(0, 300);
     EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
-    std::regex forma("<rect x=\"0\" y=\"0\" width=\"246\" height=\"246\" fill=\"#f5f0e6\"/><path fill=\"#070512\" d=\"M24 24h6v6h-6z");
+    std::regex forma(
+        "<rect x=\"0\" y=\"0\" width=\"246\" height=\"246\" fill=\"#f5f0e6\"/><path fill=\"#070512\" d=\"M24 "
+        "24h6v6h-6z");
     EXPECT_TRUE(std::regex_search(svg, forma)) << "one light rect, then one dark path starting at the finder's corner";
     EXPECT_EQ(svg.find("<rect", svg.find("<path")), std::string::npos);
     // every square lies on the 6-pixel grid inside the quiet zone
@@ -86,7 +95,8 @@ TEST(Qr, FortyFiveCharacterAddressIsVersionFourAt246PixelsAndDecodesBack) {
     int n = 0;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), quadrado); it != std::sregex_iterator(); ++it, ++n) {
         int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]);
-        ASSERT_TRUE(x % 6 == 0 && y % 6 == 0 && x >= 24 && y >= 24 && x < 24 + 33 * 6 && y < 24 + 33 * 6) << x << "," << y;
+        ASSERT_TRUE(x % 6 == 0 && y % 6 == 0 && x >= 24 && y >= 24 && x < 24 + 33 * 6 && y < 24 + 33 * 6)
+            << x << "," << y;
     }
     EXPECT_GT(n, 33 * 33 / 4);
 
@@ -97,7 +107,8 @@ TEST(Qr, FortyFiveCharacterAddressIsVersionFourAt246PixelsAndDecodesBack) {
     EXPECT_EQ(rodar("zbarimg --raw -q " + base + ".png"), quarenta_e_cinco + "\n");
 
     // a longer address needs a bigger symbol and a smaller module
-    std::string longo = desenhar_qr("http://192.168.100.200:65535/remote?chave=abc234&aba=camera&x=" + std::string(60, 'z'));
+    std::string longo =
+        desenhar_qr("http://192.168.100.200:65535/remote?chave=abc234&aba=camera&x=" + std::string(60, 'z'));
     EXPECT_EQ(longo.find("width=\"246\""), std::string::npos);
     EXPECT_EQ(desenhar_qr(std::string(8000, 'x')), "") << "past version 40 there is no code";
 }

@@ -7,11 +7,12 @@ namespace midi {
 
 void registrar_comandos_midi(shell::TabelaComandos& tabela, const ServicoMidi* servico) {
     tabela.registrar("midi_entradas", {{}, false, [servico](const shell::Json&, const shell::Chamada&) {
-                         shell::Json lista = shell::Json::array();
-                         if (servico)
-                             for (const Entrada& e : servico->entradas()) lista.push_back({{"id", e.id}, {"nome", e.nome}});
-                         return shell::Resposta::sucesso(lista);
-                     }});
+                                           shell::Json lista = shell::Json::array();
+                                           if (servico)
+                                               for (const Entrada& e : servico->entradas())
+                                                   lista.push_back({{"id", e.id}, {"nome", e.nome}});
+                                           return shell::Resposta::sucesso(lista);
+                                       }});
 }
 
 }  // namespace midi

@@ -122,7 +122,8 @@ struct ServicoMidi::Nucleo : std::enable_shared_from_this<Nucleo> {
         if (!lote.empty()) {
             nlohmann::json j = nlohmann::json::array();
             for (const Mensagem& x : lote)
-                j.push_back({{"porta", ids[x.porta]}, {"dados", std::vector<int>(x.dados.begin(), x.dados.begin() + x.tamanho)}});
+                j.push_back({{"porta", ids[x.porta]},
+                             {"dados", std::vector<int>(x.dados.begin(), x.dados.begin() + x.tamanho)}});
             emitir("midi:mensagens", j.dump());
         }
         bool de_novo;

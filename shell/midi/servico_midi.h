@@ -39,7 +39,7 @@ public:
     // Runs a task later on the thread that owns the windows.
     using NaGui = std::function<void(std::function<void()>)>;
 
-    static constexpr std::size_t k_max_fila = 4096;  // messages waiting for the GUI thread
+    static constexpr std::size_t k_max_fila = 4096;   // messages waiting for the GUI thread
     static constexpr std::size_t k_max_espera = 256;  // messages of a port not yet announced
 
     explicit ServicoMidi(std::unique_ptr<FonteMidi> fonte, std::chrono::milliseconds periodo = std::chrono::seconds(1));

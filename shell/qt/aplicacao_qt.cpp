@@ -1,8 +1,8 @@
 #include "qt/aplicacao_qt.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace shell {
 

@@ -37,10 +37,8 @@ PaginaWeb::PaginaWeb(QWebEngineProfile* perfil, JanelaShell& janelas, QObject* p
         pedido.accept();
         documento_em_tela_cheia_ = pedido.toggleOn();
         if (auto* janela = qobject_cast<QWidget*>(parent())) {
-            if (pedido.toggleOn())
-                janela->showFullScreen();
-            else
-                janela->showNormal();
+            if (pedido.toggleOn()) janela->showFullScreen();
+            else janela->showNormal();
         }
     });
     if (auto* janela = qobject_cast<QWidget*>(pai)) janela->installEventFilter(this);
@@ -59,13 +57,11 @@ bool PaginaWeb::eventFilter(QObject* alvo, QEvent* evento) {
 
 void PaginaWeb::pedido_de_permissao(const QUrl& origem, Feature recurso) {
     const bool nossa = origem.scheme() == k_esquema;
-    const bool midia = recurso == MediaAudioCapture || recurso == MediaVideoCapture ||
-                       recurso == MediaAudioVideoCapture;
+    const bool midia =
+        recurso == MediaAudioCapture || recurso == MediaVideoCapture || recurso == MediaAudioVideoCapture;
     setFeaturePermission(origem, recurso, nossa && midia ? PermissionGrantedByUser : PermissionDeniedByUser);
 }
 
-QWebEnginePage* PaginaWeb::createWindow(WebWindowType) {
-    return new PaginaDeLink(profile(), janelas_);
-}
+QWebEnginePage* PaginaWeb::createWindow(WebWindowType) { return new PaginaDeLink(profile(), janelas_); }
 
 }  // namespace shell

@@ -26,7 +26,9 @@
         reject(String(e));
         return;
       }
-      quandoPronto(function (p) { p.invocar(id, String(comando), texto); });
+      quandoPronto(function (p) {
+        p.invocar(id, String(comando), texto);
+      });
     });
   }
 
@@ -61,7 +63,11 @@
         var lista = (ouvintes[nome] || []).slice();
         var payload = JSON.parse(json);
         for (var i = 0; i < lista.length; i++) {
-          try { lista[i].handler({ payload: payload }); } catch (e) { console.error(e); }
+          try {
+            lista[i].handler({ payload: payload });
+          } catch (e) {
+            console.error(e);
+          }
         }
       });
       canal = p;
@@ -75,15 +81,21 @@
   // (target _blank, or any link with Control or Shift held) goes to the system's browser
   // or mail program instead.
   var EXTERNOS = /^(https?|mailto|tel):$/i;
-  document.addEventListener('click', function (e) {
-    if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;
-    var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
-    if (!a) return;
-    var novaJanela = a.target === '_blank' || e.ctrlKey || e.shiftKey;
-    if (!novaJanela || !EXTERNOS.test(a.protocol)) return;
-    e.preventDefault();
-    quandoPronto(function (p) { p.abrirLink(a.href); });
-  }, true);
+  document.addEventListener(
+    'click',
+    function (e) {
+      if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;
+      var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
+      if (!a) return;
+      var novaJanela = a.target === '_blank' || e.ctrlKey || e.shiftKey;
+      if (!novaJanela || !EXTERNOS.test(a.protocol)) return;
+      e.preventDefault();
+      quandoPronto(function (p) {
+        p.abrirLink(a.href);
+      });
+    },
+    true,
+  );
 
   if (typeof qt !== 'undefined' && qt.webChannelTransport) ligar();
   else document.addEventListener('DOMContentLoaded', ligar);

@@ -14,10 +14,8 @@ PonteWeb::PonteWeb(const TabelaComandos& tabela, JanelaShell& janelas, std::stri
     : QObject(pai), tabela_(tabela), janelas_(janelas), label_(std::move(label)) {}
 
 void PonteWeb::responder(const QString& id, const Resposta& r) {
-    if (r.ok())
-        emit resposta(id, true, QString::fromStdString(r.valor().dump()));
-    else
-        emit resposta(id, false, QString::fromStdString(r.erro()));
+    if (r.ok()) emit resposta(id, true, QString::fromStdString(r.valor().dump()));
+    else emit resposta(id, false, QString::fromStdString(r.erro()));
 }
 
 void PonteWeb::invocar(const QString& id, const QString& comando, const QString& argumentos_json) {
@@ -45,7 +43,8 @@ void PonteWeb::invocar(const QString& id, const QString& comando, const QString&
         Resposta r = tabela->despachar(nome, args, chamada);
         // the window may have closed meanwhile: answer on the main thread, if it still exists
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [eu, id, r] {
+            QCoreApplication::instance(),
+            [eu, id, r] {
                 if (eu) eu->responder(id, r);
             },
             Qt::QueuedConnection);

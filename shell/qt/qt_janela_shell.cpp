@@ -116,10 +116,8 @@ Falhou QtJanelaShell::definir_tela_cheia(const std::string& label, bool cheia) {
     return no_gui(encerrando_, [&]() -> Falhou {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
-        if (cheia)
-            j->showFullScreen();
-        else
-            j->showNormal();
+        if (cheia) j->showFullScreen();
+        else j->showNormal();
         return std::nullopt;
     });
 }
@@ -155,8 +153,7 @@ void QtJanelaShell::emitir(const std::string& evento, const std::string& json_pa
 
 Resultado<std::filesystem::path> QtJanelaShell::pasta_downloads() {
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (pasta.isEmpty())
-        return Resultado<std::filesystem::path>::erro("não foi possível determinar a pasta Downloads");
+    if (pasta.isEmpty()) return Resultado<std::filesystem::path>::erro("não foi possível determinar a pasta Downloads");
     return std::filesystem::path(pasta.toStdString());
 }
 

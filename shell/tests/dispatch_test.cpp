@@ -31,11 +31,17 @@ TEST_F(Despacho, RefusesBeforeRunningWhenNameOrArgumentsAreWrong) {
         {"abrir_Projecao", Json::object(), "comando desconhecido: abrir_Projecao"},
         {"", Json::object(), "comando desconhecido: "},
         {"projecao_tela_cheia", Json::object(), "argumento ausente em projecao_tela_cheia: cheia"},
-        {"projecao_tela_cheia", {{"cheia", "sim"}}, "argumento inválido em projecao_tela_cheia: cheia deve ser booleano"},
+        {"projecao_tela_cheia",
+         {{"cheia", "sim"}},
+         "argumento inválido em projecao_tela_cheia: cheia deve ser booleano"},
         {"projecao_tela_cheia", {{"cheia", 1}}, "argumento inválido em projecao_tela_cheia: cheia deve ser booleano"},
         {"salvar_em_downloads", {{"nome", "a.txt"}}, "argumento ausente em salvar_em_downloads: conteudo"},
-        {"salvar_em_downloads", {{"nome", 3}, {"conteudo", "x"}}, "argumento inválido em salvar_em_downloads: nome deve ser texto"},
-        {"estado_remoto_gravar", {{"patch", Json::array()}}, "argumento inválido em estado_remoto_gravar: patch deve ser objeto JSON"},
+        {"salvar_em_downloads",
+         {{"nome", 3}, {"conteudo", "x"}},
+         "argumento inválido em salvar_em_downloads: nome deve ser texto"},
+        {"estado_remoto_gravar",
+         {{"patch", Json::array()}},
+         "argumento inválido em estado_remoto_gravar: patch deve ser objeto JSON"},
         {"info_palco", Json::array({1}), "argumentos inválidos para info_palco: esperado um objeto JSON"},
     };
     janelas.downloads = ::testing::TempDir();
@@ -65,15 +71,14 @@ TEST_F(Despacho, StageCommandsAnswerTheirInactiveFormsWithoutAServer) {
 
 TEST_F(Despacho, OnlyTheProjectionCommandsRunOnTheWorkerPool) {
     for (const char* nome : {"abrir_projecao", "projecao_tela_cheia"}) EXPECT_TRUE(tabela.procurar(nome)->assincrono);
-    for (const char* nome : {"alternar_tela_cheia", "salvar_em_downloads", "info_palco", "estado_remoto",
-                             "estado_remoto_gravar"})
+    for (const char* nome :
+         {"alternar_tela_cheia", "salvar_em_downloads", "info_palco", "estado_remoto", "estado_remoto_gravar"})
         EXPECT_FALSE(tabela.procurar(nome)->assincrono) << nome;
 }
 
 TEST_F(Despacho, ACommandThatThrowsAnswersItsText) {
-    tabela.registrar("explode", {.executar = [](const Json&, const Chamada&) -> Resposta {
-                                     throw std::runtime_error("quebrou");
-                                 }});
+    tabela.registrar(
+        "explode", {.executar = [](const Json&, const Chamada&) -> Resposta { throw std::runtime_error("quebrou"); }});
     Resposta r = chamar("explode");
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.erro(), "quebrou");

@@ -19,12 +19,23 @@ TEST(NomeFinal, ReducesToTheLastOrdinaryComponent) {
         std::optional<std::string> esperado;
     };
     const std::vector<Caso> casos = {
-        {"show.json", "show.json"},      {"cenas/show.json", "show.json"}, {"../../etc/x", "x"},
-        {"show/", "show"},               {"show/.", "show"},               {"a//b", "b"},
-        {"/abs/path.txt", "path.txt"},   {"./x", "x"},                     {"..", std::nullopt},
-        {"", std::nullopt},              {"/", std::nullopt},              {".", std::nullopt},
-        {"a/..", std::nullopt},          {"a/../.", std::nullopt},         {"...", "..."},
-        {"back\\slash", "back\\slash"},  {"ação.json", "ação.json"},
+        {"show.json", "show.json"},
+        {"cenas/show.json", "show.json"},
+        {"../../etc/x", "x"},
+        {"show/", "show"},
+        {"show/.", "show"},
+        {"a//b", "b"},
+        {"/abs/path.txt", "path.txt"},
+        {"./x", "x"},
+        {"..", std::nullopt},
+        {"", std::nullopt},
+        {"/", std::nullopt},
+        {".", std::nullopt},
+        {"a/..", std::nullopt},
+        {"a/../.", std::nullopt},
+        {"...", "..."},
+        {"back\\slash", "back\\slash"},
+        {"ação.json", "ação.json"},
     };
     for (const auto& c : casos) EXPECT_EQ(nome_final(c.nome), c.esperado) << "'" << c.nome << "'";
 }

@@ -16,10 +16,14 @@ class Gravacoes : public teste::PastaDeDownloadsTemporaria {};
 
 TEST(NomeDeGravacao, OnlyWebmFileNamesInsideTheFolder) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> casos = {
-        {"take.webm", "take.webm"},          {"../../home/x/.bashrc", std::nullopt},
-        {"../../tmp/a.webm", "a.webm"},      {".webm", std::nullopt},
-        {"a.webm/", "a.webm"},               {"a.webm.part", std::nullopt},
-        {"", std::nullopt},                  {"..", std::nullopt},
+        {"take.webm", "take.webm"},
+        {"../../home/x/.bashrc", std::nullopt},
+        {"../../tmp/a.webm", "a.webm"},
+        {".webm", std::nullopt},
+        {"a.webm/", "a.webm"},
+        {"a.webm.part", std::nullopt},
+        {"", std::nullopt},
+        {"..", std::nullopt},
         {"Gravação 21:04:05.webm", "Gravação 21:04:05.webm"},
     };
     for (const auto& [nome, esperado] : casos) EXPECT_EQ(nome_de_gravacao(nome), esperado) << "'" << nome << "'";
@@ -27,8 +31,13 @@ TEST(NomeDeGravacao, OnlyWebmFileNamesInsideTheFolder) {
 
 TEST(DeBase64, DecodesStrictlyWithPadding) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> casos = {
-        {"", ""},       {"YQ==", "a"},           {"YWI=", "ab"},          {"YWJj", "abc"},
-        {"AP8A", std::string("\0\xff\0", 3)},    {"YQ", std::nullopt},    {"Y$==", std::nullopt},
+        {"", ""},
+        {"YQ==", "a"},
+        {"YWI=", "ab"},
+        {"YWJj", "abc"},
+        {"AP8A", std::string("\0\xff\0", 3)},
+        {"YQ", std::nullopt},
+        {"Y$==", std::nullopt},
     };
     for (const auto& [texto, esperado] : casos) EXPECT_EQ(de_base64(texto), esperado) << "'" << texto << "'";
 }
@@ -37,8 +46,8 @@ TEST_F(Gravacoes, ATakeIsAppendedPatchedAndRenamed) {
     Resposta aberta = cmd_gravacao_abrir(janelas, "t.webm");
     ASSERT_TRUE(aberta.ok()) << aberta.erro();
     EXPECT_EQ(aberta.valor(), (pasta / "t.webm.part").string());
-    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "YWJj").valor(), 3);  // abc
-    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "ZGVm").valor(), 6);  // def
+    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "YWJj").valor(), 3);       // abc
+    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "ZGVm").valor(), 6);       // def
     EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 1, "WFk=").valor(), 6);  // XY over bc
     EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 6, "Wg==").valor(), 7);  // Z at the end
     EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 9, "Wg==").erro(), "posição além do fim da gravação");
@@ -51,7 +60,8 @@ TEST_F(Gravacoes, ATakeIsAppendedPatchedAndRenamed) {
 
     // a second take ending under the same name does not replace the first
     ASSERT_TRUE(cmd_gravacao_abrir(janelas, "u.webm").ok());
-    EXPECT_EQ(cmd_gravacao_concluir(janelas, "u.webm", "Gravação 1.webm").valor(), (pasta / "Gravação 1 (2).webm").string());
+    EXPECT_EQ(cmd_gravacao_concluir(janelas, "u.webm", "Gravação 1.webm").valor(),
+              (pasta / "Gravação 1 (2).webm").string());
     EXPECT_EQ(ler(pasta / "Gravação 1.webm"), "aXYdefZ");
     EXPECT_EQ(cmd_gravacao_descartar(janelas, "Gravação 1 (2).webm").valor(), true);
     EXPECT_EQ(cmd_gravacao_descartar(janelas, "Gravação 1.webm").valor(), true);
@@ -90,7 +100,8 @@ TEST_F(Gravacoes, TakesLeftOpenAtTheEndGetATakesName) {
     const std::vector<fs::path> escritos = concluir_gravacoes_abertas();
     ASSERT_EQ(escritos.size(), 1u);
     EXPECT_EQ(escritos[0].parent_path(), pasta);
-    EXPECT_TRUE(std::regex_match(escritos[0].filename().string(), std::regex("Gravação [0-9]{2}:[0-9]{2}:[0-9]{2}\\.webm")))
+    EXPECT_TRUE(
+        std::regex_match(escritos[0].filename().string(), std::regex("Gravação [0-9]{2}:[0-9]{2}:[0-9]{2}\\.webm")))
         << escritos[0];
     EXPECT_EQ(ler(escritos[0]), "abc");
     // the concluded take stays as it was, the discarded one is not brought back, no ".part" is left

@@ -1,6 +1,6 @@
+#include "projecao.h"
 #include "comandos_shell.h"
 #include "janela_shell_falsa.h"
-#include "projecao.h"
 
 #include <gtest/gtest.h>
 #include <thread>

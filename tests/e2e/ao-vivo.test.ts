@@ -15,7 +15,17 @@ const stateOf = <T>(page: CdpPage, fn: string): Promise<T> =>
 const deskState = <T>(fn: string) => stateOf<T>(desk, fn);
 
 // The nine effects the director can choose.
-const LIVE_EFFECTS = ['cyber-tunnel', 'solar-eclipse', 'acid-tunnel', 'particles', 'plasma-storm', 'liquid-3d', 'laser-grid', 'kaleidoscope', 'waves'];
+const LIVE_EFFECTS = [
+  'cyber-tunnel',
+  'solar-eclipse',
+  'acid-tunnel',
+  'particles',
+  'plasma-storm',
+  'liquid-3d',
+  'laser-grid',
+  'kaleidoscope',
+  'waves',
+];
 
 /** Hides (or shows again) a page's WebGL picture; its renderer keeps running at the 16 × 9 fallback. */
 const hidePicture = (page: CdpPage, selector: string, hidden: boolean) =>
@@ -69,35 +79,59 @@ afterAll(async () => {
 });
 
 describe('live mode and the projection window in the program', () => {
-  it('with the demo beat, live mode on and a 5 s dwell the effect changes by itself; the projection window follows', { timeout: 120_000 }, async () => {
-    await deskState(`(s.setRenderRes('auto'), s.setAudioSource('demo'), s.setAudioStarted(true), s.setLiveDwellSec(5))`);
-    await waitFor(() => deskState<boolean>('s.audioLevels.volume > 0'), 15_000, 'the demo beat’s levels');
-    const before = await deskState<string>('s.preset');
-    await waitFor(async () => (await stateOf<string>(stage, 's.preset')) === before || undefined, 15_000, 'the projection window in step');
-    await deskState('s.setLiveMode(true)');
-    const started = Date.now();
-    // 9 s at display rate (80 samples, then two decisions 3 s apart, the dwell long past); at
-    // 13 frames a second, as on a loaded test machine, 12 s. The decision timing itself is
-    // checked on a simulated clock.
-    const after = await waitFor(async () => {
-      const p = await deskState<string>('s.preset');
-      return p !== before ? p : undefined;
-    }, 45_000, 'an effect change by live mode');
-    expect(Date.now() - started).toBeGreaterThanOrEqual(5000);
-    expect(LIVE_EFFECTS).toContain(after);
-    const status = await deskState<any>('s.liveStatus');
-    expect(status).toMatchObject({ preset: after });
-    expect(status.energy).toBeGreaterThan(0.02);
-    await waitFor(async () => (await stateOf<string>(stage, 's.preset')) === after || undefined, 10_000, 'the projection window on the new effect');
-    // the projection window only follows: it never runs a director of its own
-    expect(await stateOf(stage, 's.liveStatus')).toBeNull();
-  });
+  it(
+    'with the demo beat, live mode on and a 5 s dwell the effect changes by itself; the projection window follows',
+    { timeout: 120_000 },
+    async () => {
+      await deskState(
+        `(s.setRenderRes('auto'), s.setAudioSource('demo'), s.setAudioStarted(true), s.setLiveDwellSec(5))`,
+      );
+      await waitFor(() => deskState<boolean>('s.audioLevels.volume > 0'), 15_000, 'the demo beat’s levels');
+      const before = await deskState<string>('s.preset');
+      await waitFor(
+        async () => (await stateOf<string>(stage, 's.preset')) === before || undefined,
+        15_000,
+        'the projection window in step',
+      );
+      await deskState('s.setLiveMode(true)');
+      const started = Date.now();
+      // 9 s at display rate (80 samples, then two decisions 3 s apart, the dwell long past); at
+      // 13 frames a second, as on a loaded test machine, 12 s. The decision timing itself is
+      // checked on a simulated clock.
+      const after = await waitFor(
+        async () => {
+          const p = await deskState<string>('s.preset');
+          return p !== before ? p : undefined;
+        },
+        45_000,
+        'an effect change by live mode',
+      );
+      expect(Date.now() - started).toBeGreaterThanOrEqual(5000);
+      expect(LIVE_EFFECTS).toContain(after);
+      const status = await deskState<any>('s.liveStatus');
+      expect(status).toMatchObject({ preset: after });
+      expect(status.energy).toBeGreaterThan(0.02);
+      await waitFor(
+        async () => (await stateOf<string>(stage, 's.preset')) === after || undefined,
+        10_000,
+        'the projection window on the new effect',
+      );
+      // the projection window only follows: it never runs a director of its own
+      expect(await stateOf(stage, 's.liveStatus')).toBeNull();
+    },
+  );
 
   it('corners set on the desk map the projected picture', { timeout: 120_000 }, async () => {
     const corners = { tl: [0.14, 0.12], tr: [0.9, 0.04], bl: [0.05, 0.9], br: [0.96, 0.8] };
-    await deskState(`(s.setLiveMode(false), s.setPreset('fractal'), s.setParams({ speed: 0.2 }), s.setKeystone(${JSON.stringify(corners)}), s.setKeystoneEnabled(true))`);
+    await deskState(
+      `(s.setLiveMode(false), s.setPreset('fractal'), s.setParams({ speed: 0.2 }), s.setKeystone(${JSON.stringify(corners)}), s.setKeystoneEnabled(true))`,
+    );
     await waitFor(
-      async () => (await stateOf<boolean>(stage, `s.keystoneEnabled && JSON.stringify(s.keystone) === ${JSON.stringify(JSON.stringify(corners))}`)) || undefined,
+      async () =>
+        (await stateOf<boolean>(
+          stage,
+          `s.keystoneEnabled && JSON.stringify(s.keystone) === ${JSON.stringify(JSON.stringify(corners))}`,
+        )) || undefined,
       30_000,
       'the corners in the projection window',
     );
@@ -114,9 +148,12 @@ describe('live mode and the projection window in the program', () => {
           o.height = c.height;
           const g = o.getContext('2d')!;
           g.drawImage(c, 0, 0);
-          const at = (x: number, y: number) => Array.from(g.getImageData(Math.floor(x * c.width), Math.floor(y * c.height), 1, 1).data.slice(0, 3));
+          const at = (x: number, y: number) =>
+            Array.from(g.getImageData(Math.floor(x * c.width), Math.floor(y * c.height), 1, 1).data.slice(0, 3));
           const centre = at(0.5, 0.5);
-          return centre.some((v) => v > 0) ? { corner: at(0.04, 0.04), bottomRight: at(0.99, 0.97), centre } : undefined;
+          return centre.some((v) => v > 0)
+            ? { corner: at(0.04, 0.04), bottomRight: at(0.99, 0.97), centre }
+            : undefined;
         }),
       30_000,
       'a mapped frame in the projection window',
@@ -127,6 +164,7 @@ describe('live mode and the projection window in the program', () => {
     expect(await stage.evaluate(() => document.querySelectorAll('[data-testid="keystone-overlay"]').length)).toBe(0);
     // PRISMOTRON_DOCS=1 keeps the picture for the README (docs/projecao-mapeada.webp is this
     // PNG through `cwebp -q 85`)
-    if (process.env.PRISMOTRON_DOCS) writeFileSync(resolve(__dirname, '../../docs/projecao-mapeada.png'), await stage.screenshot());
+    if (process.env.PRISMOTRON_DOCS)
+      writeFileSync(resolve(__dirname, '../../docs/projecao-mapeada.png'), await stage.screenshot());
   });
 });

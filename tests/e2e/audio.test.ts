@@ -49,7 +49,11 @@ describe('captured application sound drives the picture', () => {
     await waitFor(() => storeField<boolean>(desk, 'demoActive'), 5_000, 'the beat to stand in');
 
     expect(await invoke(desk, 'audio_capturar', { bundle: APP.id })).toEqual({ ok: null });
-    await waitFor(async () => !(await storeField<boolean>(desk, 'demoActive')), 10_000, 'the capture to replace the beat');
+    await waitFor(
+      async () => !(await storeField<boolean>(desk, 'demoActive')),
+      10_000,
+      'the capture to replace the beat',
+    );
     // A 100 Hz tone at 0.9 of full scale holds the bass band near the top; the beat's pulses
     // could not keep it there through a whole window of frames.
     await waitFor(() => uBassStays(desk, (v) => v > 0.8 && v < 1.01), 20_000, 'uBass to rise with the tone');
@@ -71,13 +75,20 @@ describe('captured application sound drives the picture', () => {
   it('the panel picks the application, reacts to it, lets it be picked again after a stop, and says when its sound stops', async () => {
     const click = (name: string) =>
       desk.evaluate((name) => {
-        const b = [...document.querySelectorAll('[data-painel="audio"] button')].find((x) => x.textContent === name) as HTMLButtonElement;
+        const b = [...document.querySelectorAll('[data-painel="audio"] button')].find(
+          (x) => x.textContent === name,
+        ) as HTMLButtonElement;
         b.click();
         return true;
       }, name);
     const statusText = () => desk.evaluate(() => document.querySelector('.audio-status')?.textContent ?? '');
-    const statusIs = (text: string, ms = 10_000) => waitFor(async () => (await statusText()) === text, ms, `the status "${text}"`).catch(async (e) => {
-        const seen = { problem: await storeField(desk, 'audioProblem'), demo: await storeField(desk, 'demoActive'), atual: await invoke(desk, 'audio_atual') };
+    const statusIs = (text: string, ms = 10_000) =>
+      waitFor(async () => (await statusText()) === text, ms, `the status "${text}"`).catch(async (e) => {
+        const seen = {
+          problem: await storeField(desk, 'audioProblem'),
+          demo: await storeField(desk, 'demoActive'),
+          atual: await invoke(desk, 'audio_atual'),
+        };
         throw new Error(`${e.message}; it shows "${await statusText()}" ${JSON.stringify(seen)}`);
       });
     const pick = (id: string) =>
@@ -88,8 +99,16 @@ describe('captured application sound drives the picture', () => {
         select.dispatchEvent(new Event('change', { bubbles: true }));
         return true;
       }, id);
-    const picked = () => desk.evaluate(() => (document.querySelector('#audio-app') as HTMLSelectElement | null)?.value ?? null);
-    const bassMeter = () => desk.evaluate(() => Number((document.querySelector('[data-medidor="bass"] .medidor-fill') as HTMLElement).style.getPropertyValue('--nivel')));
+    const picked = () =>
+      desk.evaluate(() => (document.querySelector('#audio-app') as HTMLSelectElement | null)?.value ?? null);
+    const bassMeter = () =>
+      desk.evaluate(() =>
+        Number(
+          (document.querySelector('[data-medidor="bass"] .medidor-fill') as HTMLElement).style.getPropertyValue(
+            '--nivel',
+          ),
+        ),
+      );
     const REACTING = '🔊 Reagindo ao som do aplicativo escolhido.';
     const WAITING = '🔊 Escolha o aplicativo acima — enquanto isso segue a batida de demonstração.';
 
@@ -98,10 +117,14 @@ describe('captured application sound drives the picture', () => {
     await click('Sistema');
     await click('Iniciar áudio');
     await statusIs(WAITING);
-    await waitFor(() => pick(APP.id), 10_000, 'the tone player among the picker\'s applications');
+    await waitFor(() => pick(APP.id), 10_000, "the tone player among the picker's applications");
     await statusIs(REACTING);
     expect(await picked()).toBe(APP.id);
-    expect(await desk.evaluate(() => (document.querySelector('#audio-app') as HTMLSelectElement).selectedOptions[0].textContent)).toBe(APP.name);
+    expect(
+      await desk.evaluate(
+        () => (document.querySelector('#audio-app') as HTMLSelectElement).selectedOptions[0].textContent,
+      ),
+    ).toBe(APP.name);
     await waitFor(async () => (await bassMeter()) > 0.5, 10_000, 'the bass meter to rise with the tone');
 
     // a stop ends the capture: the picker shows nothing chosen, and the same application can be
@@ -116,7 +139,10 @@ describe('captured application sound drives the picture', () => {
 
     // the application quits: its last levels stay frozen on the native side and are not shown as live
     await player.close();
-    await statusIs('🔊 O som do aplicativo parou de chegar (pausado ou fechado) — enquanto isso segue a batida de demonstração.', 15_000);
+    await statusIs(
+      '🔊 O som do aplicativo parou de chegar (pausado ou fechado) — enquanto isso segue a batida de demonstração.',
+      15_000,
+    );
     expect(await storeField<boolean>(desk, 'demoActive')).toBe(true);
     await click('Parar áudio');
   });

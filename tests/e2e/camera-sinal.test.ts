@@ -75,7 +75,8 @@ describe('camera link signalling', () => {
           const receptor = h.receptor('mesa');
           const alvo = lado === 'receptor' ? h.receptores.mesa.ponta : h.celulares.a.ponta;
           let perdidas = 0;
-          alvo.perder = (p: any) => !!p.camCel?.[membro] && Object.values(p.camCel[membro]).some((e) => e) && perdidas++ === 0;
+          alvo.perder = (p: any) =>
+            !!p.camCel?.[membro] && Object.values(p.camCel[membro]).some((e) => e) && perdidas++ === 0;
           await emissor.abrir();
           return receptor.id;
         },
@@ -87,7 +88,8 @@ describe('camera link signalling', () => {
         ([lado, membro]) => {
           const h = (window as any).h;
           const alvo = lado === 'receptor' ? h.receptores.mesa.ponta : h.celulares.a.ponta;
-          return alvo.escritas.filter((p: any) => p.camCel?.[membro] && Object.values(p.camCel[membro]).some((e) => e)).length;
+          return alvo.escritas.filter((p: any) => p.camCel?.[membro] && Object.values(p.camCel[membro]).some((e) => e))
+            .length;
         },
         [lado, membro],
       );
@@ -104,11 +106,16 @@ describe('camera link signalling', () => {
       const receptor = h.receptor('mesa');
       return { rid: receptor.id, sessao: emissor.sessaoAtual };
     });
-    const primeira = await waitFor(async () => (await doc())?.camCel?.ofertas?.[rid] ?? undefined, 10_000, 'the first offer');
+    const primeira = await waitFor(
+      async () => (await doc())?.camCel?.ofertas?.[rid] ?? undefined,
+      10_000,
+      'the first offer',
+    );
     expect(primeira.sessao).toBe(sessao);
     // an answer for this very offer that cannot be set
     await page.evaluate(
-      ([rid, sessao, oferta]) => (window as any).h.gravar({ camCel: { respostas: { [rid]: { sessao, sdp: 'v=0\r\nnao-e-sdp\r\n', oferta } } } }),
+      ([rid, sessao, oferta]) =>
+        (window as any).h.gravar({ camCel: { respostas: { [rid]: { sessao, sdp: 'v=0\r\nnao-e-sdp\r\n', oferta } } } }),
       [rid, sessao, primeira.oferta],
     );
     const segunda = await waitFor(
@@ -128,10 +135,14 @@ describe('camera link signalling', () => {
 
   it('keeps a phone on when a document read before its announcement shows the other phone', async () => {
     await page.evaluate(() => (window as any).h.celular('a').abrir());
-    const antes = await waitFor(async () => {
-      const d = await doc();
-      return typeof d?.camCel?.sessao === 'string' ? d : undefined;
-    }, 10_000, "phone a's announcement");
+    const antes = await waitFor(
+      async () => {
+        const d = await doc();
+        return typeof d?.camCel?.sessao === 'string' ? d : undefined;
+      },
+      10_000,
+      "phone a's announcement",
+    );
     const depois = await page.evaluate(async (velho) => {
       const h = (window as any).h;
       const b = h.celular('b');
@@ -146,10 +157,11 @@ describe('camera link signalling', () => {
     expect(depois).toMatchObject({ ligado: true, tomado: false });
     // phone a, reading documents newer than b's announcement, steps down; b stays the camera
     const a = await waitFor(
-      () => page.evaluate(() => {
-        const e = (window as any).h.celulares.a.emissor.estado();
-        return e.tomado ? e : undefined;
-      }),
+      () =>
+        page.evaluate(() => {
+          const e = (window as any).h.celulares.a.emissor.estado();
+          return e.tomado ? e : undefined;
+        }),
       10_000,
       'phone a to step down',
     );

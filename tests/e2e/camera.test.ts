@@ -111,14 +111,18 @@ describe('the phone camera as a layer', () => {
     // "Desligar": the run ends and the windows let go of it
     await dois.getByRole('region', { name: 'Câmera deste celular' }).getByRole('button', { name: 'Desligar' }).click();
     await expect.poll(async () => (await documento()).camCel.sessao, { timeout: 10_000 }).toBeNull();
-    await expect.poll(() => desk.evaluate(() => (globalThis as any).__receptorDeCamera.recebendo), { timeout: 10_000 }).toBe(false);
+    await expect
+      .poll(() => desk.evaluate(() => (globalThis as any).__receptorDeCamera.recebendo), { timeout: 10_000 })
+      .toBe(false);
 
     // a phone that closes its page gives the camera role back on its way out
     await dois.getByRole('button', { name: 'Usar a câmera deste celular' }).click();
     await recebendo(desk);
     await dois.close();
     await expect.poll(async () => (await documento()).camCel.sessao, { timeout: 5000 }).toBeNull();
-    await expect.poll(() => desk.evaluate(() => (globalThis as any).__receptorDeCamera.recebendo), { timeout: 10_000 }).toBe(false);
+    await expect
+      .poll(() => desk.evaluate(() => (globalThis as any).__receptorDeCamera.recebendo), { timeout: 10_000 })
+      .toBe(false);
     await um.close();
   });
 
@@ -133,7 +137,10 @@ describe('the phone camera as a layer', () => {
     await expect.poll(() => temCamera(stage), { timeout: 5000 }).toBe(true);
     await p.getByText(/^no ar · 2 telas recebendo$/).waitFor({ timeout: 10_000 });
     // a scene saved with the camera on air keeps its camera layer when loaded while a camera runs
-    const cena = await daLoja<string>(desk, `(s.saveShow('Com câmera'), globalThis.__prismotron.getState().savedShows[0].id)`);
+    const cena = await daLoja<string>(
+      desk,
+      `(s.saveShow('Com câmera'), globalThis.__prismotron.getState().savedShows[0].id)`,
+    );
     await daLoja(desk, `(s.loadShow(${JSON.stringify(cena)}), true)`);
     expect(await temCamera(desk)).toBe(true);
     await p.getByRole('region', { name: 'Câmera deste celular' }).getByRole('button', { name: 'Desligar' }).click();

@@ -10,11 +10,13 @@ import { Program, waitFor, type CdpPage } from '../support/programa';
 const STORED = 'prismotron:saved-shows';
 const scenes = (desk: CdpPage) => desk.evaluate(() => (window as any).__prismotron.getState().savedShows as any[]);
 const storedText = (desk: CdpPage) => desk.evaluate((k) => localStorage.getItem(k), STORED);
-const status = (desk: CdpPage) => desk.evaluate(() => document.querySelector('[data-painel="shows"] [role="status"]')!.textContent);
+const status = (desk: CdpPage) =>
+  desk.evaluate(() => document.querySelector('[data-painel="shows"] [role="status"]')!.textContent);
 
 async function clickButton(desk: CdpPage, name: string): Promise<void> {
   const found = await desk.evaluate((n) => {
-    const b = [...document.querySelectorAll('[data-painel="shows"] button')].find((x) => x.textContent === n) as HTMLButtonElement | undefined;
+    const b = [...document.querySelectorAll('[data-painel="shows"] button')].find((x) => x.textContent === n) as
+      HTMLButtonElement | undefined;
     b?.click();
     return !!b;
   }, name);
@@ -26,8 +28,18 @@ async function saveScene(desk: CdpPage, name: string, by: 'enter' | 'button'): P
   await desk.evaluate(() => (document.querySelector('input[aria-label="Nome da cena"]') as HTMLInputElement).focus());
   await desk.send('Input.insertText', { text: name });
   if (by === 'enter') {
-    await desk.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
-    await desk.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+    await desk.send('Input.dispatchKeyEvent', {
+      type: 'keyDown',
+      key: 'Enter',
+      code: 'Enter',
+      windowsVirtualKeyCode: 13,
+    });
+    await desk.send('Input.dispatchKeyEvent', {
+      type: 'keyUp',
+      key: 'Enter',
+      code: 'Enter',
+      windowsVirtualKeyCode: 13,
+    });
   } else {
     await clickButton(desk, 'Salvar');
   }
@@ -39,7 +51,10 @@ async function importFile(desk: CdpPage, path: string): Promise<string> {
     document.querySelector('[data-painel="shows"] [role="status"]')!.textContent = '';
   });
   const { root } = await desk.send('DOM.getDocument', { depth: 0 });
-  const { nodeId } = await desk.send('DOM.querySelector', { nodeId: root.nodeId, selector: '[data-testid="importar-cenas"]' });
+  const { nodeId } = await desk.send('DOM.querySelector', {
+    nodeId: root.nodeId,
+    selector: '[data-testid="importar-cenas"]',
+  });
   await desk.send('DOM.setFileInputFiles', { nodeId, files: [path] });
   return waitFor(async () => (await status(desk)) || undefined, 15_000, `import of ${path}`);
 }
@@ -60,7 +75,14 @@ async function pictureMoves(desk: CdpPage): Promise<boolean> {
   return waitFor(async () => (await grab()) !== a, 10_000, 'the picture to change');
 }
 
-const validScene = (id: string, name: string, extra: Record<string, unknown> = {}) => ({ id, name, preset: 'waves', createdAt: 1, layers: [{ id: 'l1', kind: 'shader', preset: 'waves' }], ...extra });
+const validScene = (id: string, name: string, extra: Record<string, unknown> = {}) => ({
+  id,
+  name,
+  preset: 'waves',
+  createdAt: 1,
+  layers: [{ id: 'l1', kind: 'shader', preset: 'waves' }],
+  ...extra,
+});
 
 let home: string;
 let program: Program;
@@ -103,7 +125,11 @@ describe('scene library in the program', { timeout: 180_000 }, () => {
       ['Meio', 'waves'],
       ['Abertura', 'fractal'],
     ]);
-    expect(await desk.evaluate(() => [...document.querySelectorAll('.cena-nome')].map((e) => e.textContent))).toEqual(['Bis', 'Meio', 'Abertura']);
+    expect(await desk.evaluate(() => [...document.querySelectorAll('.cena-nome')].map((e) => e.textContent))).toEqual([
+      'Bis',
+      'Meio',
+      'Abertura',
+    ]);
   });
 
   it('export writes the file into Downloads, and export → import → export is byte-identical', async () => {
@@ -113,7 +139,11 @@ describe('scene library in the program', { timeout: 180_000 }, () => {
     exportPath = join(home, 'Downloads', `prismotron-cenas-${day}.json`);
     expect(line).toBe(`Salvo em ${exportPath}`);
     exported = readFileSync(exportPath, 'utf8');
-    expect(exported.startsWith('{\n  "prismotron": "cenas",\n  "versao": 1,\n  "cenas": [\n    {\n      "preset": "waves",\n      "params": {\n')).toBe(true);
+    expect(
+      exported.startsWith(
+        '{\n  "prismotron": "cenas",\n  "versao": 1,\n  "cenas": [\n    {\n      "preset": "waves",\n      "params": {\n',
+      ),
+    ).toBe(true);
 
     const copy = join(dir, 'copia.json');
     writeFileSync(copy, exported);
@@ -129,10 +159,26 @@ describe('scene library in the program', { timeout: 180_000 }, () => {
       ['não é JSON', '{"cenas": [', 'Não consegui ler esse arquivo.'],
       ['objeto vazio', '{}', 'Esse arquivo não tem cena que eu reconheça.'],
       // only the first 50 candidates are examined: the valid ones after them are never read
-      ['1000 candidatos', JSON.stringify({ cenas: [...Array(50).fill({ name: 'x', preset: 'nope' }), ...Array(950).fill(validScene('v', 'V'))] }), 'Esse arquivo não tem cena que eu reconheça.'],
-      ['nome de 20 MB', JSON.stringify({ cenas: [validScene('g', 'n'.repeat(20 * 1024 * 1024))] }), 'Não consegui ler esse arquivo.'],
+      [
+        '1000 candidatos',
+        JSON.stringify({
+          cenas: [...Array(50).fill({ name: 'x', preset: 'nope' }), ...Array(950).fill(validScene('v', 'V'))],
+        }),
+        'Esse arquivo não tem cena que eu reconheça.',
+      ],
+      [
+        'nome de 20 MB',
+        JSON.stringify({ cenas: [validScene('g', 'n'.repeat(20 * 1024 * 1024))] }),
+        'Não consegui ler esse arquivo.',
+      ],
       ['aninhamento fundo', '['.repeat(deep) + ']'.repeat(deep), 'Esse arquivo não tem cena que eu reconheça.'],
-      ['tipos errados', JSON.stringify({ cenas: [{ name: 7, preset: 'waves' }, { name: 'a', preset: ['waves'] }, null, 'cena', { name: 'b' }] }), 'Esse arquivo não tem cena que eu reconheça.'],
+      [
+        'tipos errados',
+        JSON.stringify({
+          cenas: [{ name: 7, preset: 'waves' }, { name: 'a', preset: ['waves'] }, null, 'cena', { name: 'b' }],
+        }),
+        'Esse arquivo não tem cena que eu reconheça.',
+      ],
     ];
     const before = await storedText(desk);
     for (const [what, text, message] of cases) {
@@ -169,20 +215,28 @@ describe('scene library in the program', { timeout: 180_000 }, () => {
     expect([a.params.speed, a.params.hue, a.params.colorMode]).toEqual([1, 0.25, 'psychedelic']);
     expect(b.id).not.toBe(a.id);
     expect([b.analogRack.enabled, b.analogRack.mix]).toEqual([false, 0.5]);
-    expect(await desk.evaluate(() => [(window as any).__xss ?? null, document.querySelectorAll('.cenas img[src="x"]').length, document.querySelector('.cena-nome')!.textContent])).toEqual([
-      null,
-      0,
-      '<img src=x onerror="window.__xss=1">',
-    ]);
+    expect(
+      await desk.evaluate(() => [
+        (window as any).__xss ?? null,
+        document.querySelectorAll('.cenas img[src="x"]').length,
+        document.querySelector('.cena-nome')!.textContent,
+      ]),
+    ).toEqual([null, 0, '<img src=x onerror="window.__xss=1">']);
   });
 
   it('a stored list with bad entries keeps its good scenes at start-up', async () => {
     const good = validScene('1-bom', 'Boa');
-    await desk.evaluate((list) => localStorage.setItem('prismotron:saved-shows', list), JSON.stringify([null, good, { name: 'sem efeito' }, { ...good, id: '2-x', params: 'errado', name: 'Tipos' }]));
+    await desk.evaluate(
+      (list) => localStorage.setItem('prismotron:saved-shows', list),
+      JSON.stringify([null, good, { name: 'sem efeito' }, { ...good, id: '2-x', params: 'errado', name: 'Tipos' }]),
+    );
     await desk.evaluate(() => ((window as any).__antes = true));
     await desk.send('Page.reload', {});
     await waitFor(
-      () => desk.evaluate(() => !(window as any).__antes && !!(window as any).__prismotron && document.readyState === 'complete'),
+      () =>
+        desk.evaluate(
+          () => !(window as any).__antes && !!(window as any).__prismotron && document.readyState === 'complete',
+        ),
       30_000,
       'the desk to reload',
     );

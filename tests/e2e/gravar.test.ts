@@ -25,7 +25,9 @@ const recording = (d: CdpPage) => d.evaluate(() => (window as any).__prismotron.
 
 async function press(name: string): Promise<void> {
   const ok = await desk.evaluate((n) => {
-    const b = [...document.querySelectorAll('[data-painel="gravar"] button')].find((x) => x.textContent === n || x.getAttribute('aria-label') === n) as HTMLButtonElement | undefined;
+    const b = [...document.querySelectorAll('[data-painel="gravar"] button')].find(
+      (x) => x.textContent === n || x.getAttribute('aria-label') === n,
+    ) as HTMLButtonElement | undefined;
     b?.click();
     return !!b;
   }, name);
@@ -33,11 +35,30 @@ async function press(name: string): Promise<void> {
 }
 
 async function probe(file: string) {
-  const { stdout } = await run('ffprobe', ['-v', 'error', '-show_entries', 'format=duration:stream=codec_type,codec_name', '-of', 'json', file]);
+  const { stdout } = await run('ffprobe', [
+    '-v',
+    'error',
+    '-show_entries',
+    'format=duration:stream=codec_type,codec_name',
+    '-of',
+    'json',
+    file,
+  ]);
   const info = JSON.parse(stdout);
-  const packets = await run('ffprobe', ['-v', 'error', '-show_entries', 'packet=pts_time', '-of', 'csv=p=0', file], { maxBuffer: 1 << 24 });
-  const lastPacket = Math.max(...packets.stdout.split('\n').filter(Boolean).map((l) => Number(l.split(',')[0])));
-  return { duration: Number(info.format.duration), lastPacket, streams: info.streams.map((s: any) => `${s.codec_type}:${s.codec_name}`).sort() };
+  const packets = await run('ffprobe', ['-v', 'error', '-show_entries', 'packet=pts_time', '-of', 'csv=p=0', file], {
+    maxBuffer: 1 << 24,
+  });
+  const lastPacket = Math.max(
+    ...packets.stdout
+      .split('\n')
+      .filter(Boolean)
+      .map((l) => Number(l.split(',')[0])),
+  );
+  return {
+    duration: Number(info.format.duration),
+    lastPacket,
+    streams: info.streams.map((s: any) => `${s.codec_type}:${s.codec_name}`).sort(),
+  };
 }
 
 /**
@@ -55,10 +76,14 @@ async function decodeErrors(file: string): Promise<string> {
 
 /** The sound's strength at `hz` (Goertzel over the decoded mono track). */
 async function strengths(file: string, freqs: number[]): Promise<number[]> {
-  const { stdout } = await run('ffmpeg', ['-v', 'error', '-i', file, '-vn', '-ac', '1', '-ar', '48000', '-f', 's16le', '-'], { encoding: 'buffer', maxBuffer: 1 << 26 });
+  const { stdout } = await run(
+    'ffmpeg',
+    ['-v', 'error', '-i', file, '-vn', '-ac', '1', '-ar', '48000', '-f', 's16le', '-'],
+    { encoding: 'buffer', maxBuffer: 1 << 26 },
+  );
   const n = Math.floor(stdout.length / 2);
   return freqs.map((hz) => {
-    const k = (2 * Math.cos((2 * Math.PI * hz) / 48000));
+    const k = 2 * Math.cos((2 * Math.PI * hz) / 48000);
     let s1 = 0;
     let s2 = 0;
     for (let i = 0; i < n; i++) {
@@ -75,7 +100,13 @@ beforeAll(async () => {
   const wav = join(mkdtempSync(join(tmpdir(), 'prismotron-tom-')), 'tom.wav');
   await run('sox', ['-n', '-r', '48000', '-c', '1', wav, 'synth', '120', 'sine', String(TONE_HZ), 'vol', '0.8']);
   defaultSource = (await pactl('info')).match(/^Default Source: (.*)$/m)?.[1] ?? '';
-  remap = await pactl('load-module', 'module-remap-source', 'master=teste.monitor', 'source_name=escuta_gravar', 'source_properties=device.description=Escuta');
+  remap = await pactl(
+    'load-module',
+    'module-remap-source',
+    'master=teste.monitor',
+    'source_name=escuta_gravar',
+    'source_properties=device.description=Escuta',
+  );
   await pactl('set-default-source', 'escuta_gravar');
   tone = spawn('paplay', [wav], { stdio: 'ignore' });
   program = await Program.start();
@@ -89,10 +120,11 @@ beforeAll(async () => {
   });
   // the microphone hears the tone, not the beat standing in for it
   await waitFor(
-    () => desk.evaluate(() => {
-      const s = (window as any).__prismotron.getState();
-      return !s.demoActive && s.audioLevels.volume > 0.05;
-    }),
+    () =>
+      desk.evaluate(() => {
+        const s = (window as any).__prismotron.getState();
+        return !s.demoActive && s.audioLevels.volume > 0.05;
+      }),
     20_000,
     'the tone in the levels',
   );
@@ -117,9 +149,15 @@ describe('recording in the program', { timeout: 180_000 }, () => {
       return chip;
     });
     await waitFor(() => recording(desk), 5000, 'the take to start');
-    expect(await desk.evaluate(() => document.querySelector('[data-painel="gravar"] .gravar-rec')?.textContent)).toMatch(/^REC 00:0\dWebM · 60fps$/);
+    expect(
+      await desk.evaluate(() => document.querySelector('[data-painel="gravar"] .gravar-rec')?.textContent),
+    ).toMatch(/^REC 00:0\dWebM · 60fps$/);
     expect(await timed).toBe('● REC');
-    const [take] = await waitFor(async () => ((await takes(desk)).length === 1 ? takes(desk) : undefined), 30_000, 'the take in the list');
+    const [take] = await waitFor(
+      async () => ((await takes(desk)).length === 1 ? takes(desk) : undefined),
+      30_000,
+      'the take in the list',
+    );
     expect(take.path).toBe(join(program.home, 'Downloads', `${take.name}.webm`));
     expect(Math.abs(take.duration - 10_000)).toBeLessThan(300);
 
@@ -138,7 +176,11 @@ describe('recording in the program', { timeout: 180_000 }, () => {
 
   it('stop then start at once gives two playable takes; discarding one removes its file', async () => {
     await press('Gravar performance');
-    await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000), 20_000, 'a first take');
+    await waitFor(
+      () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000),
+      20_000,
+      'a first take',
+    );
     // stop and start again before the first recorder delivers its end (a later task): only
     // React's own microtask runs in between, to show the start button
     const between = await desk.evaluate(async () => {
@@ -153,9 +195,17 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     });
     expect(between).toEqual(['Gravar performance', 0]);
     expect(await recording(desk)).toBe(true);
-    await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000), 20_000, 'a second take');
+    await waitFor(
+      () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000),
+      20_000,
+      'a second take',
+    );
     await press('Parar gravação');
-    const list = await waitFor(async () => ((await takes(desk)).length === 3 ? takes(desk) : undefined), 30_000, 'both takes listed');
+    const list = await waitFor(
+      async () => ((await takes(desk)).length === 3 ? takes(desk) : undefined),
+      30_000,
+      'both takes listed',
+    );
     const [second, first] = list;
     expect(second.path).not.toBe(first.path);
     for (const t of [first, second]) {
@@ -178,12 +228,20 @@ describe('recording in the program', { timeout: 180_000 }, () => {
   // Last: leaving ends the program.
   it('asks before the desk closes during a take: staying goes on recording, leaving keeps what was recorded', async () => {
     await press('Gravar performance');
-    await waitFor(() => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 3000), 20_000, 'a take under way');
+    await waitFor(
+      () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 3000),
+      20_000,
+      'a take under way',
+    );
     const deskWindow = (await x11Windows()).find((w) => w.name === 'PRISMOTRON')!;
     // the window manager's close, as the title bar's button sends it
     const closeAndAsk = async () => {
       await run('wmctrl', ['-i', '-c', deskWindow.id]);
-      return waitFor(async () => (await x11Windows()).find((w) => w.id !== deskWindow.id), 15_000, 'the question before closing');
+      return waitFor(
+        async () => (await x11Windows()).find((w) => w.id !== deskWindow.id),
+        15_000,
+        'the question before closing',
+      );
     };
 
     let question = await closeAndAsk();
@@ -193,8 +251,13 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     await waitFor(async () => ((await x11Windows()).length === 1 ? true : undefined), 10_000, 'the question to go');
     expect(await recording(desk)).toBe(true);
     const elapsed = await desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed as number);
-    await waitFor(() => desk.evaluate((t) => (window as any).__prismotron.getState().recordElapsed > t + 1000, elapsed), 10_000, 'the take going on');
-    const recordedSeconds = (await desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed as number)) / 1000;
+    await waitFor(
+      () => desk.evaluate((t) => (window as any).__prismotron.getState().recordElapsed > t + 1000, elapsed),
+      10_000,
+      'the take going on',
+    );
+    const recordedSeconds =
+      (await desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed as number)) / 1000;
 
     const downloads = join(program.home, 'Downloads');
     const before = new Set(readdirSync(downloads));

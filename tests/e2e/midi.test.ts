@@ -18,10 +18,14 @@ const panelStatus = () =>
   });
 const store = <T>(read: string) => desk.evaluate<T>(`(${read})(window.__prismotron.getState())`);
 const until = <T>(probe: () => Promise<T>, ok: (v: T) => boolean, what: string, ms = 30_000) =>
-  waitFor(async () => {
-    const v = await probe();
-    return ok(v) ? v : undefined;
-  }, ms, what);
+  waitFor(
+    async () => {
+      const v = await probe();
+      return ok(v) ? v : undefined;
+    },
+    ms,
+    what,
+  );
 
 beforeAll(async () => {
   // the program's JACK clients look for this server, which does not exist yet
@@ -47,7 +51,9 @@ describe('MIDI in the program', () => {
     jack = await Jack.start(SERVER);
     source = MidiSource.start(jack);
     await source.run('abrir Teclado');
-    expect(await until(panelStatus, (s) => s !== 'Aguardando controlador MIDI…', 'connection')).toBe('Conectado: fonte-teste:Teclado');
+    expect(await until(panelStatus, (s) => s !== 'Aguardando controlador MIDI…', 'connection')).toBe(
+      'Conectado: fonte-teste:Teclado',
+    );
     await program.waitForLine('stderr', /^\[midi\] entrada conectada: fonte-teste:Teclado$/);
   });
 
@@ -56,30 +62,55 @@ describe('MIDI in the program', () => {
     await store('(s) => s.setMidiLearnTarget("intensity")');
     await source!.run('enviar B0 07 0A');
     const rows = await until(
-      () => desk.evaluate(() => [...document.querySelectorAll('.midi-mapeamentos li')].map((li) => (li as HTMLElement).innerText)),
+      () =>
+        desk.evaluate(() =>
+          [...document.querySelectorAll('.midi-mapeamentos li')].map((li) => (li as HTMLElement).innerText),
+        ),
       (r) => r.length === 1,
       'the learned row',
     );
     expect(rows[0]).toMatch(/^CH1 · CC7\s*→ Intensidade/);
     expect(await store<number>('(s) => s.params.intensity')).toBe(before);
     await source!.run('enviar B0 07 40');
-    expect(await until(() => store<number>('(s) => s.params.intensity'), (v) => v !== before, 'intensity')).toBe(64 / 127);
+    expect(
+      await until(
+        () => store<number>('(s) => s.params.intensity'),
+        (v) => v !== before,
+        'intensity',
+      ),
+    ).toBe(64 / 127);
   });
 
   it('ends a burst of 2000 messages on its last value', async () => {
     await source!.run('rajada 2000 B0 07 99');
-    expect(await until(() => store<number>('(s) => s.params.intensity'), (v) => v === 99 / 127, 'the last value')).toBe(99 / 127);
+    expect(
+      await until(
+        () => store<number>('(s) => s.params.intensity'),
+        (v) => v === 99 / 127,
+        'the last value',
+      ),
+    ).toBe(99 / 127);
     expect(await desk.evaluate(() => document.readyState)).toBe('complete');
   });
 
   it('follows the controller being unplugged and another plugged in', async () => {
     await source!.run('fechar');
-    expect(await until(panelStatus, (s) => s === 'Aguardando controlador MIDI…', 'unplugging')).toBe('Aguardando controlador MIDI…');
+    expect(await until(panelStatus, (s) => s === 'Aguardando controlador MIDI…', 'unplugging')).toBe(
+      'Aguardando controlador MIDI…',
+    );
     await program.waitForLine('stderr', /^\[midi\] entrada desconectada: fonte-teste:Teclado$/);
     await source!.run('abrir Pads');
-    expect(await until(panelStatus, (s) => s === 'Conectado: fonte-teste:Pads', 'plugging')).toBe('Conectado: fonte-teste:Pads');
+    expect(await until(panelStatus, (s) => s === 'Conectado: fonte-teste:Pads', 'plugging')).toBe(
+      'Conectado: fonte-teste:Pads',
+    );
     // the mapping learned on the first controller acts on the same control of the new one
     await source!.run('enviar B0 07 7F');
-    expect(await until(() => store<number>('(s) => s.params.intensity'), (v) => v === 1, 'intensity from the new controller')).toBe(1);
+    expect(
+      await until(
+        () => store<number>('(s) => s.params.intensity'),
+        (v) => v === 1,
+        'intensity from the new controller',
+      ),
+    ).toBe(1);
   });
 });

@@ -13,7 +13,11 @@ let desk: CdpPage;
 beforeAll(async () => {
   program = await Program.start({ env: { QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream' } });
   desk = await program.page('/app.html');
-  await waitFor(() => desk.evaluate(() => !!document.querySelector('[data-painel="camadas"]')), 30_000, 'the layer panel');
+  await waitFor(
+    () => desk.evaluate(() => !!document.querySelector('[data-painel="camadas"]')),
+    30_000,
+    'the layer panel',
+  );
   // a light output so software WebGL keeps up
   await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('auto'));
 });
@@ -64,9 +68,20 @@ const showTopAlone = () =>
   desk.evaluate(() => {
     const s = (window as any).__prismotron.getState();
     const top = s.layers.length - 1;
-    s.setLayers(s.layers.map((l: any, i: number) => ({ ...l, enabled: i === top, opacity: 1, blendMode: 'normal', fit: 'stretch' })));
+    s.setLayers(
+      s.layers.map((l: any, i: number) => ({
+        ...l,
+        enabled: i === top,
+        opacity: 1,
+        blendMode: 'normal',
+        fit: 'stretch',
+      })),
+    );
   });
-const layerKinds = () => desk.evaluate(() => (window as any).__prismotron.getState().layers.map((l: any) => `${l.kind}${l.animated ? '+' : ''}`));
+const layerKinds = () =>
+  desk.evaluate(() =>
+    (window as any).__prismotron.getState().layers.map((l: any) => `${l.kind}${l.animated ? '+' : ''}`),
+  );
 const removeTop = () =>
   desk.evaluate(() => {
     const s = (window as any).__prismotron.getState();
@@ -107,16 +122,28 @@ describe('media layers in the window', () => {
   it('the fake camera shows as a live layer', async () => {
     const before = await sample(1, 0);
     await desk.evaluate(() => {
-      const b = [...document.querySelectorAll('[data-camera] button')].find((x) => x.textContent === 'Conectar câmera') as HTMLButtonElement;
+      const b = [...document.querySelectorAll('[data-camera] button')].find(
+        (x) => x.textContent === 'Conectar câmera',
+      ) as HTMLButtonElement;
       b.click();
     });
     await waitFor(async () => (await layerKinds()).includes('camera'), 20_000, 'the camera layer');
-    await waitFor(() => desk.evaluate(() => document.querySelector('[data-camera] .chip')?.textContent === 'Ao vivo'), 10_000, 'Ao vivo');
+    await waitFor(
+      () => desk.evaluate(() => document.querySelector('[data-camera] .chip')?.textContent === 'Ao vivo'),
+      10_000,
+      'Ao vivo',
+    );
     await showTopAlone();
     const seen = await sample(6, 150);
     // the fake device's picture moves, and it is not the effect that was there before
     const spread = (a: number[], b: number[]) => a.reduce((s, v, i) => s + Math.abs(v - b[i]), 0);
-    expect(seen.some((c) => spread(c, before[0]) > 30), JSON.stringify({ before, seen })).toBe(true);
-    expect(seen.some((c, i) => i > 0 && spread(c, seen[0]) > 0), JSON.stringify(seen)).toBe(true);
+    expect(
+      seen.some((c) => spread(c, before[0]) > 30),
+      JSON.stringify({ before, seen }),
+    ).toBe(true);
+    expect(
+      seen.some((c, i) => i > 0 && spread(c, seen[0]) > 0),
+      JSON.stringify(seen),
+    ).toBe(true);
   });
 });

@@ -21,11 +21,24 @@ interface Answer {
   text: string;
 }
 
-function post(path: string, headers: Record<string, string>, body: string | Buffer, localAddress: string, onPort = port): Promise<Answer> {
+function post(
+  path: string,
+  headers: Record<string, string>,
+  body: string | Buffer,
+  localAddress: string,
+  onPort = port,
+): Promise<Answer> {
   return new Promise((ok, fail) => {
     const req = http.request(
-      { host: '127.0.0.1', port: onPort, method: 'POST', path, agent: false, localAddress,
-        headers: { 'content-type': 'application/json', 'content-length': String(Buffer.byteLength(body)), ...headers } },
+      {
+        host: '127.0.0.1',
+        port: onPort,
+        method: 'POST',
+        path,
+        agent: false,
+        localAddress,
+        headers: { 'content-type': 'application/json', 'content-length': String(Buffer.byteLength(body)), ...headers },
+      },
       (res) => {
         let text = '';
         res.setEncoding('utf8');
@@ -57,7 +70,12 @@ async function version(): Promise<number> {
 
 // Sends raw bytes and collects everything the server sends back until it closes or `until`
 // says enough.
-function raw(localAddress: string, chunks: () => AsyncGenerator<Buffer>, until: (got: Buffer) => boolean, timeoutMs = 20_000): Promise<{ got: Buffer; closed: boolean }> {
+function raw(
+  localAddress: string,
+  chunks: () => AsyncGenerator<Buffer>,
+  until: (got: Buffer) => boolean,
+  timeoutMs = 20_000,
+): Promise<{ got: Buffer; closed: boolean }> {
   return new Promise((ok, fail) => {
     const s = net.connect({ host: '127.0.0.1', port, localAddress });
     let got = Buffer.alloc(0);
@@ -75,7 +93,9 @@ function raw(localAddress: string, chunks: () => AsyncGenerator<Buffer>, until: 
       if (until(got)) finish(false);
     });
     s.on('close', () => finish(true));
-    s.on('error', (e: NodeJS.ErrnoException) => (e.code === 'ECONNRESET' || e.code === 'EPIPE' ? finish(true) : fail(e)));
+    s.on('error', (e: NodeJS.ErrnoException) =>
+      e.code === 'ECONNRESET' || e.code === 'EPIPE' ? finish(true) : fail(e),
+    );
     s.on('connect', async () => {
       for await (const c of chunks()) {
         if (done || s.destroyed) return;
@@ -107,16 +127,32 @@ function hpackInt(value: number, prefixBits: number, first: number): Buffer {
   return Buffer.from(out);
 }
 function literalIndexed(name: string, value: string): Buffer {
-  return Buffer.concat([Buffer.from([0x40]), hpackInt(name.length, 7, 0), Buffer.from(name), hpackInt(value.length, 7, 0), Buffer.from(value)]);
+  return Buffer.concat([
+    Buffer.from([0x40]),
+    hpackInt(name.length, 7, 0),
+    Buffer.from(name),
+    hpackInt(value.length, 7, 0),
+    Buffer.from(value),
+  ]);
 }
-interface Frame { type: number; flags: number; stream: number; payload: Buffer }
+interface Frame {
+  type: number;
+  flags: number;
+  stream: number;
+  payload: Buffer;
+}
 function frames(buf: Buffer): Frame[] {
   const out: Frame[] = [];
   let i = 0;
   while (i + 9 <= buf.length) {
     const len = buf.readUIntBE(i, 3);
     if (i + 9 + len > buf.length) break;
-    out.push({ type: buf[i + 3], flags: buf[i + 4], stream: buf.readUInt32BE(i + 5) & 0x7fffffff, payload: buf.subarray(i + 9, i + 9 + len) });
+    out.push({
+      type: buf[i + 3],
+      flags: buf[i + 4],
+      stream: buf.readUInt32BE(i + 5) & 0x7fffffff,
+      payload: buf.subarray(i + 9, i + 9 + len),
+    });
     i += 9 + len;
   }
   return out;
@@ -139,7 +175,12 @@ afterAll(async () => {
 describe('HTTP/2 header lists', () => {
   it('advertises its header list limit and resets a stream whose one-byte references pass it, on a connection that goes on', async () => {
     // one 4,000-byte field enters the header table; each 0xbe byte after it repeats it
-    const first = frame(1, 0x4, 1, Buffer.concat([GET_ROOT, literalIndexed('x', 'a'.repeat(4000)), Buffer.alloc(3000, 0xbe)]));
+    const first = frame(
+      1,
+      0x4,
+      1,
+      Buffer.concat([GET_ROOT, literalIndexed('x', 'a'.repeat(4000)), Buffer.alloc(3000, 0xbe)]),
+    );
     const later = [3, 5, 7, 9].map((id) => frame(1, 0x4, id, Buffer.concat([GET_ROOT, Buffer.alloc(16000, 0xbe)])));
     // a plain GET / with END_STREAM (and :authority, not indexed)
     const fine = frame(1, 0x5, 11, Buffer.concat([GET_ROOT, Buffer.from([0x01, 9]), Buffer.from('localhost')]));
@@ -153,7 +194,8 @@ describe('HTTP/2 header lists', () => {
     const fs = frames(got);
     const settings = fs.find((f) => f.type === 4 && !(f.flags & 1))!;
     const entries = new Map<number, number>();
-    for (let i = 0; i + 6 <= settings.payload.length; i += 6) entries.set(settings.payload.readUInt16BE(i), settings.payload.readUInt32BE(i + 2));
+    for (let i = 0; i + 6 <= settings.payload.length; i += 6)
+      entries.set(settings.payload.readUInt16BE(i), settings.payload.readUInt32BE(i + 2));
     expect(entries.get(0x6)).toBe(64 * 1024); // SETTINGS_MAX_HEADER_LIST_SIZE
     const reset = new Set(fs.filter((f) => f.type === 3).map((f) => f.stream));
     expect([...reset].sort((a, b) => a - b)).toEqual([1, 3, 5, 7, 9]);
@@ -186,7 +228,9 @@ describe('query of a keyed write', () => {
     let stop = false;
     const junk = (async () => {
       while (!stop) {
-        await post(`/api/remote-state?x=${'y'.repeat(4000)}`, {}, 'z'.repeat(8000), '127.0.0.23').catch(() => undefined);
+        await post(`/api/remote-state?x=${'y'.repeat(4000)}`, {}, 'z'.repeat(8000), '127.0.0.23').catch(
+          () => undefined,
+        );
         await get(`/nada?${'q'.repeat(6000)}`, '127.0.0.23').catch(() => undefined);
       }
     })();
@@ -195,20 +239,29 @@ describe('query of a keyed write', () => {
     const agent = new http.Agent({ keepAlive: true, maxSockets: 4 });
     try {
       for (let i = 0; i < 1000; i += 10) {
-        const batch = Array.from({ length: 10 }, (_, j) =>
-          new Promise<number>((ok, fail) => {
-            const body = JSON.stringify({ params: { hue: (i + j) / 1000 } });
-            const req = http.request(
-              { host: '127.0.0.1', port, method: 'POST', path: `/api/remote-state?chave=${key}`, agent, localAddress: '127.0.0.24',
-                headers: { 'content-type': 'application/json', 'content-length': String(body.length) } },
-              (res) => {
-                res.resume();
-                res.on('end', () => ok(res.statusCode!));
-              },
-            );
-            req.on('error', fail);
-            req.end(body);
-          }),
+        const batch = Array.from(
+          { length: 10 },
+          (_, j) =>
+            new Promise<number>((ok, fail) => {
+              const body = JSON.stringify({ params: { hue: (i + j) / 1000 } });
+              const req = http.request(
+                {
+                  host: '127.0.0.1',
+                  port,
+                  method: 'POST',
+                  path: `/api/remote-state?chave=${key}`,
+                  agent,
+                  localAddress: '127.0.0.24',
+                  headers: { 'content-type': 'application/json', 'content-length': String(body.length) },
+                },
+                (res) => {
+                  res.resume();
+                  res.on('end', () => ok(res.statusCode!));
+                },
+              );
+              req.on('error', fail);
+              req.end(body);
+            }),
         );
         for (const s of await Promise.all(batch)) statuses.set(s, (statuses.get(s) ?? 0) + 1);
       }
@@ -229,28 +282,39 @@ describe('deeply nested JSON', () => {
     ['20,000 arrays', 20_000, '['],
     ['33 levels', 33, '{'],
   ];
-  it.each(cases)('refuses %s with 400 over HTTP/1.1, h2c and HTTPS h2, and the document stays as it was', async (_name, n, open) => {
-    const body = open === '{' ? deep(n) : '{"a":' + '['.repeat(n - 1) + ']'.repeat(n - 1) + '}';
-    const before = await version();
-    const h1 = await post('/api/remote-state', { 'x-remote-key': key }, body, '127.0.0.25');
-    expect([h1.status, h1.text]).toEqual([400, 'Failed to parse the request body as JSON: nested deeper than 32 levels']);
-    for (const url of [`http://127.0.0.1:${port}`, `https://127.0.0.1:${httpsPort}`]) {
-      const options = { rejectUnauthorized: false, localAddress: '127.0.0.25' }; // handed on to the socket
-      const session = http2.connect(url, options);
-      try {
-        const status = await new Promise<number>((ok, fail) => {
-          const req = session.request({ ':method': 'POST', ':path': '/api/remote-state', 'content-type': 'application/json', 'x-remote-key': key });
-          req.on('response', (h) => ok(Number(h[':status'])));
-          req.on('error', fail);
-          req.end(body);
-        });
-        expect(status, url).toBe(400);
-      } finally {
-        session.close();
+  it.each(cases)(
+    'refuses %s with 400 over HTTP/1.1, h2c and HTTPS h2, and the document stays as it was',
+    async (_name, n, open) => {
+      const body = open === '{' ? deep(n) : '{"a":' + '['.repeat(n - 1) + ']'.repeat(n - 1) + '}';
+      const before = await version();
+      const h1 = await post('/api/remote-state', { 'x-remote-key': key }, body, '127.0.0.25');
+      expect([h1.status, h1.text]).toEqual([
+        400,
+        'Failed to parse the request body as JSON: nested deeper than 32 levels',
+      ]);
+      for (const url of [`http://127.0.0.1:${port}`, `https://127.0.0.1:${httpsPort}`]) {
+        const options = { rejectUnauthorized: false, localAddress: '127.0.0.25' }; // handed on to the socket
+        const session = http2.connect(url, options);
+        try {
+          const status = await new Promise<number>((ok, fail) => {
+            const req = session.request({
+              ':method': 'POST',
+              ':path': '/api/remote-state',
+              'content-type': 'application/json',
+              'x-remote-key': key,
+            });
+            req.on('response', (h) => ok(Number(h[':status'])));
+            req.on('error', fail);
+            req.end(body);
+          });
+          expect(status, url).toBe(400);
+        } finally {
+          session.close();
+        }
       }
-    }
-    expect(await version()).toBe(before);
-  });
+      expect(await version()).toBe(before);
+    },
+  );
   it('takes 32 levels', async () => {
     const r = await post('/api/remote-state', { 'x-remote-key': key }, deep(32), '127.0.0.25');
     expect(r.status).toBe(200);
@@ -276,7 +340,8 @@ describe('wrong keys', () => {
     // tell guesses apart at full speed
     expect((await post('/api/remote-state', { 'x-remote-key': key }, '{}', attacker)).status).toBe(429);
     // a phone elsewhere is not slowed
-    for (let i = 0; i < 20; i++) expect((await post('/api/remote-state', { 'x-remote-key': key }, '{}', '127.0.0.27')).status).toBe(200);
+    for (let i = 0; i < 20; i++)
+      expect((await post('/api/remote-state', { 'x-remote-key': key }, '{}', '127.0.0.27')).status).toBe(200);
     await program.waitForLine('stderr', /^\[palco\] chaves erradas demais de 127\.0\.0\.26: /);
     expect(program.stderr.filter((l) => l.includes('chaves erradas demais de 127.0.0.26')).length).toBe(1);
   });
@@ -287,7 +352,12 @@ describe('document size', () => {
     const piece = 'x'.repeat(400 * 1024);
     const statuses: number[] = [];
     for (let i = 0; i < 4; i++) {
-      const r = await post('/api/remote-state', { 'x-remote-key': key }, JSON.stringify({ [`grande${i}`]: piece }), '127.0.0.28');
+      const r = await post(
+        '/api/remote-state',
+        { 'x-remote-key': key },
+        JSON.stringify({ [`grande${i}`]: piece }),
+        '127.0.0.28',
+      );
       statuses.push(r.status);
     }
     expect(statuses).toEqual([200, 200, 413, 413]);
@@ -295,14 +365,21 @@ describe('document size', () => {
     expect(doc.text.length).toBeLessThanOrEqual(1024 * 1024);
     expect(JSON.parse(doc.text).grande2).toBeUndefined();
     // space comes back when a member is replaced by something small
-    const small = await post('/api/remote-state', { 'x-remote-key': key }, JSON.stringify({ grande0: null, grande1: null }), '127.0.0.28');
+    const small = await post(
+      '/api/remote-state',
+      { 'x-remote-key': key },
+      JSON.stringify({ grande0: null, grande1: null }),
+      '127.0.0.28',
+    );
     expect(small.status).toBe(200);
   });
 });
 
 describe('connections', () => {
   it('with 128 descriptors, 140 idle sockets from one address cost it only its own oldest, and phones still get in', async () => {
-    const child = spawn('prlimit', ['--nofile=128:128', '--', PROGRAM, '--sem-janela'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn('prlimit', ['--nofile=128:128', '--', PROGRAM, '--sem-janela'], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
     let out = '';
     child.stdout.on('data', (d) => (out += d));
     const exited = new Promise((ok) => child.once('exit', ok));
@@ -324,7 +401,11 @@ describe('connections', () => {
         const r = await get('/api/remote-state', from, p);
         expect(r.status, from).toBe(200);
       }
-      await waitFor(() => (140 - closed.size <= 64 ? true : undefined), 20_000, 'the oldest idle sockets to close (64 held at most)');
+      await waitFor(
+        () => (140 - closed.size <= 64 ? true : undefined),
+        20_000,
+        'the oldest idle sockets to close (64 held at most)',
+      );
       // the oldest went first
       expect(closed.has(0)).toBe(true);
       expect(closed.has(139)).toBe(false);

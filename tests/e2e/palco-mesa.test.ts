@@ -13,7 +13,13 @@ let key: string;
 function post(body: unknown, headers: Record<string, string>): Promise<{ status: number; doc: any }> {
   return new Promise((ok, fail) => {
     const req = http.request(
-      { host: '127.0.0.1', port, method: 'POST', path: '/api/remote-state', headers: { 'content-type': 'application/json', ...headers } },
+      {
+        host: '127.0.0.1',
+        port,
+        method: 'POST',
+        path: '/api/remote-state',
+        headers: { 'content-type': 'application/json', ...headers },
+      },
       (res) => {
         let text = '';
         res.on('data', (c) => (text += c));
@@ -47,12 +53,19 @@ afterAll(async () => {
 
 describe('phone writes reaching the desk', () => {
   it('emits palco:estado with the new document for an accepted write only', async () => {
-    const accepted = await post({ params: { hue: 0.25 }, comando: { nome: 'cena', id: 'k1', valor: 'c1' } }, { 'x-remote-key': key });
+    const accepted = await post(
+      { params: { hue: 0.25 }, comando: { nome: 'cena', id: 'k1', valor: 'c1' } },
+      { 'x-remote-key': key },
+    );
     expect(accepted.status).toBe(200);
-    const [event] = await waitFor(async () => {
-      const r = await received();
-      return r.length ? r : undefined;
-    }, 10_000, 'palco:estado in the desk page');
+    const [event] = await waitFor(
+      async () => {
+        const r = await received();
+        return r.length ? r : undefined;
+      },
+      10_000,
+      'palco:estado in the desk page',
+    );
     expect(event).toEqual(accepted.doc);
     expect(event.params).toMatchObject({ hue: 0.25, intensity: 0.7 });
 
@@ -61,10 +74,14 @@ describe('phone writes reaching the desk', () => {
     expect([refused.status, conflict.status, conflict.doc.conflito]).toEqual([401, 200, true]);
     // a later accepted write shows that nothing was delivered in between
     const next = await post({ liveMode: true }, { 'x-remote-key': key });
-    const events = await waitFor(async () => {
-      const r = await received();
-      return r.length >= 2 ? r : undefined;
-    }, 10_000, 'second palco:estado');
+    const events = await waitFor(
+      async () => {
+        const r = await received();
+        return r.length >= 2 ? r : undefined;
+      },
+      10_000,
+      'second palco:estado',
+    );
     expect(events.map((e: any) => e.version)).toEqual([accepted.doc.version, next.doc.version]);
   });
 
@@ -80,7 +97,9 @@ describe('phone writes reaching the desk', () => {
     expect(info.qr).toMatch(/^<\?xml[^]*<svg [^]*<\/svg>\n$/);
     // the desk's own publication never echoes back as an event
     const before = (await received()).length;
-    await desk.evaluate(() => (window as any).__PRISMOTRON__.core.invoke('estado_remoto_gravar', { patch: { preset: 'waves' } }));
+    await desk.evaluate(() =>
+      (window as any).__PRISMOTRON__.core.invoke('estado_remoto_gravar', { patch: { preset: 'waves' } }),
+    );
     await new Promise((r) => setTimeout(r, 300));
     expect((await received()).length).toBe(before);
     await program.waitForLine('stderr', /^\[palco\] a mesa publicou: preset$/);

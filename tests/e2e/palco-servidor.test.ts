@@ -25,9 +25,29 @@ let key: string;
 
 const VARY = 'origin, access-control-request-method, access-control-request-headers';
 const INITIAL_ORDER = [
-  'audioSource', 'audioStarted', 'camCel', 'camadas', 'cameraAtual', 'cameraLigada', 'cameras', 'cenaAtiva', 'cenas',
-  'comando', 'comandoFeito', 'httpsPorta', 'liveDwellSec', 'liveMode', 'lookAtivo', 'params', 'preset', 'rack',
-  'renderRes', 'sensitivity', 'transicaoCorte', 'updatedAt', 'version',
+  'audioSource',
+  'audioStarted',
+  'camCel',
+  'camadas',
+  'cameraAtual',
+  'cameraLigada',
+  'cameras',
+  'cenaAtiva',
+  'cenas',
+  'comando',
+  'comandoFeito',
+  'httpsPorta',
+  'liveDwellSec',
+  'liveMode',
+  'lookAtivo',
+  'params',
+  'preset',
+  'rack',
+  'renderRes',
+  'sensitivity',
+  'transicaoCorte',
+  'updatedAt',
+  'version',
 ];
 
 function flat(h: Record<string, unknown>): Record<string, string> {
@@ -38,17 +58,40 @@ function flat(h: Record<string, unknown>): Record<string, string> {
 
 // keep-alive, as phones poll: the server answers the polled document from ready-made bytes
 // on such connections, so every read below also checks those bytes follow each write
-const agents = { http: new http.Agent({ keepAlive: true, maxSockets: 1 }), https: new https.Agent({ keepAlive: true, maxSockets: 1, rejectUnauthorized: false }) };
+const agents = {
+  http: new http.Agent({ keepAlive: true, maxSockets: 1 }),
+  https: new https.Agent({ keepAlive: true, maxSockets: 1, rejectUnauthorized: false }),
+};
 // each protocol's cases come from their own loopback address, as phones do: the server limits
 // wrong keys per client address, and the cases below send a few each
-const SOURCE: Record<Proto, string> = { 'http/1.1': '127.0.0.11', h2c: '127.0.0.12', 'https h2': '127.0.0.13', 'https http/1.1': '127.0.0.14' };
+const SOURCE: Record<Proto, string> = {
+  'http/1.1': '127.0.0.11',
+  h2c: '127.0.0.12',
+  'https h2': '127.0.0.13',
+  'https http/1.1': '127.0.0.14',
+};
 
-async function h1(secure: boolean, method: string, path: string, headers: Record<string, string>, body?: Buffer | string): Promise<Answer> {
+async function h1(
+  secure: boolean,
+  method: string,
+  path: string,
+  headers: Record<string, string>,
+  body?: Buffer | string,
+): Promise<Answer> {
   const lib = secure ? https : http;
   const localAddress = SOURCE[secure ? 'https http/1.1' : 'http/1.1'];
   return new Promise((ok, fail) => {
     const req = lib.request(
-      { host: '127.0.0.1', port: secure ? httpsPort : port, method, path, headers, rejectUnauthorized: false, agent: secure ? agents.https : agents.http, localAddress },
+      {
+        host: '127.0.0.1',
+        port: secure ? httpsPort : port,
+        method,
+        path,
+        headers,
+        rejectUnauthorized: false,
+        agent: secure ? agents.https : agents.http,
+        localAddress,
+      },
       (res) => {
         const parts: Buffer[] = [];
         res.on('data', (c) => parts.push(c));
@@ -66,7 +109,13 @@ async function h1(secure: boolean, method: string, path: string, headers: Record
   });
 }
 
-async function h2(secure: boolean, method: string, path: string, headers: Record<string, string>, body?: Buffer | string): Promise<Answer> {
+async function h2(
+  secure: boolean,
+  method: string,
+  path: string,
+  headers: Record<string, string>,
+  body?: Buffer | string,
+): Promise<Answer> {
   // localAddress is handed on to the socket
   const localAddress = SOURCE[secure ? 'https h2' : 'h2c'];
   const tlsOptions = { rejectUnauthorized: false, ALPNProtocols: ['h2'], localAddress };
@@ -96,10 +145,14 @@ async function h2(secure: boolean, method: string, path: string, headers: Record
 
 function ask(proto: Proto, method: string, path: string, headers: Record<string, string> = {}, body?: Buffer | string) {
   switch (proto) {
-    case 'http/1.1': return h1(false, method, path, headers, body);
-    case 'https http/1.1': return h1(true, method, path, headers, body);
-    case 'h2c': return h2(false, method, path, headers, body);
-    case 'https h2': return h2(true, method, path, headers, body);
+    case 'http/1.1':
+      return h1(false, method, path, headers, body);
+    case 'https http/1.1':
+      return h1(true, method, path, headers, body);
+    case 'h2c':
+      return h2(false, method, path, headers, body);
+    case 'https h2':
+      return h2(true, method, path, headers, body);
   }
 }
 
@@ -134,7 +187,11 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
     expect(Object.keys(doc).filter((k) => INITIAL_ORDER.includes(k))).toEqual(initial);
     expect(Object.keys(doc)).toEqual([...Object.keys(doc)].sort());
     expect(r.text).toMatch(/"speed":1\.0[,}]/);
-    expect([r.headers['access-control-allow-origin'], r.headers['access-control-expose-headers'], r.headers['vary']]).toEqual(['*', '*', VARY]);
+    expect([
+      r.headers['access-control-allow-origin'],
+      r.headers['access-control-expose-headers'],
+      r.headers['vary'],
+    ]).toEqual(['*', '*', VARY]);
     if (proto === 'http/1.1') {
       // the same answer on a connection that closes after it (the general path)
       const once = await ask(proto, 'GET', '/api/remote-state', { connection: 'close' });
@@ -177,19 +234,43 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
     const cur = JSON.parse((await ask(proto, 'GET', '/api/remote-state')).text);
     const t0 = Date.now();
     const w = JSON.parse(
-      (await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key },
-        JSON.stringify({ seVersao: cur.version, version: 999, updatedAt: 5, comando: { nome: 'cena', id: 'a1', valor: 'c1' } }))).text,
+      (
+        await ask(
+          proto,
+          'POST',
+          '/api/remote-state',
+          { ...JSON_TYPE, 'x-remote-key': key },
+          JSON.stringify({
+            seVersao: cur.version,
+            version: 999,
+            updatedAt: 5,
+            comando: { nome: 'cena', id: 'a1', valor: 'c1' },
+          }),
+        )
+      ).text,
     );
     expect(w.version).toBe(cur.version + 1);
     expect(w.updatedAt).toBeGreaterThanOrEqual(t0 - 1000);
     const w2 = JSON.parse(
-      (await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key },
-        JSON.stringify({ comando: { nome: 'palco-entrar', id: 'a2' } }))).text,
+      (
+        await ask(
+          proto,
+          'POST',
+          '/api/remote-state',
+          { ...JSON_TYPE, 'x-remote-key': key },
+          JSON.stringify({ comando: { nome: 'palco-entrar', id: 'a2' } }),
+        )
+      ).text,
     );
     // a new command replaces the last one whole: it never inherits the previous one's valor
     expect(w2.comando).toEqual({ id: 'a2', nome: 'palco-entrar' });
-    const stale = await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key },
-      JSON.stringify({ seVersao: cur.version, preset: 'waves' }));
+    const stale = await ask(
+      proto,
+      'POST',
+      '/api/remote-state',
+      { ...JSON_TYPE, 'x-remote-key': key },
+      JSON.stringify({ seVersao: cur.version, preset: 'waves' }),
+    );
     expect(stale.status).toBe(200);
     expect(JSON.parse(stale.text)).toMatchObject({ conflito: true, version: w2.version, preset: w2.preset });
     const after = JSON.parse((await ask(proto, 'GET', '/api/remote-state')).text);
@@ -207,7 +288,13 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
       ['query that is not UTF-8', `/api/remote-state?chave=%ff`, { ...JSON_TYPE, 'x-remote-key': key }, '{}', 400],
       ['body over 2 MiB', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key }, big, 413],
       ['a list as the whole patch', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key }, '[1,2]', 400],
-      ['a +json type is JSON', '/api/remote-state', { 'content-type': 'application/merge-patch+json; charset=utf-8', 'x-remote-key': key }, '{"liveMode":false}', 200],
+      [
+        'a +json type is JSON',
+        '/api/remote-state',
+        { 'content-type': 'application/merge-patch+json; charset=utf-8', 'x-remote-key': key },
+        '{"liveMode":false}',
+        200,
+      ],
     ];
     for (const [name, path, headers, body, status] of cases) {
       const r = await ask(proto, 'POST', path, headers, body);
@@ -260,7 +347,11 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
       if (path.startsWith('/remote') && status === 200) expect(r.body.equals(remote.body), path).toBe(true);
       for (const h of ['cache-control', 'etag', 'last-modified', 'content-encoding'])
         expect(r.headers[h], `${path} ${h}`).toBeUndefined();
-      expect([r.headers['access-control-allow-origin'], r.headers['access-control-expose-headers'], r.headers['vary']]).toEqual(['*', '*', VARY]);
+      expect([
+        r.headers['access-control-allow-origin'],
+        r.headers['access-control-expose-headers'],
+        r.headers['vary'],
+      ]).toEqual(['*', '*', VARY]);
     }
     const manifest = JSON.parse((await ask(proto, 'GET', '/manifest.webmanifest')).text);
     expect(manifest).toMatchObject({ start_url: '/remote', scope: '/', display: 'standalone', theme_color: '#070512' });
@@ -272,7 +363,12 @@ describe('HTTPS', () => {
   it('presents the self-signed P-256 certificate for localhost, 127.0.0.1 and the LAN address', async () => {
     const lan = new URL(address).hostname;
     const started = Date.now();
-    const socket = tls.connect({ host: '127.0.0.1', port: httpsPort, rejectUnauthorized: false, ALPNProtocols: ['h2', 'http/1.1'] });
+    const socket = tls.connect({
+      host: '127.0.0.1',
+      port: httpsPort,
+      rejectUnauthorized: false,
+      ALPNProtocols: ['h2', 'http/1.1'],
+    });
     await new Promise<void>((ok, fail) => socket.once('secureConnect', ok).once('error', fail));
     const raw = socket.getPeerX509Certificate()!;
     const alpn = socket.alpnProtocol;
@@ -293,8 +389,17 @@ describe('HTTPS', () => {
   });
 
   it('offers h2 first and falls back to http/1.1', async () => {
-    for (const [offer, chosen] of [[['http/1.1', 'h2'], 'h2'], [['http/1.1'], 'http/1.1'], [[], false]] as const) {
-      const s = tls.connect({ host: '127.0.0.1', port: httpsPort, rejectUnauthorized: false, ALPNProtocols: [...offer] });
+    for (const [offer, chosen] of [
+      [['http/1.1', 'h2'], 'h2'],
+      [['http/1.1'], 'http/1.1'],
+      [[], false],
+    ] as const) {
+      const s = tls.connect({
+        host: '127.0.0.1',
+        port: httpsPort,
+        rejectUnauthorized: false,
+        ALPNProtocols: [...offer],
+      });
       await new Promise<void>((ok, fail) => s.once('secureConnect', ok).once('error', fail));
       expect(s.alpnProtocol, offer.join(',')).toBe(chosen);
       s.destroy();
@@ -330,9 +435,22 @@ describe.each([false, true])('HTTP/1.1 body after 100 Continue (TLS: %s)', (secu
   it('tells a client that waits to send its body, and refuses an oversized one without asking for it', async () => {
     const send = (body: string) =>
       new Promise<number>((ok, fail) => {
-        const headers = { ...JSON_TYPE, 'x-remote-key': key, expect: '100-continue', 'content-length': String(Buffer.byteLength(body)) };
+        const headers = {
+          ...JSON_TYPE,
+          'x-remote-key': key,
+          expect: '100-continue',
+          'content-length': String(Buffer.byteLength(body)),
+        };
         const req = (secure ? https : http).request(
-          { host: '127.0.0.1', port: secure ? httpsPort : port, method: 'POST', path: '/api/remote-state', headers, rejectUnauthorized: false, agent: false },
+          {
+            host: '127.0.0.1',
+            port: secure ? httpsPort : port,
+            method: 'POST',
+            path: '/api/remote-state',
+            headers,
+            rejectUnauthorized: false,
+            agent: false,
+          },
           (res) => {
             res.resume();
             res.on('end', () => ok(res.statusCode!));
@@ -341,7 +459,9 @@ describe.each([false, true])('HTTP/1.1 body after 100 Continue (TLS: %s)', (secu
         req.on('continue', () => req.end(body));
         req.on('error', fail);
       });
-    expect(await send(JSON.stringify({ cenas: Array.from({ length: 60 }, (_, i) => ({ id: `${i}`, nome: 'música' })) }))).toBe(200);
+    expect(
+      await send(JSON.stringify({ cenas: Array.from({ length: 60 }, (_, i) => ({ id: `${i}`, nome: 'música' })) })),
+    ).toBe(200);
     expect(await send(' '.repeat(2 * 1024 * 1024 + 1))).toBe(413);
   });
 });
@@ -366,8 +486,15 @@ describe.each([false, true])('HTTP/2 streams on one connection (TLS: %s)', (secu
     try {
       const asks = Array.from({ length: 40 }, (_, i) =>
         i % 4 === 0
-          ? one({ ':method': 'POST', ':path': '/api/remote-state', 'content-type': 'application/json', 'x-remote-key': key },
-              JSON.stringify({ params: { [`s${i}`]: i } }))
+          ? one(
+              {
+                ':method': 'POST',
+                ':path': '/api/remote-state',
+                'content-type': 'application/json',
+                'x-remote-key': key,
+              },
+              JSON.stringify({ params: { [`s${i}`]: i } }),
+            )
           : i % 4 === 1
             ? one({ ':method': 'GET', ':path': '/robots.txt' })
             : i % 4 === 2

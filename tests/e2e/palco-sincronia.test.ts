@@ -16,7 +16,13 @@ let key: string;
 function request(method: string, body?: unknown): Promise<any> {
   return new Promise((ok, fail) => {
     const req = http.request(
-      { host: '127.0.0.1', port, method, path: '/api/remote-state', headers: { 'content-type': 'application/json', 'x-remote-key': key } },
+      {
+        host: '127.0.0.1',
+        port,
+        method,
+        path: '/api/remote-state',
+        headers: { 'content-type': 'application/json', 'x-remote-key': key },
+      },
       (res) => {
         let text = '';
         res.on('data', (c) => (text += c));
@@ -37,7 +43,8 @@ const store = (page: CdpPage, fields: string[]) =>
     const s = (window as any).__prismotron.getState();
     return Object.fromEntries(f.map((k) => [k, s[k]]));
   }, fields) as Promise<Picked>;
-const run = (page: CdpPage, code: string) => page.evaluate(`(() => { const st = window.__prismotron.getState(); ${code} })()`);
+const run = (page: CdpPage, code: string) =>
+  page.evaluate(`(() => { const st = window.__prismotron.getState(); ${code} })()`);
 
 async function until<T>(what: string, probe: () => Promise<T | undefined | false>, ms = 8000): Promise<T> {
   return waitFor(probe as () => Promise<T | undefined>, ms, what);
@@ -80,7 +87,10 @@ beforeAll(async () => {
   stage = await projecaoPequena(program, desk, `http://127.0.0.1:${port}`, key);
   // the desk has published its snapshot and the projection window follows it
   await until('the desk snapshot', async () => (await serverDoc()).audio !== undefined);
-  await until('the projection mirroring', async () => (await store(stage, ['layers'])).layers && (await serverDoc()).version > 1);
+  await until(
+    'the projection mirroring',
+    async () => (await store(stage, ['layers'])).layers && (await serverDoc()).version > 1,
+  );
 });
 afterAll(async () => {
   await program?.close();
@@ -91,11 +101,17 @@ describe('desk, projection window and phones in step', () => {
     await desk.send('Page.navigate', { url: 'about:blank' });
     const id = await command('camada-adicionar', 'glitch');
     await desk.send('Page.navigate', { url: desk.url });
-    await until('the desk publishing again', async () => {
-      const ready = await desk.evaluate(() => document.readyState === 'complete' && !!(window as any).__prismotron).catch(() => false);
-      const d = await serverDoc();
-      return ready && d.comando?.id === id && d.audio && (d.camadas as any[]).length === 1;
-    }, 120_000);
+    await until(
+      'the desk publishing again',
+      async () => {
+        const ready = await desk
+          .evaluate(() => document.readyState === 'complete' && !!(window as any).__prismotron)
+          .catch(() => false);
+        const d = await serverDoc();
+        return ready && d.comando?.id === id && d.audio && (d.camadas as any[]).length === 1;
+      },
+      120_000,
+    );
     await new Promise((r) => setTimeout(r, 600));
     expect(((await store(desk, ['layers'])).layers as any[]).length).toBe(1);
     expect((await serverDoc()).comandoFeito).not.toBe(id);
@@ -124,13 +140,19 @@ describe('desk, projection window and phones in step', () => {
     });
     const after = await phoneWrite({ params: { hue: 0.21 } });
     expect(after.version).toBe(settled + 1);
-    await until('the desk applying the phone’s hue', async () => ((await store(desk, ['params'])).params as any).hue === 0.21);
+    await until(
+      'the desk applying the phone’s hue',
+      async () => ((await store(desk, ['params'])).params as any).hue === 0.21,
+    );
     await new Promise((r) => setTimeout(r, 800));
     expect((await serverDoc()).version).toBe(settled + 1);
   });
 
   it('skips stale writes and values of the wrong type key by key', async () => {
-    const before = { desk: await store(desk, ['preset', 'params', 'analogRack', 'renderRes', 'liveDwellSec']), stage: await store(stage, ['renderRes', 'layers']) };
+    const before = {
+      desk: await store(desk, ['preset', 'params', 'analogRack', 'renderRes', 'liveDwellSec']),
+      stage: await store(stage, ['renderRes', 'layers']),
+    };
     const stale = await phoneWrite({ seVersao: 1, preset: 'waves' });
     expect(stale.conflito).toBe(true);
     await phoneWrite({
@@ -143,7 +165,15 @@ describe('desk, projection window and phones in step', () => {
     });
     for (const page of [desk, stage]) {
       await until('hue 0.31', async () => ((await store(page, ['params'])).params as any).hue === 0.31);
-      const s: any = await store(page, ['preset', 'params', 'analogRack', 'renderRes', 'liveDwellSec', 'sensitivity', 'layers']);
+      const s: any = await store(page, [
+        'preset',
+        'params',
+        'analogRack',
+        'renderRes',
+        'liveDwellSec',
+        'sensitivity',
+        'layers',
+      ]);
       expect(s.preset).not.toBe('waves');
       expect(s.params.zoom).toBe(2.2);
       expect(typeof s.params.speed).toBe('number');
@@ -154,36 +184,67 @@ describe('desk, projection window and phones in step', () => {
       expect(s.layers.length).toBeGreaterThan(0);
     }
     // the desk publishes its own layers again over the broken list
-    await until('the desk’s layers back in the document', async () => (await serverDoc()).camadas.every((c: any) => c && c.kind));
+    await until('the desk’s layers back in the document', async () =>
+      (await serverDoc()).camadas.every((c: any) => c && c.kind),
+    );
   });
 
   it('goes on publishing after a received document fails to apply', async () => {
-    await run(desk, `const orig = st.setLiveMode; window.__prismotron.setState({ setLiveMode: () => { window.__prismotron.setState({ setLiveMode: orig }); throw new Error('falha de teste'); } });`);
+    await run(
+      desk,
+      `const orig = st.setLiveMode; window.__prismotron.setState({ setLiveMode: () => { window.__prismotron.setState({ setLiveMode: orig }); throw new Error('falha de teste'); } });`,
+    );
     await phoneWrite({ liveMode: true });
     await until('the failed apply', async () => desk.console.some((c) => c.text.includes('falha de teste')));
     await run(desk, `st.setParam('warp', 0.91)`);
     await until('the desk’s next change published', async () => (await serverDoc()).params.warp === 0.91);
-    await until('the projection following it', async () => ((await store(stage, ['params'])).params as any).warp === 0.91);
+    await until(
+      'the projection following it',
+      async () => ((await store(stage, ['params'])).params as any).warp === 0.91,
+    );
   });
 
   it('keeps image and video layers in the desk and shows nothing but the picture on the projector', async () => {
-    await run(desk, `st.addMediaLayer('image', 'blob:nada', 'foto.png', 4, 4); st.addMediaLayer('video', 'blob:nada2', 'clipe.mp4', 4, 4);`);
+    await run(
+      desk,
+      `st.addMediaLayer('image', 'blob:nada', 'foto.png', 4, 4); st.addMediaLayer('video', 'blob:nada2', 'clipe.mp4', 4, 4);`,
+    );
     const doc = await until('media layers published', async () => {
       const d = await serverDoc();
-      return d.camadas.length === ((await store(desk, ['layers'])).layers as any[]).length && d.camadas.some((c: any) => c.kind === 'video') ? d : undefined;
+      return d.camadas.length === ((await store(desk, ['layers'])).layers as any[]).length &&
+        d.camadas.some((c: any) => c.kind === 'video')
+        ? d
+        : undefined;
     });
-    expect(doc.camadas.filter((c: any) => c.nome).map((c: any) => [c.kind, c.nome])).toEqual([['image', 'foto.png'], ['video', 'clipe.mp4']]);
+    expect(doc.camadas.filter((c: any) => c.nome).map((c: any) => [c.kind, c.nome])).toEqual([
+      ['image', 'foto.png'],
+      ['video', 'clipe.mp4'],
+    ]);
     await new Promise((r) => setTimeout(r, 400));
     const kinds = ((await store(stage, ['layers'])).layers as any[]).map((l) => l.kind);
     expect(kinds).toEqual(doc.camadas.filter((c: any) => c.kind === 'shader').map(() => 'shader'));
     await run(desk, `for (const l of st.layers.slice(1)) window.__prismotron.getState().removeLayer(l.id)`);
     // the projector's page holds the canvas alone: no audio box, no text
-    expect(await stage.evaluate(() => [document.body.innerText.trim(), document.querySelectorAll('button').length, document.querySelectorAll('canvas').length])).toEqual(['', 0, 1]);
+    expect(
+      await stage.evaluate(() => [
+        document.body.innerText.trim(),
+        document.querySelectorAll('button').length,
+        document.querySelectorAll('canvas').length,
+      ]),
+    ).toEqual(['', 0, 1]);
   });
 });
 
 describe('phone commands', () => {
-  const DESK_ONLY_ACTIONS = ['addLayer', 'removeLayer', 'reorderLayers', 'setVideoDeviceId', 'setVideoDevices', 'loadShow', 'saveShow'];
+  const DESK_ONLY_ACTIONS = [
+    'addLayer',
+    'removeLayer',
+    'reorderLayers',
+    'setVideoDeviceId',
+    'setVideoDevices',
+    'loadShow',
+    'saveShow',
+  ];
 
   beforeAll(async () => {
     // the projection window records any desk-only action it would run
@@ -201,32 +262,63 @@ describe('phone commands', () => {
     const rack = async (page: CdpPage) => (await store(page, ['analogRack'])).analogRack as any;
 
     // effect on the desk, the projection window following where it should
-    const cases: { nome: string; valor?: () => Promise<unknown> | unknown; done: boolean; check?: () => Promise<void> }[] = [
+    const cases: {
+      nome: string;
+      valor?: () => Promise<unknown> | unknown;
+      done: boolean;
+      check?: () => Promise<void>;
+    }[] = [
       {
-        nome: 'camada-adicionar', valor: () => 'glitch', done: true,
-        check: async () => expect(((await store(desk, ['layers'])).layers as any[]).map((l) => l.preset).slice(1)).toEqual(['glitch']),
+        nome: 'camada-adicionar',
+        valor: () => 'glitch',
+        done: true,
+        check: async () =>
+          expect(((await store(desk, ['layers'])).layers as any[]).map((l) => l.preset).slice(1)).toEqual(['glitch']),
       },
-      { nome: 'camada-adicionar', valor: () => 'nao-existe', done: true, check: async () => expect((await layers()).length).toBe(3) },
       {
-        nome: 'camada-subir', valor: async () => (await layers())[1], done: true,
+        nome: 'camada-adicionar',
+        valor: () => 'nao-existe',
+        done: true,
+        check: async () => expect((await layers()).length).toBe(3),
+      },
+      {
+        nome: 'camada-subir',
+        valor: async () => (await layers())[1],
+        done: true,
         check: async () => expect(((await store(desk, ['layers'])).layers as any[])[2].preset).toBe('glitch'),
       },
       { nome: 'camada-subir', valor: async () => (await layers())[2], done: false },
       { nome: 'camada-descer', valor: async () => (await layers())[1], done: false },
       { nome: 'camada-descer', valor: async () => (await layers())[2], done: true },
       { nome: 'camada-remover', valor: async () => (await layers())[0], done: false },
-      { nome: 'camada-remover', valor: async () => (await layers())[2], done: true, check: async () => expect((await layers()).length).toBe(2) },
+      {
+        nome: 'camada-remover',
+        valor: async () => (await layers())[2],
+        done: true,
+        check: async () => expect((await layers()).length).toBe(2),
+      },
       { nome: 'camada-remover', valor: () => 'nenhuma', done: false },
       {
-        nome: 'look', valor: () => 'super8', done: true,
+        nome: 'look',
+        valor: () => 'super8',
+        done: true,
         check: async () => {
-          for (const p of [desk, stage]) await until('the look in both', async () => (await rack(p)).enabled && (await rack(p)).scanlines !== undefined && (await serverDoc()).lookAtivo === 'super8');
+          for (const p of [desk, stage])
+            await until(
+              'the look in both',
+              async () =>
+                (await rack(p)).enabled &&
+                (await rack(p)).scanlines !== undefined &&
+                (await serverDoc()).lookAtivo === 'super8',
+            );
         },
       },
       {
-        nome: 'rack-zerar', done: true,
+        nome: 'rack-zerar',
+        done: true,
         check: async () => {
-          for (const p of [desk, stage]) await until('the rack back to its defaults', async () => (await rack(p)).enabled === false);
+          for (const p of [desk, stage])
+            await until('the rack back to its defaults', async () => (await rack(p)).enabled === false);
           expect((await serverDoc()).lookAtivo).toBeNull();
         },
       },
@@ -239,12 +331,15 @@ describe('phone commands', () => {
       { nome: 'cena-salvar', valor: () => '   ', done: false },
       { nome: 'comando-desconhecido', done: true },
       {
-        nome: 'audio-app', valor: () => '', done: true,
+        nome: 'audio-app',
+        valor: () => '',
+        done: true,
         check: async () => {
-          for (const p of [desk, stage]) await until('system audio on', async () => {
-            const s = await store(p, ['audioSource', 'audioStarted']);
-            return s.audioSource === 'system' && s.audioStarted === true;
-          });
+          for (const p of [desk, stage])
+            await until('system audio on', async () => {
+              const s = await store(p, ['audioSource', 'audioStarted']);
+              return s.audioSource === 'system' && s.audioStarted === true;
+            });
         },
       },
     ];
@@ -265,5 +360,4 @@ describe('phone commands', () => {
     expect(await reported(sair)).toBe(true);
     await until('full screen left', async () => !(await projectionFullScreen()), 15_000);
   }, 90_000);
-
 });

@@ -38,7 +38,11 @@ afterAll(async () => {
 async function remotoAberto(url: string): Promise<void> {
   await webkit.ir(url);
   // the tab bar exists only once the script ran and the first document arrived
-  await waitFor(() => webkit.executar<boolean>('return !!document.querySelector(".abas [aria-selected=true]")'), 20_000, `the remote at ${url}`);
+  await waitFor(
+    () => webkit.executar<boolean>('return !!document.querySelector(".abas [aria-selected=true]")'),
+    20_000,
+    `the remote at ${url}`,
+  );
   await webkit.executar(VIGIA);
 }
 
@@ -48,7 +52,9 @@ describe('the phone page in WebKitGTK', () => {
     ['HTTPS', () => https, 1],
   ])('renders the remote over %s and sends a fader change to the desk', async (_, origem, alvo) => {
     await remotoAberto(`${origem()}/remote?chave=${key}`);
-    expect(await webkit.executar<string>('return document.querySelector(".topo-status").textContent')).toMatch(/^no ar/);
+    expect(await webkit.executar<string>('return document.querySelector(".topo-status").textContent')).toMatch(
+      /^no ar/,
+    );
     const css = '[role=slider][aria-label="Intensidade"]';
     const largura = await webkit.executar<number>(
       'const el = document.querySelector(arguments[0]); el.scrollIntoView({ block: "center" }); return el.getBoundingClientRect().width',
@@ -57,16 +63,23 @@ describe('the phone page in WebKitGTK', () => {
     const fader = await webkit.elemento(css);
     // a press at the fader's left or right end sets its minimum or maximum
     await webkit.tocar(fader, Math.round(alvo === 0 ? -largura / 2 + 3 : largura / 2 - 3));
-    await waitFor(async () => (await daLoja<number>(desk, 's.params.intensity')) === alvo || undefined, 5000, `intensity ${alvo} at the desk`);
+    await waitFor(
+      async () => (await daLoja<number>(desk, 's.params.intensity')) === alvo || undefined,
+      5000,
+      `intensity ${alvo} at the desk`,
+    );
     expect(await webkit.executar<string[]>('return window.__erros')).toEqual([]);
   });
 
   it('says on the camera tab that this browser cannot send the camera', async () => {
     await remotoAberto(`${https}/remote?chave=${key}&aba=camera`);
-    const texto = await webkit.executar<string>('return document.querySelector("[aria-label=\'Câmera deste celular\']").textContent');
+    const texto = await webkit.executar<string>(
+      'return document.querySelector("[aria-label=\'Câmera deste celular\']").textContent',
+    );
     expect(texto).toContain('Este navegador não tem WebRTC');
     expect(await webkit.executar<number>('return document.querySelectorAll("video").length')).toBe(0);
-    if (process.env.PRISMOTRON_FOTOS) writeFileSync(join(process.env.PRISMOTRON_FOTOS, 'celular-webkit.png'), await webkit.foto());
+    if (process.env.PRISMOTRON_FOTOS)
+      writeFileSync(join(process.env.PRISMOTRON_FOTOS, 'celular-webkit.png'), await webkit.foto());
     expect(await webkit.executar<string[]>('return window.__erros')).toEqual([]);
   });
 });

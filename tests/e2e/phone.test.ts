@@ -5,7 +5,15 @@
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from '../support/browser';
-import { brilho, CELULAR, daLoja, encaminhar, enderecoDoPalco, lerDocumento, projecaoPequena } from '../support/celular';
+import {
+  brilho,
+  CELULAR,
+  daLoja,
+  encaminhar,
+  enderecoDoPalco,
+  lerDocumento,
+  projecaoPequena,
+} from '../support/celular';
 import { Program, waitFor, type CdpPage } from '../support/programa';
 
 let program: Program;
@@ -74,8 +82,15 @@ describe('the phone remote', () => {
     const ate = async (v: number) => {
       await fader.focus();
       await fader.press(v === 0 ? 'Home' : 'End');
-      for (const [nome, janela] of [['desk', desk], ['projection', stage]] as const)
-        await waitFor(async () => (await daLoja<number>(janela, 's.params.intensity')) === v || undefined, 5000, `intensity ${v} in the ${nome} store`);
+      for (const [nome, janela] of [
+        ['desk', desk],
+        ['projection', stage],
+      ] as const)
+        await waitFor(
+          async () => (await daLoja<number>(janela, 's.params.intensity')) === v || undefined,
+          5000,
+          `intensity ${v} in the ${nome} store`,
+        );
       // the picture moves: average a few frames
       let soma = 0;
       for (let i = 0; i < 6; i++) {
@@ -91,7 +106,11 @@ describe('the phone remote', () => {
 
   it('changes the effect of the base layer with an effect button', async () => {
     await phone.getByRole('button', { name: 'Glitch', exact: true }).click();
-    await waitFor(async () => (await daLoja<string>(desk, 's.preset')) === 'glitch' || undefined, 5000, 'the desk preset');
+    await waitFor(
+      async () => (await daLoja<string>(desk, 's.preset')) === 'glitch' || undefined,
+      5000,
+      'the desk preset',
+    );
     expect(await daLoja<string>(desk, 's.layers[0].preset')).toBe('glitch');
     await expect.poll(async () => (await documento()).camadas[0].preset).toBe('glitch');
     await expect.poll(() => daLoja<string>(stage, 's.preset')).toBe('glitch');
@@ -102,7 +121,11 @@ describe('the phone remote', () => {
       const n = (await documento()).camadas.length;
       const botao = phone.getByRole('button', { name: /^Camada( aguardando| falhou)?$/ });
       await botao.click();
-      await waitFor(async () => ((await documento()).camadas.length === n + 1 ? true : undefined), 5000, `layer ${n + 1}`);
+      await waitFor(
+        async () => ((await documento()).camadas.length === n + 1 ? true : undefined),
+        5000,
+        `layer ${n + 1}`,
+      );
       const d = await documento();
       expect(d.comando.nome).toBe('camada-adicionar');
       expect(d.comandoFeito).toBe(d.comando.id);
@@ -127,14 +150,22 @@ describe('the phone remote', () => {
     expect(depois.enabled).toBe(!antes.enabled);
     expect(depois.opacity).toBeCloseTo(antes.opacity - 0.01, 5);
     // the phone shows what the document holds, not its own older copy of the list
-    await expect.poll(() => phone.locator('.camada .pedal-chave').first().textContent()).toBe(antes.enabled ? 'Off' : 'On');
+    await expect
+      .poll(() => phone.locator('.camada .pedal-chave').first().textContent())
+      .toBe(antes.enabled ? 'Off' : 'On');
     await phone.locator('.camada .pedal-chave').first().click(); // back on
     await expect.poll(async () => (await documento()).camadas[0].enabled).toBe(antes.enabled);
   });
 
   it('saves what is on air as a scene from the phone, and loads it back into both windows', async () => {
     await daLoja(desk, `(s.setPreset('kaleidoscope'), s.setParams({ hue: 0.31, zoom: 1.7 }), true)`);
-    await waitFor(async () => ((await documento()).camadas[0].preset === 'kaleidoscope' && (await documento()).params.hue === 0.31) || undefined, 10_000, 'the look in the document');
+    await waitFor(
+      async () =>
+        ((await documento()).camadas[0].preset === 'kaleidoscope' && (await documento()).params.hue === 0.31) ||
+        undefined,
+      10_000,
+      'the look in the document',
+    );
     await phone.getByRole('tab', { name: 'Cenas' }).click();
     await phone.getByLabel('Nome da cena').fill('Abertura');
     await phone.getByRole('button', { name: /Guardar cena/ }).click();
@@ -146,7 +177,9 @@ describe('the phone remote', () => {
       'the scene in the desk library',
     );
     expect(cena).toMatchObject({ preset: 'kaleidoscope', params: expect.objectContaining({ hue: 0.31, zoom: 1.7 }) });
-    await expect.poll(async () => (await documento()).cenas).toContainEqual({ id: cena.id, nome: 'Abertura', preset: 'kaleidoscope' });
+    await expect
+      .poll(async () => (await documento()).cenas)
+      .toContainEqual({ id: cena.id, nome: 'Abertura', preset: 'kaleidoscope' });
     let d = await documento();
     expect(d.comando).toMatchObject({ nome: 'cena-salvar', valor: 'Abertura' });
     expect(d.comandoFeito).toBe(d.comando.id);
@@ -156,19 +189,37 @@ describe('the phone remote', () => {
 
     // another look goes on air, then the phone brings the scene back
     await daLoja(desk, `(s.setPreset('waves'), s.setParams({ hue: 0.72, zoom: 1 }), true)`);
-    for (const [nome, janela] of [['desk', desk], ['projection', stage]] as const)
-      await waitFor(async () => (await daLoja<boolean>(janela, `s.preset === 'waves' && s.params.hue === 0.72`)) || undefined, 10_000, `the other look in the ${nome}`);
-    await botao.click();
-    for (const [nome, janela] of [['desk', desk], ['projection', stage]] as const)
+    for (const [nome, janela] of [
+      ['desk', desk],
+      ['projection', stage],
+    ] as const)
       await waitFor(
-        async () => (await daLoja<boolean>(janela, `s.preset === 'kaleidoscope' && s.params.hue === 0.31 && s.params.zoom === 1.7`)) || undefined,
+        async () => (await daLoja<boolean>(janela, `s.preset === 'waves' && s.params.hue === 0.72`)) || undefined,
+        10_000,
+        `the other look in the ${nome}`,
+      );
+    await botao.click();
+    for (const [nome, janela] of [
+      ['desk', desk],
+      ['projection', stage],
+    ] as const)
+      await waitFor(
+        async () =>
+          (await daLoja<boolean>(
+            janela,
+            `s.preset === 'kaleidoscope' && s.params.hue === 0.31 && s.params.zoom === 1.7`,
+          )) || undefined,
         10_000,
         `the scene back in the ${nome}`,
       );
-    d = await waitFor(async () => {
-      const x = await documento();
-      return x.comando?.nome === 'cena' && x.comandoFeito === x.comando.id ? x : undefined;
-    }, 10_000, 'the load reported');
+    d = await waitFor(
+      async () => {
+        const x = await documento();
+        return x.comando?.nome === 'cena' && x.comandoFeito === x.comando.id ? x : undefined;
+      },
+      10_000,
+      'the load reported',
+    );
     expect(d.comando.valor).toBe(cena.id);
     expect(d.cenaAtiva).toBe(cena.id);
     await expect.poll(() => botao.getAttribute('data-estado')).toBeNull();

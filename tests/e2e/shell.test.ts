@@ -47,10 +47,14 @@ afterAll(async () => {
 
 describe('desk window', () => {
   it('shows the desk page titled "PRISMOTRON" with the bridge injected', async () => {
-    const [deskWindow] = await waitFor(async () => {
-      const w = await windowsNamed('PRISMOTRON');
-      return w.length ? w : undefined;
-    }, 10_000, 'desk window');
+    const [deskWindow] = await waitFor(
+      async () => {
+        const w = await windowsNamed('PRISMOTRON');
+        return w.length ? w : undefined;
+      },
+      10_000,
+      'desk window',
+    );
     expect([deskWindow.width, deskWindow.height]).toEqual([1440, 900]);
     const lerPagina = () =>
       desk.evaluate(() => ({
@@ -128,7 +132,12 @@ describe('desk window', () => {
 describe('what the page asks of the window', () => {
   it('hands new-window links of http, https, mailto and tel to the system, and only those', async () => {
     await desk.evaluate(() => {
-      for (const href of ['https://exemplo.org/a', 'file:///etc/passwd', 'mailto:vj@exemplo.org', 'http://exemplo.org/b']) {
+      for (const href of [
+        'https://exemplo.org/a',
+        'file:///etc/passwd',
+        'mailto:vj@exemplo.org',
+        'http://exemplo.org/b',
+      ]) {
         const a = document.createElement('a');
         a.href = href;
         a.target = '_blank';
@@ -150,7 +159,10 @@ describe('what the page asks of the window', () => {
     const r = await desk.evaluate(async () => {
       try {
         const stream = await navigator.mediaDevices.getUserMedia({ audio: true, video: true });
-        const kinds = stream.getTracks().map((t) => t.kind).sort();
+        const kinds = stream
+          .getTracks()
+          .map((t) => t.kind)
+          .sort();
         stream.getTracks().forEach((t) => t.stop());
         return kinds;
       } catch (e) {

@@ -11,7 +11,8 @@ export const CELULAR: BrowserContextOptions = {
   isMobile: true,
   hasTouch: true,
   locale: 'pt-BR',
-  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.0.0 Mobile Safari/537.36',
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.0.0 Mobile Safari/537.36',
 };
 
 // WebRTC between headless Chromium and the program's engine on one machine, no STUN.
@@ -75,12 +76,21 @@ export async function projecaoPequena(program: Program, desk: CdpPage, base: str
     headers: { 'content-type': 'application/json', 'x-remote-key': key },
     body: JSON.stringify({ renderRes: 'auto' }),
   });
-  await waitFor(async () => (await daLoja<string>(stage, 's.renderRes')) === 'auto' || undefined, 10_000, 'output size following the window');
+  await waitFor(
+    async () => (await daLoja<string>(stage, 's.renderRes')) === 'auto' || undefined,
+    10_000,
+    'output size following the window',
+  );
   return stage;
 }
 
 /** Sends a phone's request to the stage server itself and hands back the JSON answer. */
-export function encaminhar(base: string, metodo: string, cabecalhos: Record<string, string>, corpo: string | null): Promise<any> {
+export function encaminhar(
+  base: string,
+  metodo: string,
+  cabecalhos: Record<string, string>,
+  corpo: string | null,
+): Promise<any> {
   return new Promise((ok, fail) => {
     const headers: Record<string, string> = { connection: 'close' };
     for (const k of ['content-type', 'x-remote-key']) if (cabecalhos[k]) headers[k] = cabecalhos[k];

@@ -27,7 +27,12 @@ export class Jack {
     child.stdout!.on('data', (c) => (log += c));
     child.stderr!.on('data', (c) => (log += c));
     const jack = new Jack(child, name);
-    await waitFor(() => (child.exitCode !== null ? Promise.reject(new Error(log)) : /engine|Driver|started/i.test(log) || undefined), 30_000, `jackd: ${log}`);
+    await waitFor(
+      () =>
+        child.exitCode !== null ? Promise.reject(new Error(log)) : /engine|Driver|started/i.test(log) || undefined,
+      30_000,
+      `jackd: ${log}`,
+    );
     return jack;
   }
 
@@ -61,7 +66,11 @@ export class MidiSource {
   async run(command: string, timeoutMs = 30_000): Promise<void> {
     const from = this.lines.length;
     this.child.stdin!.write(command + '\n');
-    const answer = await waitFor(() => this.lines.slice(from).find((l) => l === 'ok' || l.startsWith('erro')), timeoutMs, `"${command}"`);
+    const answer = await waitFor(
+      () => this.lines.slice(from).find((l) => l === 'ok' || l.startsWith('erro')),
+      timeoutMs,
+      `"${command}"`,
+    );
     if (answer !== 'ok') throw new Error(`${command}: ${answer}`);
   }
 

@@ -22,7 +22,11 @@ export async function freePort(): Promise<number> {
   });
 }
 
-export async function waitFor<T>(probe: () => Promise<T | undefined> | T | undefined, timeoutMs: number, what: string): Promise<T> {
+export async function waitFor<T>(
+  probe: () => Promise<T | undefined> | T | undefined,
+  timeoutMs: number,
+  what: string,
+): Promise<T> {
   const end = Date.now() + timeoutMs;
   for (;;) {
     try {
@@ -50,7 +54,10 @@ export class CdpPage {
   private waiting = new Map<number, { ok: (v: any) => void; fail: (e: Error) => void }>();
   readonly console: { type: string; text: string }[] = [];
 
-  private constructor(private ws: WebSocket, readonly url: string) {
+  private constructor(
+    private ws: WebSocket,
+    readonly url: string,
+  ) {
     ws.on('message', (data) => {
       const msg = JSON.parse(String(data));
       if (msg.id !== undefined) {
@@ -88,7 +95,12 @@ export class CdpPage {
   // Runs fn(arg) in the page (awaiting a promise) and hands back its JSON value.
   async evaluate<T, A = undefined>(fn: ((arg: A) => T | Promise<T>) | string, arg?: A): Promise<T> {
     const expression = typeof fn === 'string' ? fn : `(${fn.toString()})(${JSON.stringify(arg ?? null)})`;
-    const r = await this.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture: true });
+    const r = await this.send('Runtime.evaluate', {
+      expression,
+      awaitPromise: true,
+      returnByValue: true,
+      userGesture: true,
+    });
     if (r.exceptionDetails) {
       const d = r.exceptionDetails;
       throw new Error(d.exception?.description ?? d.exception?.value ?? d.text);
@@ -121,7 +133,11 @@ export class Program {
   private exited: Promise<number | null>;
   private pages: CdpPage[] = [];
 
-  private constructor(private child: ChildProcess, readonly home: string, readonly debugPort: number) {
+  private constructor(
+    private child: ChildProcess,
+    readonly home: string,
+    readonly debugPort: number,
+  ) {
     const collect = (stream: NodeJS.ReadableStream | null, into: string[]) => {
       let rest = '';
       stream?.on('data', (chunk) => {
@@ -141,7 +157,10 @@ export class Program {
     const home = options.home ?? mkdtempSync(join(tmpdir(), 'prismotron-home-'));
     mkdirSync(join(home, 'Downloads'), { recursive: true });
     const port = await freePort();
-    const flags = [options.env?.QTWEBENGINE_CHROMIUM_FLAGS ?? process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '', options.automation === false ? '' : '--enable-automation']
+    const flags = [
+      options.env?.QTWEBENGINE_CHROMIUM_FLAGS ?? process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '',
+      options.automation === false ? '' : '--enable-automation',
+    ]
       .filter(Boolean)
       .join(' ');
     const child = spawn(PROGRAM, options.args ?? [], {
@@ -216,7 +235,10 @@ export async function x11Windows(): Promise<X11Window[]> {
 // True when the window asks the window manager for no decorations (Motif hints).
 export async function x11Frameless(id: string): Promise<boolean> {
   const { stdout } = await run('xprop', ['-id', id, '_MOTIF_WM_HINTS']);
-  const values = stdout.split('=')[1]?.split(',').map((s) => Number(s.trim()));
+  const values = stdout
+    .split('=')[1]
+    ?.split(',')
+    .map((s) => Number(s.trim()));
   // flags bit 1 = decorations field present; decorations 0 = none
   return !!values && (values[0] & 2) !== 0 && values[2] === 0;
 }

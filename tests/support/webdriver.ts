@@ -21,7 +21,9 @@ export class WebKit {
       method: 'POST',
       headers: { 'content-type': 'application/json' },
       body: JSON.stringify({
-        capabilities: { alwaysMatch: { acceptInsecureCerts: true, 'webkitgtk:browserOptions': { args: ['--automation'] } } },
+        capabilities: {
+          alwaysMatch: { acceptInsecureCerts: true, 'webkitgtk:browserOptions': { args: ['--automation'] } },
+        },
       }),
     });
     const v = ((await r.json()) as any).value;

@@ -47,11 +47,22 @@ export function SaidaBotoes() {
   return (
     <div className="topo-saida" data-tour="saida">
       {!noApp() && (
-        <button type="button" title="Janela de saída para o projetor (2ª tela / telão)" aria-pressed={segunda} onClick={alternarSegundaTela}>
+        <button
+          type="button"
+          title="Janela de saída para o projetor (2ª tela / telão)"
+          aria-pressed={segunda}
+          onClick={alternarSegundaTela}
+        >
           2ª tela
         </button>
       )}
-      <button type="button" className="topo-palco" title={palco ? 'Sair do modo palco' : 'Modo palco / projeção'} aria-pressed={palco} onClick={() => setFullscreen(!palco)}>
+      <button
+        type="button"
+        className="topo-palco"
+        title={palco ? 'Sair do modo palco' : 'Modo palco / projeção'}
+        aria-pressed={palco}
+        onClick={() => setFullscreen(!palco)}
+      >
         {palco ? 'Sair' : 'Palco'}
       </button>
     </div>

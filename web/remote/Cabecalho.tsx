@@ -26,8 +26,22 @@ export function Cabecalho({ r, conexao }: { r: Remoto; conexao: Conexao }) {
           <span className="nivel-barra" style={{ width: `${nivel}%` }} />
         </span>
       </div>
-      <Pedal className="pedal-icone" rotuloAcessivel="Tela cheia no palco" estado={r.estado('palco-entrar')} onClick={() => r.comando('palco-entrar')}>
-        <svg viewBox="0 0 24 24" width="24" height="24" aria-hidden="true" fill="none" stroke="currentColor" strokeWidth="2.2" strokeLinecap="round">
+      <Pedal
+        className="pedal-icone"
+        rotuloAcessivel="Tela cheia no palco"
+        estado={r.estado('palco-entrar')}
+        onClick={() => r.comando('palco-entrar')}
+      >
+        <svg
+          viewBox="0 0 24 24"
+          width="24"
+          height="24"
+          aria-hidden="true"
+          fill="none"
+          stroke="currentColor"
+          strokeWidth="2.2"
+          strokeLinecap="round"
+        >
           <path d="M4 9V4h5M20 9V4h-5M4 15v5h5M20 15v5h-5" />
         </svg>
       </Pedal>

@@ -2,7 +2,11 @@
 export function Miniatura({ src, icone }: { src?: string; icone?: string }) {
   return (
     <span className="mini" aria-hidden="true">
-      {src ? <img src={src} alt="" loading="lazy" decoding="async" /> : <span className="mini-icone">{icone ?? '◉'}</span>}
+      {src ? (
+        <img src={src} alt="" loading="lazy" decoding="async" />
+      ) : (
+        <span className="mini-icone">{icone ?? '◉'}</span>
+      )}
     </span>
   );
 }

@@ -25,7 +25,14 @@ export const ABAS = [
 ] as const;
 type Aba = (typeof ABAS)[number][0];
 
-const TELAS: Record<Aba, (p: { r: Remoto }) => ReactElement> = { cenas: Cenas, visual: Visual, rack: Rack, camera: Camera, audio: Audio, palco: Palco };
+const TELAS: Record<Aba, (p: { r: Remoto }) => ReactElement> = {
+  cenas: Cenas,
+  visual: Visual,
+  rack: Rack,
+  camera: Camera,
+  audio: Audio,
+  palco: Palco,
+};
 
 function abaInicial(): Aba {
   const a = new URLSearchParams(location.search).get('aba');
@@ -75,7 +82,10 @@ export function RemoteApp() {
   useEffect(() => {
     if (!pendente || pendente.falhou) return;
     const t = setTimeout(
-      () => setPendente((p) => (p && p.id === pendente.id && cRef.current.remoto?.comandoFeito !== p.id ? { ...p, falhou: true } : p)),
+      () =>
+        setPendente((p) =>
+          p && p.id === pendente.id && cRef.current.remoto?.comandoFeito !== p.id ? { ...p, falhou: true } : p,
+        ),
       Math.max(0, limiteDeResposta - (Date.now() - pendente.em)),
     );
     return () => clearTimeout(t);
@@ -89,7 +99,9 @@ export function RemoteApp() {
       cRef.current.publicar(patch);
       return;
     }
-    const alcancados = Object.keys(patch).filter((k) => agora - (atrasados.current.get(k) ?? -Infinity) < ATRASO_MAXIMO_MS);
+    const alcancados = Object.keys(patch).filter(
+      (k) => agora - (atrasados.current.get(k) ?? -Infinity) < ATRASO_MAXIMO_MS,
+    );
     if (alcancados.length) cRef.current.publicar(Object.fromEntries(alcancados.map((k) => [k, patch[k]])));
     void cRef.current.enviar(patch);
   }, []);

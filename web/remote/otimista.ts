@@ -39,7 +39,8 @@ export function mesclar(doc: Doc, patch: Record<string, unknown>): Doc {
 export function confirma(doc: Doc, patch: Record<string, unknown>): boolean {
   return Object.entries(patch).every(([k, v]) => {
     const atual = doc[k];
-    if (FUNDOS.has(k) && objeto(v)) return objeto(atual) && Object.entries(v).every(([kk, vv]) => iguais(atual[kk], vv));
+    if (FUNDOS.has(k) && objeto(v))
+      return objeto(atual) && Object.entries(v).every(([kk, vv]) => iguais(atual[kk], vv));
     return iguais(atual, v);
   });
 }
@@ -61,7 +62,9 @@ export function acrescentar(lista: readonly Mudanca[], patch: Record<string, unk
     for (const [k, v] of Object.entries(m.patch)) {
       if (!(k in patch)) resto[k] = v;
       else if (FUNDOS.has(k) && objeto(v) && objeto(patch[k])) {
-        const sub = Object.fromEntries(Object.entries(v).filter(([kk]) => !(kk in (patch[k] as Record<string, unknown>))));
+        const sub = Object.fromEntries(
+          Object.entries(v).filter(([kk]) => !(kk in (patch[k] as Record<string, unknown>))),
+        );
         if (Object.keys(sub).length) resto[k] = sub;
       }
     }

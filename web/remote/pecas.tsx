@@ -28,7 +28,16 @@ export interface PedalProps {
   desativado?: boolean;
 }
 
-export function Pedal({ children, onClick, aceso, estado, variante = 'normal', rotuloAcessivel, className, desativado }: PedalProps) {
+export function Pedal({
+  children,
+  onClick,
+  aceso,
+  estado,
+  variante = 'normal',
+  rotuloAcessivel,
+  className,
+  desativado,
+}: PedalProps) {
   return (
     <button
       type="button"
@@ -79,9 +88,12 @@ export function Fader({ rotulo, valor, min, max, passo, casas, aoMudar }: FaderP
   useEffect(() => {
     if (local === null) return;
     const falta = SEGURA_MS - (Date.now() - ultimo.current);
-    const t = setTimeout(() => {
-      if (!toque.current) setLocal(null);
-    }, Math.max(0, falta));
+    const t = setTimeout(
+      () => {
+        if (!toque.current) setLocal(null);
+      },
+      Math.max(0, falta),
+    );
     return () => clearTimeout(t);
   }, [local, externo]);
 
@@ -106,7 +118,8 @@ export function Fader({ rotulo, valor, min, max, passo, casas, aoMudar }: FaderP
     const t = toque.current;
     if (!t || t.id !== e.pointerId) return;
     // a finger moving sideways takes the fader; one moving up or down is left to the scroll
-    if (!t.arrastando && Math.abs(e.clientX - t.x) > 6 && Math.abs(e.clientX - t.x) > Math.abs(e.clientY - t.y)) t.arrastando = true;
+    if (!t.arrastando && Math.abs(e.clientX - t.x) > 6 && Math.abs(e.clientX - t.x) > Math.abs(e.clientY - t.y))
+      t.arrastando = true;
     if (t.arrastando) emX(e.clientX);
   }
   function cima(e: PointerEvent<HTMLDivElement>) {
@@ -118,7 +131,14 @@ export function Fader({ rotulo, valor, min, max, passo, casas, aoMudar }: FaderP
   }
   function tecla(e: KeyboardEvent<HTMLDivElement>) {
     const grande = Math.max(passo, (max - min) / 10);
-    const passos: Record<string, number> = { ArrowRight: passo, ArrowUp: passo, ArrowLeft: -passo, ArrowDown: -passo, PageUp: grande, PageDown: -grande };
+    const passos: Record<string, number> = {
+      ArrowRight: passo,
+      ArrowUp: passo,
+      ArrowLeft: -passo,
+      ArrowDown: -passo,
+      PageUp: grande,
+      PageDown: -grande,
+    };
     if (e.key in passos) mudar(v + passos[e.key]);
     else if (e.key === 'Home') mudar(min);
     else if (e.key === 'End') mudar(max);

@@ -31,7 +31,12 @@ export interface Keystone {
   bl: Corner;
   br: Corner;
 }
-export const DEFAULT_KEYSTONE: Readonly<Keystone> = Object.freeze({ tl: [0, 0] as Corner, tr: [1, 0] as Corner, bl: [0, 1] as Corner, br: [1, 1] as Corner });
+export const DEFAULT_KEYSTONE: Readonly<Keystone> = Object.freeze({
+  tl: [0, 0] as Corner,
+  tr: [1, 0] as Corner,
+  bl: [0, 1] as Corner,
+  br: [1, 1] as Corner,
+});
 
 export type { AudioLevels };
 export const SPECTRUM_BINS = 64;
@@ -114,7 +119,14 @@ export interface DeskActions extends MidiActions, Omit<SceneSlice, 'scenesNotSto
   setRenderRes(id: string): void;
   setResolucaoAdaptativa(b: boolean): void;
   addLayer(preset?: string): void;
-  addMediaLayer(kind: 'image' | 'video', url: string, name: string, width: number, height: number, animated?: boolean): void;
+  addMediaLayer(
+    kind: 'image' | 'video',
+    url: string,
+    name: string,
+    width: number,
+    height: number,
+    animated?: boolean,
+  ): void;
   addCameraLayer(): void;
   removeLayer(id: string): void;
   updateLayer(id: string, partial: Partial<Layer>): void;
@@ -289,8 +301,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
     if (gone.kind === 'image' || gone.kind === 'video') revoke(gone.src);
     if (gone.kind === 'camera' && !layers.some((l) => l.kind === 'camera')) stopCamera?.();
   },
-  updateLayer: (id, partial) =>
-    set((s) => ({ layers: s.layers.map((l) => (l.id === id ? { ...l, ...partial } : l)) })),
+  updateLayer: (id, partial) => set((s) => ({ layers: s.layers.map((l) => (l.id === id ? { ...l, ...partial } : l)) })),
   setLayers: (layers) => set({ layers }),
   reorderLayers: (movedId, targetId) =>
     set((s) => {
@@ -311,14 +322,22 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setSensitivity: (n) => set({ sensitivity: n }),
   setAudioInputDeviceId: (id) => set({ audioInputDeviceId: id }),
   setAudioOutputDeviceId: (id) => set({ audioOutputDeviceId: id }),
-  setAudioProgress: (time, duration, playing) => set({ audioTime: time, audioDuration: duration, audioPlaying: playing }),
+  setAudioProgress: (time, duration, playing) =>
+    set({ audioTime: time, audioDuration: duration, audioPlaying: playing }),
   setAudioPlaying: (b) => set({ audioPlaying: b }),
   setAudioVolume: (n) => set({ audioVolume: n }),
   setAudioLoop: (b) => set({ audioLoop: b }),
   setAudioFile: (name, url) => {
     const previous = get().audioFileUrl;
     if (previous && previous !== url) revoke(previous);
-    set({ audioFileName: name, audioFileUrl: url, audioSource: 'file', audioTime: 0, audioDuration: 0, audioPlaying: false });
+    set({
+      audioFileName: name,
+      audioFileUrl: url,
+      audioSource: 'file',
+      audioTime: 0,
+      audioDuration: 0,
+      audioPlaying: false,
+    });
   },
   clearAudioFile: () => {
     revoke(get().audioFileUrl);
@@ -383,7 +402,8 @@ export const useStore = create<DeskStore>()((set, get) => ({
     if (look) set({ analogRack: { ...look.params } });
   },
   resetFeedback: () => resetEngineFeedback(),
-  toggleFeedbackFreeze: () => set((s) => ({ analogRack: { ...s.analogRack, feedbackFreeze: !s.analogRack.feedbackFreeze } })),
+  toggleFeedbackFreeze: () =>
+    set((s) => ({ analogRack: { ...s.analogRack, feedbackFreeze: !s.analogRack.feedbackFreeze } })),
 }));
 
 /** Start-up loader, called once by the desk and the projection page: the stored scenes that are still scenes. */

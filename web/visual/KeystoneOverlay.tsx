@@ -49,7 +49,12 @@ function CornerEditor() {
 
   return (
     <div ref={boxRef} className="keystone-overlay" style={OVERLAY} data-testid="keystone-overlay">
-      <svg width={size.w} height={size.h} style={{ position: 'absolute', inset: 0, overflow: 'visible' }} aria-hidden="true">
+      <svg
+        width={size.w}
+        height={size.h}
+        style={{ position: 'absolute', inset: 0, overflow: 'visible' }}
+        aria-hidden="true"
+      >
         <polygon
           points={points}
           fill="rgba(0,240,255,0.05)"
@@ -82,7 +87,13 @@ function CornerEditor() {
             aria-label={`Canto ${label}`}
             title={`Arraste o canto ${label}`}
             data-canto={name}
-            style={{ ...HANDLE, left: x - 13, top: y - 13, background: colour, boxShadow: `0 0 12px ${colour}, 0 0 4px ${colour}` }}
+            style={{
+              ...HANDLE,
+              left: x - 13,
+              top: y - 13,
+              background: colour,
+              boxShadow: `0 0 12px ${colour}, 0 0 4px ${colour}`,
+            }}
             onPointerDown={(e) => {
               e.preventDefault();
               dragging.current = name;

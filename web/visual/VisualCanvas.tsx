@@ -78,7 +78,10 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
   }, [generation]);
 
   return (
-    <div className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'} style={{ position: 'relative', width: '100%', height: '100%' }}>
+    <div
+      className={stage ? 'visual-canvas visual-canvas--stage' : 'visual-canvas'}
+      style={{ position: 'relative', width: '100%', height: '100%' }}
+    >
       <div
         style={{
           position: 'absolute',
@@ -90,7 +93,12 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
         }}
       >
         {/* Out of the flow: the drawing buffer's own size must never feed back into the layout. */}
-        <canvas key={generation} ref={canvasRef} data-testid="visual-canvas" style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }} />
+        <canvas
+          key={generation}
+          ref={canvasRef}
+          data-testid="visual-canvas"
+          style={{ position: 'absolute', inset: 0, display: 'block', width: '100%', height: '100%' }}
+        />
         {audioOverlay && <AudioOverlay />}
       </div>
       {/* The corner handles belong to the desk's page, never to the projected picture; they sit

@@ -1,6 +1,12 @@
 // Compositing and output passes shared by the renderer: the blend stack of up to four layer
 // textures, and the plain copy of a texture to the screen.
-import { applyKeystone, KEYSTONE_VERTEX_SHADER, keystoneLocations, type KeystoneCorners, type KeystoneLocations } from './keystone';
+import {
+  applyKeystone,
+  KEYSTONE_VERTEX_SHADER,
+  keystoneLocations,
+  type KeystoneCorners,
+  type KeystoneLocations,
+} from './keystone';
 import { linkProgram } from './programs';
 
 export const TEXTURE_VERTEX_SHADER = `attribute vec2 aPos;
@@ -67,7 +73,11 @@ const COMPOSITE_UNIFORMS = ['uLayer0', 'uLayer1', 'uLayer2', 'uLayer3', 'uEnable
 /** The blend stack, drawn through the plain vertex stage or, when mapping, the keystone stage (built on first mapping). */
 export class CompositePass {
   readonly program: WebGLProgram;
-  private mapped: { program: WebGLProgram; loc: Record<string, WebGLUniformLocation | null>; corners: KeystoneLocations } | null = null;
+  private mapped: {
+    program: WebGLProgram;
+    loc: Record<string, WebGLUniformLocation | null>;
+    corners: KeystoneLocations;
+  } | null = null;
   private readonly loc: Record<string, WebGLUniformLocation | null> = {};
   // reused every frame
   private readonly enabled = new Float32Array(4);

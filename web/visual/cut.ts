@@ -145,7 +145,9 @@ export class CutTimeline {
 /** The store fields the cut listens to. */
 export interface CutSource {
   getState(): { preset: string; transicaoCorte: boolean };
-  subscribe(listener: (next: { preset: string; transicaoCorte: boolean }, prev: { preset: string }) => void): () => void;
+  subscribe(
+    listener: (next: { preset: string; transicaoCorte: boolean }, prev: { preset: string }) => void,
+  ): () => void;
 }
 
 /** Replays the cut on every change of `preset`, whoever made it, while `transicaoCorte` is on. */

@@ -24,18 +24,32 @@ function CutStudio({ timeline }: { timeline: CutTimeline }) {
             <legend>{NAMES[term]}</legend>
             <label style={ROW}>
               início {track.from.value.toFixed(2)}
-              <input type="range" min={lo} max={hi} step={0.01} value={track.from.value}
-                onChange={(e) => edit(() => (track.from.value = Number(e.target.value)))} />
+              <input
+                type="range"
+                min={lo}
+                max={hi}
+                step={0.01}
+                value={track.from.value}
+                onChange={(e) => edit(() => (track.from.value = Number(e.target.value)))}
+              />
             </label>
             <label style={ROW}>
               assenta em {track.to.time.toFixed(2)}s
-              <input type="range" min={0.05} max={CUT_SECONDS} step={0.05} value={track.to.time}
-                onChange={(e) => edit(() => (track.to.time = Number(e.target.value)))} />
+              <input
+                type="range"
+                min={0.05}
+                max={CUT_SECONDS}
+                step={0.05}
+                value={track.to.time}
+                onChange={(e) => edit(() => (track.to.time = Number(e.target.value)))}
+              />
             </label>
           </fieldset>
         );
       })}
-      <button type="button" onClick={() => timeline.play()}>Tocar</button>
+      <button type="button" onClick={() => timeline.play()}>
+        Tocar
+      </button>
     </div>
   );
 }

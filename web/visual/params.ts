@@ -68,13 +68,38 @@ export const COLOR_PALETTES: readonly ColorPalette[] = [
   { id: 'rainbow', index: 0, name: 'Arco-íris', swatch: 'linear-gradient(90deg,#f00,#ff0,#0f0,#0ff,#00f,#f0f)' },
   { id: 'fire', index: 1, name: 'Fogo', swatch: 'linear-gradient(90deg,#000,#7a0000,#ff4500,#ffd700,#fff)' },
   { id: 'ocean', index: 2, name: 'Oceano', swatch: 'linear-gradient(90deg,#001a33,#0066cc,#00ccff,#aef6ff,#fff)' },
-  { id: 'psychedelic', index: 3, name: 'Psicodélico', swatch: 'linear-gradient(90deg,#ff00aa,#aa00ff,#00aaff,#00ffaa,#ffaa00)' },
+  {
+    id: 'psychedelic',
+    index: 3,
+    name: 'Psicodélico',
+    swatch: 'linear-gradient(90deg,#ff00aa,#aa00ff,#00aaff,#00ffaa,#ffaa00)',
+  },
   { id: 'mono', index: 4, name: 'Monocromático', swatch: 'linear-gradient(90deg,#000,#444,#888,#ccc,#fff)' },
-  { id: 'vaporwave', index: 5, name: 'Vaporwave', swatch: 'linear-gradient(90deg,#0c0026,#9900cc,#ff00d9,#00e6ff,#fff)' },
-  { id: 'cyberpunk', index: 6, name: 'Cyberpunk', swatch: 'linear-gradient(90deg,#ff00e6,#cc00ff,#0080ff,#00ffd1,#e6008c)' },
-  { id: 'infrared', index: 7, name: 'Térmico IR', swatch: 'linear-gradient(90deg,#1a004d,#4d00b3,#e6004d,#ffbf00,#fff)' },
+  {
+    id: 'vaporwave',
+    index: 5,
+    name: 'Vaporwave',
+    swatch: 'linear-gradient(90deg,#0c0026,#9900cc,#ff00d9,#00e6ff,#fff)',
+  },
+  {
+    id: 'cyberpunk',
+    index: 6,
+    name: 'Cyberpunk',
+    swatch: 'linear-gradient(90deg,#ff00e6,#cc00ff,#0080ff,#00ffd1,#e6008c)',
+  },
+  {
+    id: 'infrared',
+    index: 7,
+    name: 'Térmico IR',
+    swatch: 'linear-gradient(90deg,#1a004d,#4d00b3,#e6004d,#ffbf00,#fff)',
+  },
   { id: 'toxic', index: 8, name: 'Tóxico', swatch: 'linear-gradient(90deg,#000d00,#004d0d,#66e600,#e6ff33,#fff)' },
-  { id: 'sunset', index: 9, name: 'Pôr do Sol', swatch: 'linear-gradient(90deg,#1a0033,#cc1a4d,#ff661a,#ffcc4d,#fff2e0)' },
+  {
+    id: 'sunset',
+    index: 9,
+    name: 'Pôr do Sol',
+    swatch: 'linear-gradient(90deg,#1a0033,#cc1a4d,#ff661a,#ffcc4d,#fff2e0)',
+  },
   { id: 'ice', index: 10, name: 'Gelo', swatch: 'linear-gradient(90deg,#001426,#1a59e6,#80ccff,#d9f2ff,#fff)' },
 ];
 

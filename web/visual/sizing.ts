@@ -13,7 +13,12 @@ export const RENDER_RES_OPTIONS: readonly RenderResOption[] = [
   { id: '2160', label: '4K', hint: '2160 linhas — máximo; exige GPU folgada' },
 ];
 
-export const RENDER_RES_HEIGHT: Readonly<Record<string, number | null>> = { auto: null, 1080: 1080, 1440: 1440, 2160: 2160 };
+export const RENDER_RES_HEIGHT: Readonly<Record<string, number | null>> = {
+  auto: null,
+  1080: 1080,
+  1440: 1440,
+  2160: 2160,
+};
 
 /** Height for the renderer: a number, or null for "auto" (and for unknown ids). */
 export function renderHeightFor(id: string): number | null {

@@ -7,10 +7,10 @@
 
 #include "audio_app/captura.h"
 
+#include <sys/types.h>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <sys/types.h>
 
 namespace audio_app {
 

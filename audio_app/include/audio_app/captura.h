@@ -62,7 +62,7 @@ public:
     virtual ~CamadaCaptura() = default;
     virtual std::variant<ConteudoCompartilhavel, std::string> conteudo() = 0;
     virtual std::variant<std::unique_ptr<FluxoCaptura>, std::string> criar_fluxo(const FiltroConteudo& filtro,
-                                                                                const ConfiguracaoFluxo& config) = 0;
+                                                                                 const ConfiguracaoFluxo& config) = 0;
 };
 
 }  // namespace audio_app

@@ -69,7 +69,7 @@ private:
         ~Threads();
     };
     std::shared_ptr<CamadaCaptura> camada_;
-    Threads threads_;                          // destroyed after the slot: joins stopped threads
+    Threads threads_;  // destroyed after the slot: joins stopped threads
     Protegido<std::optional<AudioCapture>> slot_;
 };
 
@@ -79,8 +79,7 @@ std::string identificador_proprio();
 // The listing rules over the layer's applications: identifier and name present, not the
 // program's own identifiers, "com.apple." only from the media allow list; sorted by lower-cased
 // name (stable) and without repeats of the previous entry's identifier.
-std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes,
-                                            const std::string& proprio);
+std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes, const std::string& proprio);
 
 void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga);
 

@@ -67,7 +67,8 @@ int main() {
                 unsigned n, status, d1, ultimo;
                 in >> n >> std::hex >> status >> d1 >> std::dec >> ultimo;
                 for (unsigned i = 0; i < n; ++i) {
-                    std::vector<unsigned char> msg = {static_cast<unsigned char>(status), static_cast<unsigned char>(d1),
+                    std::vector<unsigned char> msg = {static_cast<unsigned char>(status),
+                                                      static_cast<unsigned char>(d1),
                                                       static_cast<unsigned char>(i + 1 == n ? ultimo : i % 128)};
                     saida_midi->sendMessage(&msg);
                 }
@@ -84,8 +85,10 @@ int main() {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 for (unsigned i = 0; i < n; ++i) {
                     const unsigned char valor = static_cast<unsigned char>(i % 127 + 1);
-                    std::vector<unsigned char> msg = {static_cast<unsigned char>(status), static_cast<unsigned char>(d1), valor};
-                    dizer("enviado " + std::to_string(i) + " " + std::to_string(valor) + " " + std::to_string(agora_us()));
+                    std::vector<unsigned char> msg = {static_cast<unsigned char>(status),
+                                                      static_cast<unsigned char>(d1), valor};
+                    dizer("enviado " + std::to_string(i) + " " + std::to_string(valor) + " " +
+                          std::to_string(agora_us()));
                     saida_midi->sendMessage(&msg);
                     std::this_thread::sleep_for(std::chrono::milliseconds(intervalo));
                 }

@@ -1,13 +1,13 @@
 // The MIDI service with a backend in memory: which inputs are announced and when, the order of
 // messages around an announcement, and the bound on what waits for the GUI thread.
 
+#include "servico_midi.h"
 #include "fonte_falsa.h"
 #include "fonte_rtmidi.h"
-#include "servico_midi.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 
@@ -30,7 +30,7 @@ struct Banco {
                 eventos.emplace_back(e, json::parse(j));
                 if (auto f = std::exchange(ao_emitir, nullptr)) f();
             },
-                        [this](std::function<void()> f) { gui.push_back(std::move(f)); }, /*varrer_sozinho=*/false);
+            [this](std::function<void()> f) { gui.push_back(std::move(f)); }, /*varrer_sozinho=*/false);
     }
     void portas(std::vector<std::string> p) {
         std::lock_guard l(fonte->m);

@@ -105,14 +105,25 @@ export function AudioPanel() {
           s.setAudioStarted(true);
         }}
       />
-      <button type="button" className="audio-botao" title="Importar mp3/wav para o modo DJ" onClick={() => chooser.current?.click()}>
+      <button
+        type="button"
+        className="audio-botao"
+        title="Importar mp3/wav para o modo DJ"
+        onClick={() => chooser.current?.click()}
+      >
         {fileUrl ? 'Trocar faixa' : 'Importar música (mp3/wav)'}
       </button>
       {fileUrl && <p className="audio-faixa">🎵 {fileName}</p>}
 
       <div className="audio-fontes" role="group" aria-label="Fonte de áudio">
         {SOURCES.map(([id, label]) => (
-          <button key={id} type="button" title={`Fonte: ${label}`} aria-pressed={source === id} onClick={() => pickSource(id)}>
+          <button
+            key={id}
+            type="button"
+            title={`Fonte: ${label}`}
+            aria-pressed={source === id}
+            onClick={() => pickSource(id)}
+          >
             {label}
           </button>
         ))}
@@ -138,8 +149,24 @@ export function AudioPanel() {
 
       <div className="audio-caixa">
         <div className="audio-caixa-topo">Ganho da entrada</div>
-        <Slider label="Sensibilidade" value={sensitivity} min={0.3} max={3} step={0.05} format={(v) => `${v.toFixed(2)}x`} onChange={(v) => useStore.getState().setSensitivity(v)} />
-        <Slider label="Reatividade ao som" value={reactivity} min={0} max={1} step={0.01} format={(v) => v.toFixed(2)} onChange={(v) => useStore.getState().setParam('reactivity', v)} />
+        <Slider
+          label="Sensibilidade"
+          value={sensitivity}
+          min={0.3}
+          max={3}
+          step={0.05}
+          format={(v) => `${v.toFixed(2)}x`}
+          onChange={(v) => useStore.getState().setSensitivity(v)}
+        />
+        <Slider
+          label="Reatividade ao som"
+          value={reactivity}
+          min={0}
+          max={1}
+          step={0.01}
+          format={(v) => v.toFixed(2)}
+          onChange={(v) => useStore.getState().setParam('reactivity', v)}
+        />
       </div>
 
       <Meters />

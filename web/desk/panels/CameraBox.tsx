@@ -2,12 +2,20 @@
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from '../../shared/store';
 import { MAX_LAYERS } from '../../visual/layers';
-import { cameraEstaLigada, cameraHolder, cameraNoAr, ligarCamera, listarCameras, soltarCameraSemCamada } from '../../visual/media/camera';
+import {
+  cameraEstaLigada,
+  cameraHolder,
+  cameraNoAr,
+  ligarCamera,
+  listarCameras,
+  soltarCameraSemCamada,
+} from '../../visual/media/camera';
 
 type Status = 'idle' | 'connecting' | 'live' | 'error';
 
 const BOX_ERRORS: Record<string, string> = {
-  'Permissão negada. Autorize a câmera no navegador — na primeira vez isso é feito no computador.': 'Permita o acesso à câmera para usar a capturadora.',
+  'Permissão negada. Autorize a câmera no navegador — na primeira vez isso é feito no computador.':
+    'Permita o acesso à câmera para usar a capturadora.',
   'Nenhuma câmera encontrada.': 'Nenhuma câmera ou capturadora foi encontrada.',
 };
 
@@ -64,7 +72,8 @@ export function CameraBox() {
   }, [deviceId, enabledCamera]);
 
   const live = hasCamera && cameraEstaLigada() && cameraNoAr() !== null;
-  const chip = status === 'connecting' ? 'Conectando' : live ? 'Ao vivo' : status === 'error' ? 'Sem sinal' : 'Desligada';
+  const chip =
+    status === 'connecting' ? 'Conectando' : live ? 'Ao vivo' : status === 'error' ? 'Sem sinal' : 'Desligada';
   return (
     <div className="camera-caixa" data-camera>
       <div className="camera-topo">
@@ -75,7 +84,13 @@ export function CameraBox() {
         <span className={`chip chip-${live ? 'vivo' : status}`}>{chip}</span>
       </div>
       <div className="camera-linha">
-        <select aria-label="Câmera padrão" value={deviceId} onFocus={firstOpen} onMouseDown={firstOpen} onChange={(e) => setVideoDeviceId(e.target.value)}>
+        <select
+          aria-label="Câmera padrão"
+          value={deviceId}
+          onFocus={firstOpen}
+          onMouseDown={firstOpen}
+          onChange={(e) => setVideoDeviceId(e.target.value)}
+        >
           <option value="default">Câmera padrão do sistema</option>
           {devices.map((d) => (
             <option key={d.deviceId} value={d.deviceId}>
@@ -83,7 +98,11 @@ export function CameraBox() {
             </option>
           ))}
         </select>
-        <button title="Atualizar lista de câmeras" aria-label="Atualizar lista de câmeras" onClick={() => void refresh()}>
+        <button
+          title="Atualizar lista de câmeras"
+          aria-label="Atualizar lista de câmeras"
+          onClick={() => void refresh()}
+        >
           ↻
         </button>
       </div>

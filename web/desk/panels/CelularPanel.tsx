@@ -20,8 +20,16 @@ export function CelularPanel() {
   }, []);
   return (
     <Panel id="celular" title="Controle pelo celular" summary={info?.ativo ? 'QR code e endereço' : 'palco desligado'}>
-      <p className="dica">Aponte a câmera do celular. Ele entra pela rede local — sem internet e sem passar por servidor nenhum.</p>
-      {info?.qr && <div className="celular-qr" aria-label="QR code do controle" dangerouslySetInnerHTML={{ __html: svgDe(info.qr) }} />}
+      <p className="dica">
+        Aponte a câmera do celular. Ele entra pela rede local — sem internet e sem passar por servidor nenhum.
+      </p>
+      {info?.qr && (
+        <div
+          className="celular-qr"
+          aria-label="QR code do controle"
+          dangerouslySetInnerHTML={{ __html: svgDe(info.qr) }}
+        />
+      )}
       {info?.endereco && <code className="celular-endereco">{info.endereco}</code>}
     </Panel>
   );

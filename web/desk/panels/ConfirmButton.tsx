@@ -4,7 +4,19 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 
 export const CONFIRM_MS = 3000;
 
-export function ConfirmButton({ label, title, className, onConfirm, children }: { label: string; title?: string; className?: string; onConfirm: () => void; children: ReactNode }) {
+export function ConfirmButton({
+  label,
+  title,
+  className,
+  onConfirm,
+  children,
+}: {
+  label: string;
+  title?: string;
+  className?: string;
+  onConfirm: () => void;
+  children: ReactNode;
+}) {
   const [armed, setArmed] = useState(false);
   const timer = useRef<number | null>(null);
   const disarm = () => {

@@ -1,19 +1,51 @@
 // "Controles": output quality, palette and the shape / colour / motion sliders.
 import { useStore } from '../../shared/store';
-import { COLOR_PALETTES, fmtDegrees, fmtKaleido, fmtPercent, PARAM_RANGES, summaryCor, summaryForma, summaryMovimento, type NumericParamKey } from '../../visual/params';
+import {
+  COLOR_PALETTES,
+  fmtDegrees,
+  fmtKaleido,
+  fmtPercent,
+  PARAM_RANGES,
+  summaryCor,
+  summaryForma,
+  summaryMovimento,
+  type NumericParamKey,
+} from '../../visual/params';
 import { RENDER_RES_OPTIONS } from '../../visual/sizing';
 import { Panel, Slider } from './Panel';
 
 const two = (v: number) => v.toFixed(2);
 
 const GROUPS: { title: string; summary: typeof summaryForma; sliders: [NumericParamKey, (v: number) => string][] }[] = [
-  { title: 'Forma', summary: summaryForma, sliders: [['zoom', two], ['warp', two], ['kaleido', fmtKaleido], ['complexity', two]] },
+  {
+    title: 'Forma',
+    summary: summaryForma,
+    sliders: [
+      ['zoom', two],
+      ['warp', two],
+      ['kaleido', fmtKaleido],
+      ['complexity', two],
+    ],
+  },
   {
     title: 'Cor',
     summary: summaryCor,
-    sliders: [['hue', fmtDegrees], ['saturation', fmtPercent], ['contrast', fmtPercent], ['exposure', (v) => `${two(v)}×`], ['blend', two]],
+    sliders: [
+      ['hue', fmtDegrees],
+      ['saturation', fmtPercent],
+      ['contrast', fmtPercent],
+      ['exposure', (v) => `${two(v)}×`],
+      ['blend', two],
+    ],
   },
-  { title: 'Movimento', summary: summaryMovimento, sliders: [['intensity', two], ['speed', (v) => `${two(v)}x`]] },
+  {
+    title: 'Movimento',
+    summary: summaryMovimento,
+    sliders: [
+      ['intensity', two],
+      ['speed', (v) => `${two(v)}x`],
+    ],
+  },
 ];
 
 export function ControlsPanel() {
@@ -42,15 +74,28 @@ export function ControlsPanel() {
       <p className="dica">{current?.hint}</p>
       <p className="dica">A prévia só exibe menor — a 2ª tela e a gravação saem nessa resolução.</p>
       <label className="chave">
-        <input type="checkbox" role="switch" aria-label="Resolução adaptativa" checked={adaptativa} onChange={(e) => setAdaptativa(e.target.checked)} />
+        <input
+          type="checkbox"
+          role="switch"
+          aria-label="Resolução adaptativa"
+          checked={adaptativa}
+          onChange={(e) => setAdaptativa(e.target.checked)}
+        />
         Resolução adaptativa
       </label>
-      <p className="dica">Desenha menor quando os quadros atrasam e volta aos poucos; nunca passa da qualidade escolhida.</p>
+      <p className="dica">
+        Desenha menor quando os quadros atrasam e volta aos poucos; nunca passa da qualidade escolhida.
+      </p>
 
       <h3>Paleta de cores</h3>
       <div className="paletas">
         {COLOR_PALETTES.map((p) => (
-          <button key={p.id} aria-pressed={p.id === params.colorMode} className={p.id === params.colorMode ? 'paleta paleta-ativa' : 'paleta'} onClick={() => setParam('colorMode', p.id)}>
+          <button
+            key={p.id}
+            aria-pressed={p.id === params.colorMode}
+            className={p.id === params.colorMode ? 'paleta paleta-ativa' : 'paleta'}
+            onClick={() => setParam('colorMode', p.id)}
+          >
             <span className="paleta-amostra" style={{ background: p.swatch }} />
             {p.name}
           </button>
@@ -65,7 +110,18 @@ export function ControlsPanel() {
           </summary>
           {g.sliders.map(([key, format]) => {
             const r = PARAM_RANGES[key];
-            return <Slider key={key} label={r.label} value={params[key]} min={r.min} max={r.max} step={r.step} format={format} onChange={(v) => setParam(key, v)} />;
+            return (
+              <Slider
+                key={key}
+                label={r.label}
+                value={params[key]}
+                min={r.min}
+                max={r.max}
+                step={r.step}
+                format={format}
+                onChange={(v) => setParam(key, v)}
+              />
+            );
           })}
         </details>
       ))}
@@ -73,13 +129,25 @@ export function ControlsPanel() {
       <h3>TRANSIÇÃO</h3>
       <p className="dica">Impacto de zoom e cor a cada troca de efeito. Desligada: corte seco.</p>
       <label className="chave">
-        <input type="checkbox" role="switch" aria-label="Transição coreografada entre presets" checked={transicao} onChange={(e) => setTransicao(e.target.checked)} />
+        <input
+          type="checkbox"
+          role="switch"
+          aria-label="Transição coreografada entre presets"
+          checked={transicao}
+          onChange={(e) => setTransicao(e.target.checked)}
+        />
       </label>
 
       <h3>MAPEAMENTO</h3>
       <p className="dica">Ajuste os cantos para alinhar à projeção</p>
       <label className="chave">
-        <input type="checkbox" role="switch" aria-label="Ativar mapeamento keystone" checked={keystoneOn} onChange={(e) => setKeystoneOn(e.target.checked)} />
+        <input
+          type="checkbox"
+          role="switch"
+          aria-label="Ativar mapeamento keystone"
+          checked={keystoneOn}
+          onChange={(e) => setKeystoneOn(e.target.checked)}
+        />
       </label>
     </Panel>
   );

@@ -50,14 +50,24 @@ function LayerCard({ layer, index }: { layer: Layer; index: number }) {
   return (
     <li className={layer.enabled ? 'camada' : 'camada camada-apagada'} data-camada={slot}>
       <div className="camada-topo">
-        <span className="alca" title={base ? 'Camada base — fixa no fundo da pilha' : 'Arrastar para reordenar'} aria-hidden>
+        <span
+          className="alca"
+          title={base ? 'Camada base — fixa no fundo da pilha' : 'Arrastar para reordenar'}
+          aria-hidden
+        >
           {base ? '▣' : '⠿'}
         </span>
         <span className="camada-slot">{slot}</span>
         {layer.kind !== 'shader' && <span aria-hidden>{MEDIA_ICON[layer.kind]}</span>}
         <span className="camada-nome">{layerName(layer)}</span>
         <label className="chave">
-          <input type="checkbox" role="switch" aria-label="Ativar camada" checked={layer.enabled} onChange={(e) => updateLayer(layer.id, { enabled: e.target.checked })} />
+          <input
+            type="checkbox"
+            role="switch"
+            aria-label="Ativar camada"
+            checked={layer.enabled}
+            onChange={(e) => updateLayer(layer.id, { enabled: e.target.checked })}
+          />
         </label>
         {!base && <RemoveButton layer={layer} slot={slot} />}
       </div>
@@ -71,7 +81,12 @@ function LayerCard({ layer, index }: { layer: Layer; index: number }) {
               className={p.id === layer.preset ? 'mini mini-ativo' : 'mini'}
               onClick={() => (base ? setPreset(p.id) : updateLayer(layer.id, { preset: p.id }))}
             >
-              <img src={thumbnailUrl(p.id)} alt="" loading="lazy" onError={(e) => (e.currentTarget.style.display = 'none')} />
+              <img
+                src={thumbnailUrl(p.id)}
+                alt=""
+                loading="lazy"
+                onError={(e) => (e.currentTarget.style.display = 'none')}
+              />
               <span aria-hidden>{p.icon}</span>
             </button>
           ))}
@@ -91,7 +106,15 @@ function LayerCard({ layer, index }: { layer: Layer; index: number }) {
         </label>
         <label>
           Opac{' '}
-          <input type="range" min={0} max={1} step={0.01} value={layer.opacity} aria-label="Opac" onChange={(e) => updateLayer(layer.id, { opacity: Number(e.target.value) })} />
+          <input
+            type="range"
+            min={0}
+            max={1}
+            step={0.01}
+            value={layer.opacity}
+            aria-label="Opac"
+            onChange={(e) => updateLayer(layer.id, { opacity: Number(e.target.value) })}
+          />
           <output>{Math.round(layer.opacity * 100)}%</output>
         </label>
       </div>
@@ -136,7 +159,11 @@ export function LayersPanel() {
           <button disabled={full} onClick={() => addLayer()}>
             Shader
           </button>
-          <button disabled={full} title="Imagem, vídeo ou GIF (PNG transparente / WebM com alpha). Sem áudio." onClick={() => fileRef.current?.click()}>
+          <button
+            disabled={full}
+            title="Imagem, vídeo ou GIF (PNG transparente / WebM com alpha). Sem áudio."
+            onClick={() => fileRef.current?.click()}
+          >
             Mídia
           </button>
           <input

@@ -32,7 +32,13 @@ export function LegendaPanel() {
           Legenda ativa <kbd>L</kbd>
         </span>
         <label className="interruptor">
-          <input type="checkbox" role="switch" aria-label="Ativar legenda" checked={enabled} onChange={(e) => actions.setCaptionEnabled(e.target.checked)} />
+          <input
+            type="checkbox"
+            role="switch"
+            aria-label="Ativar legenda"
+            checked={enabled}
+            onChange={(e) => actions.setCaptionEnabled(e.target.checked)}
+          />
         </label>
       </div>
       <div className="abas" role="tablist">
@@ -62,20 +68,46 @@ export function LegendaPanel() {
           </p>
         </>
       ) : (
-        <textarea aria-label="Texto da legenda" placeholder="Texto a exibir sobre a projeção…" value={text} rows={3} onChange={(e) => actions.setCaptionText(e.target.value)} />
+        <textarea
+          aria-label="Texto da legenda"
+          placeholder="Texto a exibir sobre a projeção…"
+          value={text}
+          rows={3}
+          onChange={(e) => actions.setCaptionText(e.target.value)}
+        />
       )}
       <h3>Posição</h3>
       <div className="botoes-res" role="group" aria-label="Posição">
         {POSITIONS.map((p) => (
-          <button key={p.id} title={p.title} aria-label={`Legenda no ${p.title.toLowerCase()}`} aria-pressed={position === p.id} onClick={() => actions.setCaptionPosition(p.id)}>
+          <button
+            key={p.id}
+            title={p.title}
+            aria-label={`Legenda no ${p.title.toLowerCase()}`}
+            aria-pressed={position === p.id}
+            onClick={() => actions.setCaptionPosition(p.id)}
+          >
             {p.title}
           </button>
         ))}
       </div>
-      <Slider label="Tamanho" value={size} min={0.03} max={0.14} step={0.005} format={(v) => String(Math.round(100 * v))} onChange={actions.setCaptionSize} />
+      <Slider
+        label="Tamanho"
+        value={size}
+        min={0.03}
+        max={0.14}
+        step={0.005}
+        format={(v) => String(Math.round(100 * v))}
+        onChange={actions.setCaptionSize}
+      />
       <label className="legenda-cor">
         Cor
-        <input type="color" aria-label="Cor do texto da legenda" title="Cor do texto" value={color} onChange={(e) => actions.setCaptionColor(e.target.value)} />
+        <input
+          type="color"
+          aria-label="Cor do texto da legenda"
+          title="Cor do texto"
+          value={color}
+          onChange={(e) => actions.setCaptionColor(e.target.value)}
+        />
         <code>{color}</code>
       </label>
     </Panel>

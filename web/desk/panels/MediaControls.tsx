@@ -17,7 +17,16 @@ export function hexToRgb(hex: string): [number, number, number] {
 
 export function rgbToHex(c: readonly number[] | undefined): string {
   const v = c && c.length === 3 ? c : [0, 1, 0];
-  return '#' + v.map((x) => Math.round(Math.min(1, Math.max(0, x)) * 255).toString(16).padStart(2, '0')).join('');
+  return (
+    '#' +
+    v
+      .map((x) =>
+        Math.round(Math.min(1, Math.max(0, x)) * 255)
+          .toString(16)
+          .padStart(2, '0'),
+      )
+      .join('')
+  );
 }
 
 export function MediaControls({ layer }: { layer: Layer }) {
@@ -37,18 +46,37 @@ export function MediaControls({ layer }: { layer: Layer }) {
         </select>
       </label>
       <label className="chave">
-        <input type="checkbox" role="switch" aria-label="Chroma key (remover cor de fundo)" checked={!!layer.chromaEnabled} onChange={(e) => set({ chromaEnabled: e.target.checked })} />
+        <input
+          type="checkbox"
+          role="switch"
+          aria-label="Chroma key (remover cor de fundo)"
+          checked={!!layer.chromaEnabled}
+          onChange={(e) => set({ chromaEnabled: e.target.checked })}
+        />
         Chroma
       </label>
       {layer.chromaEnabled && (
         <>
-          <input type="color" title="Cor-chave (fundo a remover)" value={rgbToHex(layer.chromaColor)} onChange={(e) => set({ chromaColor: hexToRgb(e.target.value) })} />
+          <input
+            type="color"
+            title="Cor-chave (fundo a remover)"
+            value={rgbToHex(layer.chromaColor)}
+            onChange={(e) => set({ chromaColor: hexToRgb(e.target.value) })}
+          />
           <label className="slider">
             <span className="slider-topo">
               <span>Tolerância do chroma</span>
               <output>{threshold.toFixed(2)}</output>
             </span>
-            <input type="range" min={0.05} max={1} step={0.01} value={threshold} aria-label="Tolerância do chroma" onChange={(e) => set({ chromaThreshold: Number(e.target.value) })} />
+            <input
+              type="range"
+              min={0.05}
+              max={1}
+              step={0.01}
+              value={threshold}
+              aria-label="Tolerância do chroma"
+              onChange={(e) => set({ chromaThreshold: Number(e.target.value) })}
+            />
           </label>
         </>
       )}

@@ -6,7 +6,12 @@ function Connection() {
   const connected = useStore((s) => s.midiConnected);
   const name = useStore((s) => s.midiDeviceName);
   const refused = useStore((s) => s.midiRefused);
-  if (refused) return <p className="midi-estado midi-recusado">Acesso ao MIDI recusado. Libere o MIDI para esta página nas permissões do navegador e recarregue.</p>;
+  if (refused)
+    return (
+      <p className="midi-estado midi-recusado">
+        Acesso ao MIDI recusado. Libere o MIDI para esta página nas permissões do navegador e recarregue.
+      </p>
+    );
   if (!connected) return <p className="midi-estado">Aguardando controlador MIDI…</p>;
   return (
     <p className="midi-estado">
@@ -84,7 +89,10 @@ export function MidiPanel() {
           <Mappings />
         </>
       ) : (
-        <p className="dica">Seu navegador não suporta Web MIDI. Use Chrome/Edge no desktop para controlar os visuais com um controlador MIDI físico.</p>
+        <p className="dica">
+          Seu navegador não suporta Web MIDI. Use Chrome/Edge no desktop para controlar os visuais com um controlador
+          MIDI físico.
+        </p>
       )}
     </Panel>
   );

@@ -3,7 +3,17 @@ import { usePainelDetalhes } from '../layout/paineis';
 import { PainelCabeca } from '../layout/PainelCabeca';
 
 /** A collapsible desk panel with its title and a one-line summary of its state; its open state is remembered. */
-export function Panel({ id, title, summary, children }: { id: string; title: string; summary: string; children: ReactNode }) {
+export function Panel({
+  id,
+  title,
+  summary,
+  children,
+}: {
+  id: string;
+  title: string;
+  summary: string;
+  children: ReactNode;
+}) {
   const detalhes = usePainelDetalhes(id);
   return (
     <details className="painel" data-painel={id} {...detalhes}>
@@ -36,7 +46,15 @@ export function Slider({
         <span>{label}</span>
         <output>{format(value)}</output>
       </span>
-      <input type="range" min={min} max={max} step={step} value={value} aria-label={label} onChange={(e) => onChange(Number(e.target.value))} />
+      <input
+        type="range"
+        min={min}
+        max={max}
+        step={step}
+        value={value}
+        aria-label={label}
+        onChange={(e) => onChange(Number(e.target.value))}
+      />
     </label>
   );
 }

@@ -42,7 +42,14 @@ export function PresetPicker() {
           const selected = p.id === preset;
           const cls = selected ? (onAir ? 'tile tile-no-ar' : 'tile tile-selecionado') : 'tile';
           return (
-            <button key={p.id} className={cls} title={`${p.name} — ${p.description}`} aria-pressed={selected} data-preset={p.id} onClick={() => setPreset(p.id)}>
+            <button
+              key={p.id}
+              className={cls}
+              title={`${p.name} — ${p.description}`}
+              aria-pressed={selected}
+              data-preset={p.id}
+              onClick={() => setPreset(p.id)}
+            >
               <Thumb entry={p} />
               <span className="tile-nome">{p.name}</span>
             </button>

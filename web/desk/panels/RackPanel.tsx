@@ -13,13 +13,28 @@ const pct: Fmt = (v) => `${Math.round(v * 100)}%`;
 const two: Fmt = (v) => v.toFixed(2);
 
 const LOOK_ICONS: Record<string, string> = {
-  'camera-feedback': '📹', 'dirty-time-warp': '⚡', 'tape-glitch': '📼', 'feedback-wipes': '🌀', 'acid-crt': '🧪', 'vhs-home-video': '🏠',
-  'camcorder-y2k': '📷', super8: '🎞️', 'security-cam': '🛰️', 'mtv-90s': '📺', datamosh: '🫠', 'clean-analog': '✨',
+  'camera-feedback': '📹',
+  'dirty-time-warp': '⚡',
+  'tape-glitch': '📼',
+  'feedback-wipes': '🌀',
+  'acid-crt': '🧪',
+  'vhs-home-video': '🏠',
+  'camcorder-y2k': '📷',
+  super8: '🎞️',
+  'security-cam': '🛰️',
+  'mtv-90s': '📺',
+  datamosh: '🫠',
+  'clean-analog': '✨',
 };
 
 const MIXER_MODES = [
-  ['cut', 'Cut'], ['crossfade', 'Crossfade'], ['wipe-h', 'Wipe horizontal'], ['wipe-v', 'Wipe vertical'],
-  ['wipe-radial', 'Wipe radial'], ['luma', 'Luma key'], ['chroma', 'Chroma key'],
+  ['cut', 'Cut'],
+  ['crossfade', 'Crossfade'],
+  ['wipe-h', 'Wipe horizontal'],
+  ['wipe-v', 'Wipe vertical'],
+  ['wipe-radial', 'Wipe radial'],
+  ['luma', 'Luma key'],
+  ['chroma', 'Chroma key'],
 ] as const;
 const CRT_COLOR_MODES = ['Normal', 'Monocromático', 'Invertido', 'Colorize'];
 
@@ -31,7 +46,11 @@ interface SliderDef {
   step?: number;
   fmt?: Fmt;
 }
-const s = (key: NumKey, label: string, more: Omit<SliderDef, 'key' | 'label'> = {}): SliderDef => ({ key, label, ...more });
+const s = (key: NumKey, label: string, more: Omit<SliderDef, 'key' | 'label'> = {}): SliderDef => ({
+  key,
+  label,
+  ...more,
+});
 
 interface Group {
   title: string;
@@ -46,7 +65,8 @@ const GROUPS: Group[] = [
   {
     title: 'Feedback',
     switchKey: 'feedbackEnabled',
-    hover: 'Rastro temporal recursivo (ping-pong). Gera túnel infinito, espirais e repetição. Reseta pra limpar o acumulado.',
+    hover:
+      'Rastro temporal recursivo (ping-pong). Gera túnel infinito, espirais e repetição. Reseta pra limpar o acumulado.',
     summary: (r) => `${pct(r.feedbackAmount)} · zoom ${r.feedbackZoom.toFixed(2)}×`,
     sliders: [
       s('feedbackAmount', 'Quantidade', { max: 0.95, fmt: pct }),
@@ -63,9 +83,14 @@ const GROUPS: Group[] = [
   {
     title: 'Mixer A/B',
     switchKey: 'mixerEnabled',
-    hover: 'Transição entre o composite (A) e a câmera (B): cut, crossfade, wipes, luma/chroma key. Posição pode ser modulada pelo áudio.',
+    hover:
+      'Transição entre o composite (A) e a câmera (B): cut, crossfade, wipes, luma/chroma key. Posição pode ser modulada pelo áudio.',
     summary: (r) => `${r.mixerMode} · câmera ${pct(r.mixerPosition)}`,
-    sliders: [s('mixerPosition', 'Posição A→B'), s('mixerSoftness', 'Suavidade'), s('mixerAudioMod', 'Modulação por áudio')],
+    sliders: [
+      s('mixerPosition', 'Posição A→B'),
+      s('mixerSoftness', 'Suavidade'),
+      s('mixerAudioMod', 'Modulação por áudio'),
+    ],
     extra: (r, set) => (
       <>
         <label className="rack-menu">
@@ -85,23 +110,41 @@ const GROUPS: Group[] = [
   {
     title: 'Dirty Mix',
     switchKey: 'dirtyEnabled',
-    hover: 'Glitch de sincronismo analógico: tearing, vertical roll, color bleed, tracking error. Colisão de sinais, não ruído aleatório.',
+    hover:
+      'Glitch de sincronismo analógico: tearing, vertical roll, color bleed, tracking error. Colisão de sinais, não ruído aleatório.',
     summary: (r) => `${pct(r.dirtyAmount)} · tear ${pct(r.horizontalTear)}`,
     sliders: [
-      s('dirtyAmount', 'Quantidade'), s('syncDrift', 'Sync drift'), s('horizontalTear', 'Tearing horizontal'), s('verticalRoll', 'Vertical roll'),
-      s('lineJitter', 'Line jitter'), s('phaseOffset', 'Fase de cor', { min: -1 }), s('colorBleed', 'Color bleed'), s('trackingError', 'Tracking error'),
+      s('dirtyAmount', 'Quantidade'),
+      s('syncDrift', 'Sync drift'),
+      s('horizontalTear', 'Tearing horizontal'),
+      s('verticalRoll', 'Vertical roll'),
+      s('lineJitter', 'Line jitter'),
+      s('phaseOffset', 'Fase de cor', { min: -1 }),
+      s('colorBleed', 'Color bleed'),
+      s('trackingError', 'Tracking error'),
     ],
   },
   {
     title: 'CRT / VHS',
     switchKey: 'crtEnabled',
-    hover: 'Pós-processamento analógico modular: scanlines, curvatura, vinheta, ruído, aberração cromática, ghosting, jitter de fita, dropout.',
+    hover:
+      'Pós-processamento analógico modular: scanlines, curvatura, vinheta, ruído, aberração cromática, ghosting, jitter de fita, dropout.',
     summary: (r) => `${pct(r.crtIntensity)} · RGB ${pct(r.chromaAberration)}`,
     sliders: [
-      s('crtIntensity', 'Intensidade'), s('scanlines', 'Scanlines'), s('curvature', 'Curvatura'), s('vignette', 'Vinheta'),
-      s('lumaNoise', 'Ruído luma'), s('chromaNoise', 'Ruído croma'), s('chromaAberration', 'Aberração cromática'), s('ghosting', 'Ghosting'),
-      s('tapeJitter', 'Jitter de fita'), s('trackingLines', 'Tracking lines'), s('dropout', 'Dropout'), s('crtPosterize', 'Posterizar'),
-      s('halation', 'Halation (glow)'), s('chromaBleed', 'Sangria de croma'),
+      s('crtIntensity', 'Intensidade'),
+      s('scanlines', 'Scanlines'),
+      s('curvature', 'Curvatura'),
+      s('vignette', 'Vinheta'),
+      s('lumaNoise', 'Ruído luma'),
+      s('chromaNoise', 'Ruído croma'),
+      s('chromaAberration', 'Aberração cromática'),
+      s('ghosting', 'Ghosting'),
+      s('tapeJitter', 'Jitter de fita'),
+      s('trackingLines', 'Tracking lines'),
+      s('dropout', 'Dropout'),
+      s('crtPosterize', 'Posterizar'),
+      s('halation', 'Halation (glow)'),
+      s('chromaBleed', 'Sangria de croma'),
       s('scanlineCount', 'Linhas (contagem)', { min: 180, max: 1080, step: 10, fmt: (v) => String(Math.round(v)) }),
     ],
     extra: (r, set) => (
@@ -121,15 +164,27 @@ const GROUPS: Group[] = [
     title: 'Enhancer',
     switchKey: 'enhancerEnabled',
     hover: 'Correção de cor que estimula o loop de feedback. Brilho, gamma, RGB gain individual e pulse por áudio.',
-    summary: (r) => `brilho ${r.brightness.toFixed(2)} · RGB ${[r.rgbGainR, r.rgbGainG, r.rgbGainB].map((g) => g.toFixed(1)).join('/')}`,
+    summary: (r) =>
+      `brilho ${r.brightness.toFixed(2)} · RGB ${[r.rgbGainR, r.rgbGainG, r.rgbGainB].map((g) => g.toFixed(1)).join('/')}`,
     sliders: [
-      s('brightness', 'Brilho', { min: -1 }), s('gamma', 'Gamma', { min: 0.2, max: 3 }), s('blackLevel', 'Black level', { max: 0.5 }),
-      s('whiteClip', 'White clip', { min: 0.5 }), s('rgbGainR', 'Gain R', { max: 2 }), s('rgbGainG', 'Gain G', { max: 2 }),
-      s('rgbGainB', 'Gain B', { max: 2 }), s('enhancerAudioPulse', 'Pulse por áudio'),
+      s('brightness', 'Brilho', { min: -1 }),
+      s('gamma', 'Gamma', { min: 0.2, max: 3 }),
+      s('blackLevel', 'Black level', { max: 0.5 }),
+      s('whiteClip', 'White clip', { min: 0.5 }),
+      s('rgbGainR', 'Gain R', { max: 2 }),
+      s('rgbGainG', 'Gain G', { max: 2 }),
+      s('rgbGainB', 'Gain B', { max: 2 }),
+      s('enhancerAudioPulse', 'Pulse por áudio'),
     ],
     extra: (r, set) => (
       <label className="chave">
-        <input type="checkbox" role="switch" checked={r.enhancerInvert} aria-label="Inverter cor" onChange={(e) => set({ enhancerInvert: e.target.checked })} />
+        <input
+          type="checkbox"
+          role="switch"
+          checked={r.enhancerInvert}
+          aria-label="Inverter cor"
+          onChange={(e) => set({ enhancerInvert: e.target.checked })}
+        />
         Inverter cor
       </label>
     ),
@@ -157,7 +212,16 @@ function ModuleGroup({ g, rack, set }: { g: Group; rack: AnalogRack; set: (p: Pa
       </label>
       {g.extra?.(rack, set)}
       {g.sliders.map((d) => (
-        <Slider key={d.key} label={d.label} value={rack[d.key]} min={d.min ?? 0} max={d.max ?? 1} step={d.step ?? 0.01} format={d.fmt ?? two} onChange={(v) => set({ [d.key]: v })} />
+        <Slider
+          key={d.key}
+          label={d.label}
+          value={rack[d.key]}
+          min={d.min ?? 0}
+          max={d.max ?? 1}
+          step={d.step ?? 0.01}
+          format={d.fmt ?? two}
+          onChange={(v) => set({ [d.key]: v })}
+        />
       ))}
     </details>
   );
@@ -176,7 +240,12 @@ export function RackPanel() {
   const loopOn = rack.enabled && rack.feedbackEnabled;
   const detalhes = usePainelDetalhes('rack');
   // quick sliders show 0 while their module (or the rack) is off, and switch both on when moved
-  const quick: { label: string; key: NumKey; module: 'feedbackEnabled' | 'dirtyEnabled' | 'crtEnabled'; max: number }[] = [
+  const quick: {
+    label: string;
+    key: NumKey;
+    module: 'feedbackEnabled' | 'dirtyEnabled' | 'crtEnabled';
+    max: number;
+  }[] = [
     { label: 'Rastro', key: 'feedbackAmount', module: 'feedbackEnabled', max: 0.95 },
     { label: 'Glitch', key: 'dirtyAmount', module: 'dirtyEnabled', max: 1 },
     { label: 'RGB Shift', key: 'chromaAberration', module: 'crtEnabled', max: 1 },
@@ -209,13 +278,27 @@ export function RackPanel() {
         </div>
         <div className="looks">
           {ANALOG_PRESETS.map((l) => (
-            <button key={l.id} title={`${l.name} — ${l.description}`} aria-pressed={l.id === current} className={l.id === current ? 'look look-ativo' : 'look'} onClick={() => applyLook(l.id)}>
+            <button
+              key={l.id}
+              title={`${l.name} — ${l.description}`}
+              aria-pressed={l.id === current}
+              className={l.id === current ? 'look look-ativo' : 'look'}
+              onClick={() => applyLook(l.id)}
+            >
               <span aria-hidden>{LOOK_ICONS[l.id]}</span>
               <span>{l.chip}</span>
             </button>
           ))}
         </div>
-        <Slider label="Mescla (limpo → FX)" value={rack.mix} min={0} max={1} step={0.01} format={pct} onChange={(v) => set({ mix: v, enabled: true })} />
+        <Slider
+          label="Mescla (limpo → FX)"
+          value={rack.mix}
+          min={0}
+          max={1}
+          step={0.01}
+          format={pct}
+          onChange={(v) => set({ mix: v, enabled: true })}
+        />
         <p className="dica">Dose o look inteiro sem perder o ajuste — 0% entrega o sinal limpo da câmera.</p>
         {quick.map((q) => (
           <Slider

@@ -2,7 +2,14 @@
 import { useEffect, useState } from 'react';
 import { noApp } from '../../shared/desktop';
 import { useStore } from '../../shared/store';
-import { discardTake, prepareRecordingAudio, startRecording, stopRecording, useRecordingStatus, type TakeEntry } from '../recording/recorder';
+import {
+  discardTake,
+  prepareRecordingAudio,
+  startRecording,
+  stopRecording,
+  useRecordingStatus,
+  type TakeEntry,
+} from '../recording/recorder';
 import { ConfirmButton } from './ConfirmButton';
 import { Panel } from './Panel';
 import './scenes.css';
@@ -60,7 +67,11 @@ export function RecordPanel() {
   useEffect(() => void prepareRecordingAudio(), []);
   return (
     <Panel id="gravar" title="Gravar" summary={recording ? 'gravando agora' : 'pronto pra gravar'}>
-      <button type="button" className={recording ? 'gravar-botao no-ar' : 'gravar-botao'} onClick={recording ? stopRecording : startRecording}>
+      <button
+        type="button"
+        className={recording ? 'gravar-botao no-ar' : 'gravar-botao'}
+        onClick={recording ? stopRecording : startRecording}
+      >
         {recording ? 'Parar gravação' : 'Gravar performance'}
       </button>
       {recording && (
@@ -70,7 +81,9 @@ export function RecordPanel() {
           <span className="gravar-formato">WebM · 60fps</span>
         </p>
       )}
-      {silentSource && <p className="dica">O som de um aplicativo não passa pela mesa: a gravação sai com a imagem e sem som.</p>}
+      {silentSource && (
+        <p className="dica">O som de um aplicativo não passa pela mesa: a gravação sai com a imagem e sem som.</p>
+      )}
       {noApp() && <p className="dica">Cada gravação vai direto para a pasta Downloads enquanto grava.</p>}
       <h3>Gravações ({takes.length})</h3>
       {takes.length === 0 ? (

@@ -19,8 +19,21 @@ function SceneEntry({ scene, current }: { scene: Scene; current: boolean }) {
   const n = scene.layers.length;
   return (
     <li className={current ? 'cena cena-atual' : 'cena'} data-cena={scene.id}>
-      <button type="button" className="cena-soltar" title="Soltar esta cena" aria-current={current || undefined} onClick={() => loadShow(scene.id)}>
-        <img className="cena-mini" src={thumbnailUrl(scene.preset)} alt="" width={36} height={36} onError={(e) => (e.currentTarget.style.visibility = 'hidden')} />
+      <button
+        type="button"
+        className="cena-soltar"
+        title="Soltar esta cena"
+        aria-current={current || undefined}
+        onClick={() => loadShow(scene.id)}
+      >
+        <img
+          className="cena-mini"
+          src={thumbnailUrl(scene.preset)}
+          alt=""
+          width={36}
+          height={36}
+          onError={(e) => (e.currentTarget.style.visibility = 'hidden')}
+        />
         <span className="cena-textos">
           <span className="cena-nome">{scene.name}</span>
           <span className="cena-detalhe">
@@ -72,13 +85,17 @@ export function ScenesPanel() {
       </div>
       {notStored && (
         <p className="cenas-aviso" role="alert">
-          Não consegui guardar as cenas neste computador: o que mudou some quando a mesa fechar. Exporte as cenas para não perdê-las.
+          Não consegui guardar as cenas neste computador: o que mudou some quando a mesa fechar. Exporte as cenas para
+          não perdê-las.
         </p>
       )}
       {scenes.length === 0 ? (
         <div className="cenas-vazio">
           <p>Nenhuma cena ainda.</p>
-          <p className="dica">Monte o visual de uma música — efeito, cores, camadas, FX — e salve com o nome dela. No show, é um toque pra soltar.</p>
+          <p className="dica">
+            Monte o visual de uma música — efeito, cores, camadas, FX — e salve com o nome dela. No show, é um toque pra
+            soltar.
+          </p>
         </div>
       ) : (
         <ul className="cenas">
@@ -88,12 +105,21 @@ export function ScenesPanel() {
         </ul>
       )}
       {current && (
-        <ConfirmButton label={`Regravar ${current.name} com o que está no ar`} className="cenas-regravar" onConfirm={() => updateShow(current.id)}>
+        <ConfirmButton
+          label={`Regravar ${current.name} com o que está no ar`}
+          className="cenas-regravar"
+          onConfirm={() => updateShow(current.id)}
+        >
           Regravar «{current.name}»
         </ConfirmButton>
       )}
       <div className="cenas-arquivo">
-        <button type="button" title="Gera um arquivo com todas as cenas, pra levar a outra máquina" disabled={scenes.length === 0} onClick={() => void exportScenes().then(setStatus)}>
+        <button
+          type="button"
+          title="Gera um arquivo com todas as cenas, pra levar a outra máquina"
+          disabled={scenes.length === 0}
+          onClick={() => void exportScenes().then(setStatus)}
+        >
           Exportar
         </button>
         <button type="button" title="Traz as cenas de um arquivo exportado" onClick={() => chooser.current?.click()}>

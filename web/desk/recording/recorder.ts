@@ -24,7 +24,14 @@ export const stoppedBy = (why: string) => `A gravação parou sozinha: ${why}. O
 export const useRecordingStatus = create<{ message: string; saving: number }>(() => ({ message: '', saving: 0 }));
 const say = (message: string) => useRecordingStatus.setState({ message });
 
-export type TakeEntry = RecordingEntry & { name: string; size: number; duration: number; createdAt: number; path?: string | null; fileName?: string | null };
+export type TakeEntry = RecordingEntry & {
+  name: string;
+  size: number;
+  duration: number;
+  createdAt: number;
+  path?: string | null;
+  fileName?: string | null;
+};
 
 function chooseType(): string {
   if (typeof MediaRecorder === 'undefined') return 'video/webm';
@@ -61,19 +68,26 @@ class Take {
   private timer: ReturnType<typeof setInterval> | null = null;
   private writeError: unknown = null;
 
-  constructor(private readonly recorder: MediaRecorder, private readonly stream: MediaStream) {
+  constructor(
+    private readonly recorder: MediaRecorder,
+    private readonly stream: MediaStream,
+  ) {
     this.sink = openSink(this.id);
     recorder.ondataavailable = (e) => {
       if (e.data && e.data.size > 0) this.take(e.data);
     };
     recorder.onstop = () => void this.finish();
     recorder.onerror = (e) => this.endBy((e as unknown as { error?: Error }).error?.message || 'erro do gravador');
-    for (const track of stream.getVideoTracks()) track.addEventListener('ended', () => this.endBy('a imagem da mesa deixou de chegar'));
+    for (const track of stream.getVideoTracks())
+      track.addEventListener('ended', () => this.endBy('a imagem da mesa deixou de chegar'));
   }
 
   start(): void {
     this.recorder.start(SLICE_MS);
-    this.timer = setInterval(() => useStore.getState().setRecordElapsed(performance.now() - this.startedAt), ELAPSED_MS);
+    this.timer = setInterval(
+      () => useStore.getState().setRecordElapsed(performance.now() - this.startedAt),
+      ELAPSED_MS,
+    );
   }
 
   /**
@@ -150,7 +164,16 @@ class Take {
       const end = new Date();
       const name = `Gravação ${end.toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit', second: '2-digit' })}`;
       const done = await sink.finish(head, cues, `${name}.webm`);
-      const entry: TakeEntry = { id: this.id, name, url: done.url, size: done.size, duration, createdAt: end.getTime(), path: done.path, fileName: done.fileName };
+      const entry: TakeEntry = {
+        id: this.id,
+        name,
+        url: done.url,
+        size: done.size,
+        duration,
+        createdAt: end.getTime(),
+        path: done.path,
+        fileName: done.fileName,
+      };
       useStore.getState().addRecording(entry);
     } catch (error) {
       console.warn('[gravar] a gravação não pôde ser concluída:', error);

@@ -73,7 +73,8 @@ export class RecordingAudio {
   private schedulePulses(): void {
     const pageNow = performance.now() / 1000;
     const toCtx = this.ctx.currentTime - pageNow;
-    if (this.nextPulse < pageNow) this.nextPulse = FIRST_PULSE_S + Math.ceil((pageNow - FIRST_PULSE_S) / PULSE_PERIOD_S) * PULSE_PERIOD_S;
+    if (this.nextPulse < pageNow)
+      this.nextPulse = FIRST_PULSE_S + Math.ceil((pageNow - FIRST_PULSE_S) / PULSE_PERIOD_S) * PULSE_PERIOD_S;
     while (this.nextPulse < pageNow + LOOKAHEAD_S) {
       this.kick(this.nextPulse + toCtx);
       this.nextPulse += PULSE_PERIOD_S;

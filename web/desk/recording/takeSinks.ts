@@ -1,7 +1,14 @@
 // Where a take's bytes go while it records. Inside the program they are appended to a file in
 // Downloads as they come, so a long take keeps the page's memory flat and a crash keeps what
 // was recorded; in a plain browser they are kept in memory as the recorder's own slices.
-import { gravacaoAbrir, gravacaoAnexar, gravacaoConcluir, gravacaoDescartar, gravacaoEscrever, noApp } from '../../shared/desktop';
+import {
+  gravacaoAbrir,
+  gravacaoAnexar,
+  gravacaoConcluir,
+  gravacaoDescartar,
+  gravacaoEscrever,
+  noApp,
+} from '../../shared/desktop';
 
 export interface FinishedTake {
   url: string; // an object URL of the video (memory takes), or "" for a file in Downloads
@@ -87,7 +94,13 @@ class MemorySink implements TakeSink {
 
   async finish(head: Uint8Array | null, cues: Uint8Array | null): Promise<FinishedTake> {
     let blobs = this.blobs;
-    if (head && cues && blobs.length) blobs = [new Blob([head as BlobPart]), blobs[0].slice(head.length), ...blobs.slice(1), new Blob([cues as BlobPart])];
+    if (head && cues && blobs.length)
+      blobs = [
+        new Blob([head as BlobPart]),
+        blobs[0].slice(head.length),
+        ...blobs.slice(1),
+        new Blob([cues as BlobPart]),
+      ];
     const video = new Blob(blobs, { type: 'video/webm' });
     this.blobs = [];
     return { url: URL.createObjectURL(video), path: null, fileName: null, size: video.size };

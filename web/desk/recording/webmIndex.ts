@@ -257,13 +257,13 @@ export class WebmIndex {
   }
 
   private findVideoTrack(b: Uint8Array, from: number, to: number): void {
-    for (let at = from; at < to; ) {
+    for (let at = from; at < to;) {
       const entry = readHeader(b, at)!;
       const end = at + entry.length + entry.size;
       if (entry.id === ID.TrackEntry) {
         let number = 0;
         let type = 0;
-        for (let c = at + entry.length; c < end; ) {
+        for (let c = at + entry.length; c < end;) {
           const h = readHeader(b, c)!;
           if (h.id === ID.TrackNumber) number = readUint(b, c + h.length, h.size);
           if (h.id === ID.TrackType) type = readUint(b, c + h.length, h.size);
@@ -358,7 +358,10 @@ export class WebmIndex {
     const points = this.cues.flatMap((c) =>
       element(ID.CuePoint, [
         ...uintElement(ID.CueTime, c.time),
-        ...element(ID.CueTrackPositions, [...uintElement(ID.CueTrack, this.videoTrack), ...uintElement(ID.CueClusterPosition, c.clusterPosition)]),
+        ...element(ID.CueTrackPositions, [
+          ...uintElement(ID.CueTrack, this.videoTrack),
+          ...uintElement(ID.CueClusterPosition, c.clusterPosition),
+        ]),
       ]),
     );
     return new Uint8Array(element(ID.Cues, points));
@@ -375,7 +378,7 @@ export class WebmIndex {
     const info = readHeader(head, infoAt)!;
     // Info's children without any Duration, then ours.
     const infoBody: number[] = [];
-    for (let at = infoAt + info.length; at < infoEnd; ) {
+    for (let at = infoAt + info.length; at < infoEnd;) {
       const h = readHeader(head, at)!;
       const end = at + h.length + h.size;
       if (h.id !== ID.Duration) infoBody.push(...head.subarray(at, end));
@@ -396,7 +399,7 @@ export class WebmIndex {
     // Every other head child (Tracks and anything else) keeps its bytes and order.
     const others: number[] = [];
     let tracksOffsetInOthers = -1;
-    for (let at = this.segmentDataAt; at < head.length; ) {
+    for (let at = this.segmentDataAt; at < head.length;) {
       const h = readHeader(head, at)!;
       const end = at + h.length + h.size;
       if (h.id !== ID.Info && h.id !== ID.SeekHead && h.id !== ID.Void) {

@@ -61,7 +61,11 @@ async function openDesk(): Promise<Page> {
   await page.addInitScript(INIT);
   await page.goto(site.url + 'app.html', { timeout: 90_000 });
   // software WebGL at the default output makes the first frames slow on a loaded machine
-  await page.waitForFunction(() => !!(window as any).__prismotron && !!document.querySelector('[data-painel="audio"]'), null, { polling: 100, timeout: 90_000 });
+  await page.waitForFunction(
+    () => !!(window as any).__prismotron && !!document.querySelector('[data-painel="audio"]'),
+    null,
+    { polling: 100, timeout: 90_000 },
+  );
   // The preview is not looked at: its software-rendered frames would only slow the page down.
   await page.evaluate(`import('/visual/engineHolder.ts').then((m) => m.engineHolder.current?.stop())`);
   return page;
@@ -72,12 +76,19 @@ let shared: Promise<Page> | null = null;
 const desk = () => (shared ??= openDesk());
 
 const act = (page: Page, action: string, ...args: unknown[]) =>
-  page.evaluate(([a, xs]) => (window as any).__prismotron.getState()[a as string](...(xs as unknown[])), [action, args] as [string, unknown[]]);
-const field = <T>(page: Page, f: string) => page.evaluate((f) => (window as any).__prismotron.getState()[f], f) as Promise<T>;
+  page.evaluate(([a, xs]) => (window as any).__prismotron.getState()[a as string](...(xs as unknown[])), [
+    action,
+    args,
+  ] as [string, unknown[]]);
+const field = <T>(page: Page, f: string) =>
+  page.evaluate((f) => (window as any).__prismotron.getState()[f], f) as Promise<T>;
 const status = (page: Page) => page.locator('[data-painel="audio"] .audio-status');
 async function statusIs(page: Page, text: string) {
   try {
-    await page.waitForFunction((t) => document.querySelector('.audio-status')?.textContent === t, text, { polling: 50, timeout: 15_000 });
+    await page.waitForFunction((t) => document.querySelector('.audio-status')?.textContent === t, text, {
+      polling: 50,
+      timeout: 15_000,
+    });
   } catch {
     expect(await status(page).innerText()).toBe(text); // says what the line shows instead
   }
@@ -85,7 +96,9 @@ async function statusIs(page: Page, text: string) {
 
 // Hands a generated file to the panel's hidden file chooser.
 async function importTrack(page: Page, name: string, bytes: Buffer) {
-  await page.locator('[data-painel="audio"] input[type=file]').setInputFiles({ name, mimeType: 'audio/wav', buffer: bytes });
+  await page
+    .locator('[data-painel="audio"] input[type=file]')
+    .setInputFiles({ name, mimeType: 'audio/wav', buffer: bytes });
 }
 
 describe('audio panel', { timeout: 120_000 }, () => {
@@ -98,19 +111,26 @@ describe('audio panel', { timeout: 120_000 }, () => {
     expect(await page.getByRole('button', { name: 'Importar música (mp3/wav)' }).count()).toBe(1);
     // long enough not to end on its own while a loaded machine runs the steps below
     await importTrack(page, 'tom de teste.wav', wav(40, tone(440, 0.5), 8000));
-    await page.waitForFunction(() => document.querySelector('.audio-duracao')?.textContent === '0:40', null, { polling: 50 });
+    await page.waitForFunction(() => document.querySelector('.audio-duracao')?.textContent === '0:40', null, {
+      polling: 50,
+    });
     expect(await page.locator('.audio-faixa').innerText()).toBe('🎵 tom de teste.wav');
     expect(await page.getByRole('button', { name: 'Trocar faixa' }).count()).toBe(1);
     expect(await status(page).innerText()).toBe('🎵 Trilha carregada — os visuais reagem ao áudio do arquivo');
     expect([await field(page, 'audioSource'), await field(page, 'audioStarted')]).toEqual(['file', true]);
-    await page.waitForFunction(() => (window as any).__prismotron.getState().audioPlaying === true, null, { polling: 50 });
+    await page.waitForFunction(() => (window as any).__prismotron.getState().audioPlaying === true, null, {
+      polling: 50,
+    });
 
     await page.getByRole('slider', { name: 'Posição da trilha' }).fill('3.5');
     await page.waitForFunction(() => (window as any).__prismotron.getState().audioTime >= 3.5, null, { polling: 50 });
     expect(await page.locator('.audio-decorrido').innerText()).toMatch(/^0:0[34]$/);
 
     await page.getByRole('button', { name: 'Pausar' }).click();
-    await page.waitForFunction(() => (window as any).__prismotron.getState().audioPlaying === false, null, { polling: 50, timeout: 5000 });
+    await page.waitForFunction(() => (window as any).__prismotron.getState().audioPlaying === false, null, {
+      polling: 50,
+      timeout: 5000,
+    });
     expect(await page.getByRole('button', { name: 'Tocar' }).count()).toBe(1);
   });
 
@@ -142,7 +162,10 @@ describe('audio panel', { timeout: 120_000 }, () => {
       const streams = (window as any).micStreams as MediaStream[];
       streams[streams.length - 1].getAudioTracks()[0].dispatchEvent(new Event('ended'));
     });
-    await statusIs(page, '⚙️ A entrada de áudio foi desconectada — usando batida demo. Reconecte a interface e toque em Mic de novo.');
+    await statusIs(
+      page,
+      '⚙️ A entrada de áudio foi desconectada — usando batida demo. Reconecte a interface e toque em Mic de novo.',
+    );
     expect(await field(page, 'demoActive')).toBe(true);
   });
 
@@ -150,7 +173,9 @@ describe('audio panel', { timeout: 120_000 }, () => {
     await act(page, 'setAudioSource', 'demo');
     await act(page, 'setAudioStarted', true);
     // the engine's own records would overwrite the chosen levels
-    await page.evaluate(`import('/visual/audio/audioEngineHolder.ts').then((m) => { m.audioEngineHolder.current.onLevels = null; })`);
+    await page.evaluate(
+      `import('/visual/audio/audioEngineHolder.ts').then((m) => { m.audioEngineHolder.current.onLevels = null; })`,
+    );
     const meters = (levels: Record<string, number>) =>
       page.evaluate((levels) => {
         (window as any).__prismotron.getState().setAudioLevels({ ...levels, spectrum: new Array(64).fill(0) });
@@ -164,15 +189,24 @@ describe('audio panel', { timeout: 120_000 }, () => {
     expect(m.map((x) => x.nivel)).toEqual(['0.92', '0.919', '1', '0']);
     expect(m.map((x) => x.color === orange)).toEqual([true, false, true, false]);
     await act(page, 'setAudioStarted', false);
-    const off = await page.evaluate(() => [...document.querySelectorAll('.medidor-fill')].map((el) => (el as HTMLElement).style.getPropertyValue('--nivel')));
+    const off = await page.evaluate(() =>
+      [...document.querySelectorAll('.medidor-fill')].map((el) =>
+        (el as HTMLElement).style.getPropertyValue('--nivel'),
+      ),
+    );
     expect(off).toEqual(['0', '0', '0', '0']);
   });
 
   it('waterfall: at most one row per 45 ms from the spectrum pairs; no draws while off, in full screen or hidden', async () => {
-    const stats = () => page.evaluate(`import('/desk/panels/audio/waterfallScene.ts').then((m) => ({ rows: m.waterfallStats.rows, newest: [...m.waterfallStats.newest], draws: window.waterfallDraws }))`) as Promise<{ rows: number; newest: number[]; draws: number }>;
+    const stats = () =>
+      page.evaluate(
+        `import('/desk/panels/audio/waterfallScene.ts').then((m) => ({ rows: m.waterfallStats.rows, newest: [...m.waterfallStats.newest], draws: window.waterfallDraws }))`,
+      ) as Promise<{ rows: number; newest: number[]; draws: number }>;
     const spectrum = Array.from({ length: 64 }, (_, i) => (i === 0 ? 0.9 : i === 1 ? 0.5 : i < 10 ? 0.001 : i / 64));
     await act(page, 'setAudioStarted', true);
-    await page.evaluate(`import('/visual/audio/audioEngineHolder.ts').then((m) => { m.audioEngineHolder.current.onLevels = null; })`);
+    await page.evaluate(
+      `import('/visual/audio/audioEngineHolder.ts').then((m) => { m.audioEngineHolder.current.onLevels = null; })`,
+    );
     await act(page, 'setAudioLevels', { bass: 0.5, mid: 0, treble: 0, volume: 0, spectrum });
     await page.locator('.cascata').scrollIntoViewIfNeeded();
     const a = await stats();
@@ -193,7 +227,11 @@ describe('audio panel', { timeout: 120_000 }, () => {
       const before = await stats();
       await page.waitForTimeout(500);
       const after = await stats();
-      expect({ name, draws: after.draws - before.draws, rows: after.rows - before.rows }).toEqual({ name, draws: 0, rows: 0 });
+      expect({ name, draws: after.draws - before.draws, rows: after.rows - before.rows }).toEqual({
+        name,
+        draws: 0,
+        rows: 0,
+      });
     };
     await act(page, 'setAudioStarted', false);
     await quiet('audio off');
@@ -228,7 +266,11 @@ describe('track analysis', { timeout: 120_000 }, () => {
   const rich = (t: number) => {
     const k = Math.floor(t / 1.5);
     const n = noise(7);
-    return (0.1 + 0.1 * k) * Math.sin(2 * Math.PI * 90 * t) + (k % 2 ? 0.2 : 0.05) * Math.sin(2 * Math.PI * 800 * t) + 0.05 * n(t);
+    return (
+      (0.1 + 0.1 * k) * Math.sin(2 * Math.PI * 90 * t) +
+      (k % 2 ? 0.2 : 0.05) * Math.sin(2 * Math.PI * 800 * t) +
+      0.05 * n(t)
+    );
   };
 
   // The features as first described: decode with a fresh context, each eighth rendered through
@@ -275,12 +317,19 @@ describe('track analysis', { timeout: 120_000 }, () => {
     await page.waitForFunction(() => !(window as any).__prismotron.getState().aiAnalyzing, null, { polling: 50 });
   };
 
-  it('measures the features of the original method (filters run in the worker) and a kick track\'s tempo', async () => {
+  it("measures the features of the original method (filters run in the worker) and a kick track's tempo", async () => {
     await importTrack(page, 'rica.wav', wav(12, rich));
     const url = await field<string>(page, 'audioFileUrl');
-    const [ours, ref] = await Promise.all([page.evaluate(`(${EXTRACT})(${JSON.stringify(url)})`), page.evaluate(`${REFERENCE}(${JSON.stringify(url)})`)]) as Record<string, number>[];
+    const [ours, ref] = (await Promise.all([
+      page.evaluate(`(${EXTRACT})(${JSON.stringify(url)})`),
+      page.evaluate(`${REFERENCE}(${JSON.stringify(url)})`),
+    ])) as Record<string, number>[];
     // within 1e-4 of each value: the standard's filters keep some state in single precision
-    for (const key of Object.keys(ref)) expect({ key, off: Math.abs(ours[key] - ref[key]) <= 1e-4 * Math.abs(ref[key]) + 1e-7 }).toEqual({ key, off: true });
+    for (const key of Object.keys(ref))
+      expect({ key, off: Math.abs(ours[key] - ref[key]) <= 1e-4 * Math.abs(ref[key]) + 1e-7 }).toEqual({
+        key,
+        off: true,
+      });
     expect(ours.bassPunch).toBeGreaterThan(0.01); // the segments do differ
 
     const kick = (t: number) => {
@@ -301,16 +350,52 @@ describe('track analysis', { timeout: 120_000 }, () => {
     }
   });
 
-  const SERVICE: { name: string; answer: (r: import('playwright-core').Route) => Promise<void> | void; badge: string }[] = [
+  const SERVICE: {
+    name: string;
+    answer: (r: import('playwright-core').Route) => Promise<void> | void;
+    badge: string;
+  }[] = [
     {
       name: 'a 2xx suggestion',
-      answer: (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ preset: 'cyber-tunnel', params: { intensity: 0.9, colorMode: 'fire' }, reasoning: 'Pelo serviço.', source: 'ai' }) }),
+      answer: (r) =>
+        r.fulfill({
+          status: 200,
+          contentType: 'application/json',
+          body: JSON.stringify({
+            preset: 'cyber-tunnel',
+            params: { intensity: 0.9, colorMode: 'fire' },
+            reasoning: 'Pelo serviço.',
+            source: 'ai',
+          }),
+        }),
       badge: 'IA',
     },
     { name: 'HTTP 500', answer: (r) => r.fulfill({ status: 500, body: 'falhou' }), badge: 'Heurístico' },
-    { name: 'an unknown effect', answer: (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ preset: 'nao-existe', params: {}, source: 'ai' }) }), badge: 'Heurístico' },
-    { name: 'a non-numeric parameter', answer: (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ preset: 'waves', params: { speed: 'rápido' }, source: 'ai' }) }), badge: 'Heurístico' },
-    { name: 'an answer that is not an object', answer: (r) => r.fulfill({ status: 200, contentType: 'application/json', body: '[1,2]' }), badge: 'Heurístico' },
+    {
+      name: 'an unknown effect',
+      answer: (r) =>
+        r.fulfill({
+          status: 200,
+          contentType: 'application/json',
+          body: JSON.stringify({ preset: 'nao-existe', params: {}, source: 'ai' }),
+        }),
+      badge: 'Heurístico',
+    },
+    {
+      name: 'a non-numeric parameter',
+      answer: (r) =>
+        r.fulfill({
+          status: 200,
+          contentType: 'application/json',
+          body: JSON.stringify({ preset: 'waves', params: { speed: 'rápido' }, source: 'ai' }),
+        }),
+      badge: 'Heurístico',
+    },
+    {
+      name: 'an answer that is not an object',
+      answer: (r) => r.fulfill({ status: 200, contentType: 'application/json', body: '[1,2]' }),
+      badge: 'Heurístico',
+    },
   ];
 
   it.each(SERVICE)('the service gives $name: badge "$badge"', async ({ answer, badge }) => {
@@ -321,7 +406,18 @@ describe('track analysis', { timeout: 120_000 }, () => {
     expect(posted).toHaveLength(1);
     expect(posted[0].type).toBe('application/json');
     const features = (posted[0].body as { features: Record<string, number> }).features;
-    expect(Object.keys(features).sort()).toEqual(['avgBass', 'avgMid', 'avgTreble', 'bassPunch', 'bpm', 'brightness', 'density', 'duration', 'energy', 'evolution']);
+    expect(Object.keys(features).sort()).toEqual([
+      'avgBass',
+      'avgMid',
+      'avgTreble',
+      'bassPunch',
+      'bpm',
+      'brightness',
+      'density',
+      'duration',
+      'energy',
+      'evolution',
+    ]);
     const result = await field<{ preset: string; source: string; params: Record<string, unknown> }>(page, 'aiResult');
     if (badge === 'IA') {
       expect(await page.locator('.audio-sugestao-efeito').innerText()).toBe('cyber tunnel');

@@ -75,7 +75,10 @@ async function loseAndRestore(page: Page, round: number): Promise<number> {
 }
 
 describe('a lost WebGL context', { timeout: 300_000 }, () => {
-  it.each([['desk', 'app.html'], ['stage page', 'stage.html']])('%s: lost and restored twice, the picture is back within a second each time', async (_n, path) => {
+  it.each([
+    ['desk', 'app.html'],
+    ['stage page', 'stage.html'],
+  ])('%s: lost and restored twice, the picture is back within a second each time', async (_n, path) => {
     const page = await open(path);
     for (const round of [1, 2]) expect(await loseAndRestore(page, round), `round ${round}`).toBeLessThan(1000);
     await page.close();
@@ -86,7 +89,10 @@ describe('a lost WebGL context', { timeout: 300_000 }, () => {
     await waitFor(async () => (await level(page)) > PICTURE || undefined, 60_000, 'the first picture');
     await lose(page);
     await waitFor(
-      () => page.evaluate(() => document.querySelector('canvas[data-testid="visual-canvas"]') !== (window as any).__lostCanvas) as Promise<boolean>,
+      () =>
+        page.evaluate(
+          () => document.querySelector('canvas[data-testid="visual-canvas"]') !== (window as any).__lostCanvas,
+        ) as Promise<boolean>,
       CONTEXT_GIVE_UP_MS + 10_000,
       'a new canvas',
     );

@@ -12,7 +12,12 @@ browserForFile((s, b) => {
   browser = b;
 });
 
-async function open(path: string, errors: string[], init?: string, viewport = { width: 900, height: 560 }): Promise<Page> {
+async function open(
+  path: string,
+  errors: string[],
+  init?: string,
+  viewport = { width: 900, height: 560 },
+): Promise<Page> {
   const page = await browser.newPage({ viewport });
   // frames at the default 1080 lines are slow in software WebGL until the switch below
   page.setDefaultTimeout(90_000);
@@ -49,7 +54,8 @@ function canvasSpread(page: Page): Promise<number> {
 }
 
 const state = (page: Page) => page.evaluate(() => (window as any).__prismotron.getState());
-const summary = (page: Page, panel: string) => page.locator(`[data-painel="${panel}"] > summary .painel-resumo`).innerText();
+const summary = (page: Page, panel: string) =>
+  page.locator(`[data-painel="${panel}"] > summary .painel-resumo`).innerText();
 
 describe('desk page', { timeout: 120_000 }, () => {
   // One page for the whole group: software WebGL makes each page start costly.

@@ -10,17 +10,20 @@ const errors: string[] = [];
 let ready: () => void;
 const opened = new Promise<void>((r) => (ready = r));
 
-browserForFile(async (site, browser) => {
-  page = await browser.newPage({ viewport: { width: 900, height: 700 } });
-  page.setDefaultTimeout(60_000);
-  page.on('pageerror', (e) => errors.push(e.message));
-  // the panels are under test, not the picture: no animation frames, so software WebGL never
-  // draws the preview at 1080 lines while the test clicks
-  await page.addInitScript('window.requestAnimationFrame = () => 0;');
-  await page.goto(site.url + 'app.html');
-  await page.waitForSelector('[data-painel="fx"]');
-  ready();
-}, () => FAKE_MEDIA_FLAGS);
+browserForFile(
+  async (site, browser) => {
+    page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+    page.setDefaultTimeout(60_000);
+    page.on('pageerror', (e) => errors.push(e.message));
+    // the panels are under test, not the picture: no animation frames, so software WebGL never
+    // draws the preview at 1080 lines while the test clicks
+    await page.addInitScript('window.requestAnimationFrame = () => 0;');
+    await page.goto(site.url + 'app.html');
+    await page.waitForSelector('[data-painel="fx"]');
+    ready();
+  },
+  () => FAKE_MEDIA_FLAGS,
+);
 
 const rack = () => page.evaluate(() => (window as any).__prismotron.getState().analogRack);
 const fx = () => page.locator('[data-painel="fx"]');
@@ -41,7 +44,13 @@ describe('FX ao vivo', () => {
 
   it('a look applies whole and is marked until a slider moves; "Zerar FX" resets', async () => {
     await fx().getByTitle('Super 8 — Filme granulado, quente, vinheta forte e gate weave').click();
-    expect(await rack()).toMatchObject({ enabled: true, crtEnabled: true, crtIntensity: 0.6, lumaNoise: 0.45, rgbGainR: 1.15 });
+    expect(await rack()).toMatchObject({
+      enabled: true,
+      crtEnabled: true,
+      crtIntensity: 0.6,
+      lumaNoise: 0.45,
+      rgbGainR: 1.15,
+    });
     expect(await fx().locator('.look-ativo').innerText()).toContain('SUPER 8');
     expect(await fx().locator('> summary .painel-resumo').innerText()).toBe('2 módulos ativos · feedback, RGB e VHS');
     // VHS shows the CRT intensity; Rastro shows 0 with the feedback off
@@ -54,7 +63,12 @@ describe('FX ao vivo', () => {
     await fx().getByRole('button', { name: 'Congelar' }).click();
     expect((await rack()).feedbackFreeze).toBe(true);
     await fx().getByRole('button', { name: 'Zerar FX' }).click();
-    expect(await rack()).toMatchObject({ enabled: false, feedbackEnabled: false, crtEnabled: false, feedbackFreeze: false });
+    expect(await rack()).toMatchObject({
+      enabled: false,
+      feedbackEnabled: false,
+      crtEnabled: false,
+      feedbackFreeze: false,
+    });
     expect(await fx().getByRole('button', { name: 'Limpar rastro' }).isDisabled()).toBe(true);
   });
 
@@ -68,7 +82,13 @@ describe('FX ao vivo', () => {
     expect(await group.locator('> summary .painel-resumo').innerText()).toBe('brilho 0.00 · RGB 1.5/1.0/1.0');
     await group.getByRole('switch', { name: 'Enhancer' }).uncheck();
     expect(await rack()).toMatchObject({ enabled: true, enhancerEnabled: false });
-    expect(await fx().getByRole('slider', { name: 'Glide (suavidade dos controles)' }).locator('xpath=..').locator('output').innerText()).toBe('120ms');
+    expect(
+      await fx()
+        .getByRole('slider', { name: 'Glide (suavidade dos controles)' })
+        .locator('xpath=..')
+        .locator('output')
+        .innerText(),
+    ).toBe('120ms');
   });
 });
 
@@ -93,7 +113,11 @@ describe('media in "Camadas"', () => {
     const box = page.locator('[data-camera]');
     expect(await box.locator('.chip').innerText()).toBe('Desligada');
     await box.getByRole('button', { name: 'Conectar câmera' }).click();
-    await page.waitForFunction(() => (window as any).__prismotron.getState().layers.some((l: any) => l.kind === 'camera'), null, { polling: 100 });
+    await page.waitForFunction(
+      () => (window as any).__prismotron.getState().layers.some((l: any) => l.kind === 'camera'),
+      null,
+      { polling: 100 },
+    );
     await expect.poll(() => box.locator('.chip').innerText()).toBe('Ao vivo');
     expect(await box.getByRole('button', { name: 'Reconectar sinal' }).count()).toBe(1);
     // removing the camera layer stops the stream

@@ -20,7 +20,9 @@ const handle = (page: Page, name: string) => page.getByRole('button', { name: `C
 async function canvasPixel(page: Page, x: number, y: number): Promise<number[]> {
   // one frame of the stopped renderer, drawn now with the current corners (passed as text so
   // the test runner leaves the import alone)
-  await page.evaluate(`import('/visual/engineHolder.ts').then((m) => m.engineHolder.current.renderFrame(performance.now()))`);
+  await page.evaluate(
+    `import('/visual/engineHolder.ts').then((m) => m.engineHolder.current.renderFrame(performance.now()))`,
+  );
   return page.evaluate(
     ([x, y]) => {
       const c = document.querySelector('canvas[data-testid="visual-canvas"]') as HTMLCanvasElement;
@@ -81,7 +83,8 @@ describe('corner editing at the desk', { timeout: 120_000 }, () => {
     expect(await page.getByTestId('keystone-overlay').count()).toBe(0);
     await page.getByRole('switch', { name: 'Ativar mapeamento keystone' }).check();
     await page.getByTestId('keystone-overlay').waitFor();
-    for (const n of ['TL', 'TR', 'BL', 'BR']) expect(await handle(page, n).getAttribute('title')).toBe(`Arraste o canto ${n}`);
+    for (const n of ['TL', 'TR', 'BL', 'BR'])
+      expect(await handle(page, n).getAttribute('title')).toBe(`Arraste o canto ${n}`);
     expect(await page.getByTestId('keystone-overlay').innerText()).toContain('Arraste os cantos');
 
     const box = (await page.locator('canvas[data-testid="visual-canvas"]').boundingBox())!;

@@ -41,7 +41,8 @@ async function open(mode: 'ok' | 'refuse' | 'absent'): Promise<Page> {
   return page;
 }
 
-const send = (page: Page, ...messages: number[][]) => page.evaluate((ms) => ms.forEach((m) => (window as any).__midi.send(m)), messages);
+const send = (page: Page, ...messages: number[][]) =>
+  page.evaluate((ms) => ms.forEach((m) => (window as any).__midi.send(m)), messages);
 const state = (page: Page) => page.evaluate(() => (window as any).__prismotron.getState());
 const act = (page: Page, fn: string) => page.evaluate(`(${fn})(window.__prismotron.getState(), window.__prismotron)`);
 const rows = (page: Page) => page.locator('.midi-mapeamentos li').allInnerTexts();
@@ -62,7 +63,9 @@ describe('MIDI on the desk', () => {
 
   it('learns from the next control without applying it, then applies the scaled value', async () => {
     await page.getByRole('button', { name: 'Intensidade', exact: true }).click();
-    expect(await page.locator('.midi-armado').innerText()).toMatch(/^armado\s*gire um knob para Intensidade\s*Cancelar$/i);
+    expect(await page.locator('.midi-armado').innerText()).toMatch(
+      /^armado\s*gire um knob para Intensidade\s*Cancelar$/i,
+    );
     const before = (await state(page)).params.intensity;
     await send(page, [0xb0, 7, 10]);
     expect(await rows(page)).toEqual(['CH1 · CC7\n→ Intensidade\n✕']);
@@ -112,13 +115,17 @@ describe('MIDI on the desk', () => {
     await act(page, `(s) => s.setMidiLearnTarget('hue')`);
     await send(page, [0xb0, 7, 0], [0xb0, 7, 127]);
     const s1 = await state(page);
-    expect(s1.midiMappings.filter((m: any) => m.cc === 7 && m.channel === 0).map((m: any) => m.target)).toEqual(['hue']);
+    expect(s1.midiMappings.filter((m: any) => m.cc === 7 && m.channel === 0).map((m: any) => m.target)).toEqual([
+      'hue',
+    ]);
     expect([s1.params.hue, s1.params.intensity]).toEqual([1, 64 / 127]);
     // Zoom learned again on another knob: the old knob no longer moves it
     await act(page, `(s) => s.setMidiLearnTarget('zoom')`);
     await send(page, [0xbf, 21, 0], [0xbf, 20, 127]);
     const s2 = await state(page);
-    expect(s2.midiMappings.filter((m: any) => m.target === 'zoom').map((m: any) => [m.channel, m.cc])).toEqual([[15, 21]]);
+    expect(s2.midiMappings.filter((m: any) => m.target === 'zoom').map((m: any) => [m.channel, m.cc])).toEqual([
+      [15, 21],
+    ]);
     expect(s2.params.zoom).toBe(0.5);
     expect(s2.midiMappings.at(-1).target).toBe('zoom');
   });
@@ -143,9 +150,24 @@ describe('MIDI on the desk', () => {
     const PRESS = [0x99, 36, 100];
     const table: [number[][], string][] = [
       [[PRESS], 'fractal'],
-      [[[0x89, 36, 0], [0x99, 36, 0], [0xe9, 36, 100]], 'fractal'], // note-off, velocity 0, pitch bend
+      [
+        [
+          [0x89, 36, 0],
+          [0x99, 36, 0],
+          [0xe9, 36, 100],
+        ],
+        'fractal',
+      ], // note-off, velocity 0, pitch bend
       [[PRESS, PRESS], 'neon-liquid'],
-      [[[0x99, 37, 1], [0x99, 37, 1], [0x99, 37, 1], [0x99, 37, 1]], 'sinal-perdido'],
+      [
+        [
+          [0x99, 37, 1],
+          [0x99, 37, 1],
+          [0x99, 37, 1],
+          [0x99, 37, 1],
+        ],
+        'sinal-perdido',
+      ],
       [[PRESS], 'waves'],
     ];
     for (const [messages, expected] of table) {

@@ -31,13 +31,22 @@ describe('stage page address', { timeout: 300_000 }, () => {
   it('starts on the effect, look and demo audio its address asks for, and ignores unknown ones', async () => {
     const super8 = ANALOG_PRESETS.find((l) => l.id === 'super8')!.params;
     const cases = [
-      ['stage.html?preset=nave-infinita&look=super8&demo=1', { preset: 'nave-infinita', base: 'nave-infinita', rack: super8, audioSource: 'demo', audioStarted: true }],
-      ['stage.html?preset=nada&look=nada&demo=0', { preset: 'fractal', base: 'fractal', rack: { enabled: false }, audioSource: 'mic', audioStarted: false }],
+      [
+        'stage.html?preset=nave-infinita&look=super8&demo=1',
+        { preset: 'nave-infinita', base: 'nave-infinita', rack: super8, audioSource: 'demo', audioStarted: true },
+      ],
+      [
+        'stage.html?preset=nada&look=nada&demo=0',
+        { preset: 'fractal', base: 'fractal', rack: { enabled: false }, audioSource: 'mic', audioStarted: false },
+      ],
     ] as const;
     for (const [path, want] of cases) {
       const page = await open(path, { width: 320, height: 180 });
       const s = await state(page, ['preset', 'layers', 'analogRack', 'audioSource', 'audioStarted']);
-      expect({ preset: s.preset, base: s.layers[0].preset, audioSource: s.audioSource, audioStarted: s.audioStarted }, path).toEqual({
+      expect(
+        { preset: s.preset, base: s.layers[0].preset, audioSource: s.audioSource, audioStarted: s.audioStarted },
+        path,
+      ).toEqual({
         preset: want.preset,
         base: want.base,
         audioSource: want.audioSource,
@@ -63,9 +72,14 @@ describe('desk output', { timeout: 300_000 }, () => {
     await page.getByRole('tab', { name: 'Letra sincronizada' }).click();
     await page.getByRole('textbox', { name: 'Letra sincronizada' }).fill('[00:00]A\n[00:04.5][00:09]B\nnada');
     await page.getByText(/^Formato \.lrc/).waitFor();
-    expect(await page.getByText(/^Formato \.lrc/).innerText()).toBe('Formato .lrc — 3 linhas · sincroniza com a trilha');
+    expect(await page.getByText(/^Formato \.lrc/).innerText()).toBe(
+      'Formato .lrc — 3 linhas · sincroniza com a trilha',
+    );
     await page.getByRole('button', { name: 'Legenda no topo' }).click();
-    expect(await state(page, ['captionMode', 'captionPosition'])).toEqual({ captionMode: 'lyrics', captionPosition: 'top' });
+    expect(await state(page, ['captionMode', 'captionPosition'])).toEqual({
+      captionMode: 'lyrics',
+      captionPosition: 'top',
+    });
 
     // over a black picture, a green caption at the top half of the preview
     const green = await page.evaluate(async () => {

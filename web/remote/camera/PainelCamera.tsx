@@ -41,8 +41,8 @@ export function PainelCamera({ r }: { r: Remoto }) {
   if (!r.perto) {
     corpo = (
       <p className="nota">
-        Usar o celular como câmera é do app do computador: o vídeo vai direto do telefone pro computador pela rede do lugar, sem
-        internet.
+        Usar o celular como câmera é do app do computador: o vídeo vai direto do telefone pro computador pela rede do
+        lugar, sem internet.
       </p>
     );
   } else if (typeof window !== 'undefined' && !window.isSecureContext) {
@@ -50,8 +50,9 @@ export function PainelCamera({ r }: { r: Remoto }) {
     corpo = (
       <>
         <p className="nota">
-          O celular só libera a câmera em conexão segura. Ao abrir, ele vai avisar que a conexão "não é particular" — é o seu
-          próprio computador, que não tem certificado de loja. Toque em <b>Avançado</b> (ou Mostrar detalhes) e siga em frente.
+          O celular só libera a câmera em conexão segura. Ao abrir, ele vai avisar que a conexão "não é particular" — é
+          o seu próprio computador, que não tem certificado de loja. Toque em <b>Avançado</b> (ou Mostrar detalhes) e
+          siga em frente.
         </p>
         {porta !== null ? (
           <a className="pedal pedal-normal pedal-link" href={linkSeguro(location.hostname, porta, r.chave)}>
@@ -67,16 +68,16 @@ export function PainelCamera({ r }: { r: Remoto }) {
   } else if (typeof RTCPeerConnection === 'undefined') {
     corpo = (
       <p className="nota" role="status">
-        Este navegador não tem WebRTC, o jeito de mandar vídeo direto pro computador: a câmera deste celular não entra daqui. Abra
-        esta página no Safari ou no Chrome do celular.
+        Este navegador não tem WebRTC, o jeito de mandar vídeo direto pro computador: a câmera deste celular não entra
+        daqui. Abra esta página no Safari ou no Chrome do celular.
       </p>
     );
   } else if (!e.ligado) {
     corpo = (
       <>
         <p className="nota">
-          A imagem desta câmera entra na projeção como camada — sem cabo e sem webcam. O vídeo vai direto pro computador pela rede
-          do lugar.
+          A imagem desta câmera entra na projeção como camada — sem cabo e sem webcam. O vídeo vai direto pro computador
+          pela rede do lugar.
         </p>
         <Pedal onClick={() => void r.emissor.abrir()} desativado={e.abrindo}>
           Usar a câmera deste celular
@@ -88,7 +89,8 @@ export function PainelCamera({ r }: { r: Remoto }) {
     const camadas = lista<{ kind?: string }>(d.camadas);
     const temCamera = camadas.some((c) => c.kind === 'camera');
     let status: string;
-    if (d.cameraAtual === 'celular' && temCamera) status = `no ar · ${e.recebendo} tela${e.recebendo !== 1 ? 's' : ''} recebendo`;
+    if (d.cameraAtual === 'celular' && temCamera)
+      status = `no ar · ${e.recebendo} tela${e.recebendo !== 1 ? 's' : ''} recebendo`;
     else status = e.recebendo > 0 ? 'conectada' : 'conectando ao palco…';
     corpo = (
       <>
@@ -96,11 +98,13 @@ export function PainelCamera({ r }: { r: Remoto }) {
         <p className="status-camera" role="status">
           {status}
         </p>
-        {camadas.length >= 4 && !temCamera && <p className="nota">A pilha está cheia: tire uma camada na aba Visual pra câmera entrar.</p>}
+        {camadas.length >= 4 && !temCamera && (
+          <p className="nota">A pilha está cheia: tire uma camada na aba Visual pra câmera entrar.</p>
+        )}
         {e.semTelaMs > SEM_TELA_AVISO_MS && (
           <p className="nota">
-            O computador ainda não pegou a imagem. Confira se os dois estão na mesma rede e, no computador, se o firewall deixa o
-            PRISMOTRON receber conexões da rede local.
+            O computador ainda não pegou a imagem. Confira se os dois estão na mesma rede e, no computador, se o
+            firewall deixa o PRISMOTRON receber conexões da rede local.
           </p>
         )}
         <div className="grade grade-2">
@@ -126,4 +130,3 @@ export function PainelCamera({ r }: { r: Remoto }) {
     </Placa>
   );
 }
-

@@ -167,7 +167,10 @@ export class EmissorDeCamera {
     if (faixa) faixa.contentHint = 'detail';
     await Promise.all(
       [...this.conexoes.values()].flatMap((c) =>
-        c.pc.getSenders().filter((s) => s.track === null || s.track?.kind === 'video').map((s) => s.replaceTrack(faixa ?? null).catch(() => {})),
+        c.pc
+          .getSenders()
+          .filter((s) => s.track === null || s.track?.kind === 'video')
+          .map((s) => s.replaceTrack(faixa ?? null).catch(() => {})),
       ),
     );
     this.stream = novo;
@@ -195,13 +198,20 @@ export class EmissorDeCamera {
     const url = `/api/remote-state?chave=${encodeURIComponent(chave)}`;
     let foi: boolean;
     try {
-      foi = typeof navigator.sendBeacon === 'function' && navigator.sendBeacon(url, new Blob([corpo], { type: 'application/json' }));
+      foi =
+        typeof navigator.sendBeacon === 'function' &&
+        navigator.sendBeacon(url, new Blob([corpo], { type: 'application/json' }));
     } catch {
       foi = false;
     }
     if (!foi) {
       try {
-        void fetch(url, { method: 'POST', body: corpo, keepalive: true, headers: { 'content-type': 'application/json' } }).catch(() => {});
+        void fetch(url, {
+          method: 'POST',
+          body: corpo,
+          keepalive: true,
+          headers: { 'content-type': 'application/json' },
+        }).catch(() => {});
       } catch {
         /* nothing more can be done while the page unloads */
       }
@@ -273,7 +283,9 @@ export class EmissorDeCamera {
         const escrita = entrada(cam.respostas, id);
         if ((!escrita || escrita.sdp !== c.resposta) && agora - c.escritaEm > PRAZO_REENVIO_MS) {
           c.escritaEm = agora;
-          void this.enviar({ camCel: { respostas: { [id]: { sessao: this.sessao, sdp: c.resposta, oferta: c.ofertaId } } } });
+          void this.enviar({
+            camCel: { respostas: { [id]: { sessao: this.sessao, sdp: c.resposta, oferta: c.ofertaId } } },
+          });
         }
       }
     }

@@ -151,7 +151,10 @@ export class ReceptorDeCamera {
   private async escreverOferta(r: string): Promise<void> {
     this.ofertaEscritaEm = Date.now();
     await this.opcoes.enviar({
-      camCel: { ofertas: { [this.id]: { sessao: r, sdp: this.ofertaSdp, oferta: this.ofertaId } }, respostas: { [this.id]: null } },
+      camCel: {
+        ofertas: { [this.id]: { sessao: r, sdp: this.ofertaSdp, oferta: this.ofertaId } },
+        respostas: { [this.id]: null },
+      },
     });
   }
 

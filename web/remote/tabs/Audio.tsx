@@ -36,31 +36,42 @@ export function Audio({ r }: { r: Remoto }) {
       {audio.erro !== undefined && audio.erro !== null && (
         <Placa titulo="Som de programa bloqueado">
           <p className="nota">
-            O computador não liberou a captura. No computador: abra o controle de volume do sistema, confira se o PRISMOTRON pode
-            gravar o som dos programas e reabra o app.
+            O computador não liberou a captura. No computador: abra o controle de volume do sistema, confira se o
+            PRISMOTRON pode gravar o som dos programas e reabra o app.
           </p>
         </Placa>
       )}
       {apps.length > 0 && (
         <Placa titulo="Som de qual programa">
           <div className="grade grade-2">
-            <Pedal aceso={sistema && !app} estado={r.estado('audio-app', '')} onClick={() => r.comando('audio-app', '')}>
+            <Pedal
+              aceso={sistema && !app}
+              estado={r.estado('audio-app', '')}
+              onClick={() => r.comando('audio-app', '')}
+            >
               Tudo que toca no computador
             </Pedal>
             {apps.map((a) => (
-              <Pedal key={a.id} aceso={sistema && app === a.id} estado={r.estado('audio-app', a.id)} onClick={() => r.comando('audio-app', a.id)}>
+              <Pedal
+                key={a.id}
+                aceso={sistema && app === a.id}
+                estado={r.estado('audio-app', a.id)}
+                onClick={() => r.comando('audio-app', a.id)}
+              >
                 {a.nome}
               </Pedal>
             ))}
           </div>
-          <p className="nota">Se ficar tudo em zero, o computador ainda não liberou o som dos programas pro PRISMOTRON.</p>
+          <p className="nota">
+            Se ficar tudo em zero, o computador ainda não liberou o som dos programas pro PRISMOTRON.
+          </p>
         </Placa>
       )}
       {audio.demo === true && (
         <Placa titulo="Atenção">
           <p className="nota">
-            A mesa está no gerador interno, não no microfone. A projeção anima, mas não está ouvindo o som da casa — libere o
-            microfone no computador ou escolha outra fonte.
+            A mesa está no gerador interno, não no microfone. A projeção anima, mas não está ouvindo o som da casa —
+            libere o microfone no computador ou escolha outra fonte.
           </p>
         </Placa>
       )}
@@ -76,14 +87,30 @@ export function Audio({ r }: { r: Remoto }) {
         </Placa>
       )}
       <Placa titulo="Sensibilidade">
-        <Fader rotulo="Ganho do áudio" valor={numero(d.sensitivity)} min={0.3} max={3} passo={0.05} casas={2} aoMudar={(v) => r.mudar({ sensitivity: v }, true)} />
+        <Fader
+          rotulo="Ganho do áudio"
+          valor={numero(d.sensitivity)}
+          min={0.3}
+          max={3}
+          passo={0.05}
+          casas={2}
+          aoMudar={(v) => r.mudar({ sensitivity: v }, true)}
+        />
       </Placa>
       <Placa titulo="Modo ao vivo (VJ automático)">
         <Pedal aceso={d.liveMode === true} onClick={() => r.mudar({ liveMode: d.liveMode !== true })}>
           {d.liveMode === true ? 'Ligado — seguindo a banda' : 'Desligado'}
         </Pedal>
         {d.liveMode === true && (
-          <Fader rotulo="Trocar no máx. a cada" valor={numero(d.liveDwellSec)} min={5} max={120} passo={5} casas={0} aoMudar={(v) => r.mudar({ liveDwellSec: v }, true)} />
+          <Fader
+            rotulo="Trocar no máx. a cada"
+            valor={numero(d.liveDwellSec)}
+            min={5}
+            max={120}
+            passo={5}
+            casas={0}
+            aoMudar={(v) => r.mudar({ liveDwellSec: v }, true)}
+          />
         )}
       </Placa>
     </>

@@ -25,13 +25,19 @@ export function Cenas({ r }: { r: Remoto }) {
       <Placa titulo="Cenas">
         {cenas.length === 0 ? (
           <p className="nota">
-            Nenhuma cena na biblioteca do palco. Monte o visual de uma música — na aba Visual ou no computador — e guarde aqui
-            embaixo com o nome dela. No show, é um toque pra soltar.
+            Nenhuma cena na biblioteca do palco. Monte o visual de uma música — na aba Visual ou no computador — e
+            guarde aqui embaixo com o nome dela. No show, é um toque pra soltar.
           </p>
         ) : (
           <div className="grade grade-2">
             {cenas.map((c) => (
-              <Pedal key={c.id} className="pedal-cena" aceso={c.id === ativa} estado={r.estado('cena', c.id)} onClick={() => r.comando('cena', c.id)}>
+              <Pedal
+                key={c.id}
+                className="pedal-cena"
+                aceso={c.id === ativa}
+                estado={r.estado('cena', c.id)}
+                onClick={() => r.comando('cena', c.id)}
+              >
                 <Miniatura src={typeof c.preset === 'string' ? thumbnailUrl(c.preset) : undefined} />
                 <span>{typeof c.nome === 'string' ? c.nome : c.id}</span>
               </Pedal>

@@ -34,7 +34,12 @@ export function Rack({ r }: { r: Remoto }) {
       <Placa titulo="Looks de um toque">
         <div className="grade grade-2">
           {ANALOG_PRESETS.slice(0, 12).map((l) => (
-            <Pedal key={l.id} aceso={l.id === look} estado={r.estado('look', l.id)} onClick={() => r.comando('look', l.id)}>
+            <Pedal
+              key={l.id}
+              aceso={l.id === look}
+              estado={r.estado('look', l.id)}
+              onClick={() => r.comando('look', l.id)}
+            >
               <span className="chip">{l.chip}</span>
               <span>{l.name}</span>
             </Pedal>

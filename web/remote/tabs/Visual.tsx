@@ -48,12 +48,16 @@ export function camadasDe(doc: Doc): CamadaResumo[] {
 export function Visual({ r }: { r: Remoto }) {
   const [selecionada, setSelecionada] = useState<string | null>(null);
   const camadas = camadasDe(r.doc);
-  const idx = Math.max(0, camadas.findIndex((c) => c.id === selecionada));
+  const idx = Math.max(
+    0,
+    camadas.findIndex((c) => c.id === selecionada),
+  );
   const sel = camadas[idx] as CamadaResumo | undefined;
   const params = objeto(r.doc.params);
   const temParams = r.doc.params !== undefined && r.doc.params !== null;
 
-  const comCamada = (id: string, mudar: Partial<CamadaResumo>) => camadas.map((c) => (c.id === id ? { ...c, ...mudar } : c));
+  const comCamada = (id: string, mudar: Partial<CamadaResumo>) =>
+    camadas.map((c) => (c.id === id ? { ...c, ...mudar } : c));
 
   function escolherEfeito(id: string) {
     if (!sel || idx === 0) {
@@ -75,7 +79,12 @@ export function Visual({ r }: { r: Remoto }) {
               const nome = nomeDaCamada(c);
               return (
                 <li key={c.id} className="camada">
-                  <Pedal variante="ciano" className="pedal-camada" aceso={i === idx} onClick={() => setSelecionada(c.id)}>
+                  <Pedal
+                    variante="ciano"
+                    className="pedal-camada"
+                    aceso={i === idx}
+                    onClick={() => setSelecionada(c.id)}
+                  >
                     <Miniatura src={c.kind === 'shader' ? thumbnailUrl(c.preset) : undefined} icone="📷" />
                     <span className="camada-nome">{nome}</span>
                     <span className="camada-pos">{i === 0 ? 'base' : i + 1}</span>
@@ -115,7 +124,11 @@ export function Visual({ r }: { r: Remoto }) {
           />
           <div className="grade grade-3">
             {BLEND_MODES.map((b) => (
-              <Pedal key={b.id} aceso={sel.blendMode === b.id} onClick={() => r.mudar({ camadas: comCamada(sel.id, { blendMode: b.id }) })}>
+              <Pedal
+                key={b.id}
+                aceso={sel.blendMode === b.id}
+                onClick={() => r.mudar({ camadas: comCamada(sel.id, { blendMode: b.id }) })}
+              >
                 {b.name}
               </Pedal>
             ))}
@@ -128,7 +141,11 @@ export function Visual({ r }: { r: Remoto }) {
               <Pedal estado={r.estado('camada-descer', sel.id)} onClick={() => r.comando('camada-descer', sel.id)}>
                 Descer
               </Pedal>
-              <Pedal variante="perigo" estado={r.estado('camada-remover', sel.id)} onClick={() => r.comando('camada-remover', sel.id)}>
+              <Pedal
+                variante="perigo"
+                estado={r.estado('camada-remover', sel.id)}
+                onClick={() => r.comando('camada-remover', sel.id)}
+              >
                 Tirar
               </Pedal>
             </div>
@@ -140,7 +157,12 @@ export function Visual({ r }: { r: Remoto }) {
         <Placa titulo={!sel || idx === 0 ? 'Efeito' : `Efeito da camada ${idx + 1}`}>
           <div className="grade grade-3 efeitos">
             {PRESETS.map((p) => (
-              <Pedal key={p.id} className="pedal-efeito" aceso={efeitoAtual === p.id} onClick={() => escolherEfeito(p.id)}>
+              <Pedal
+                key={p.id}
+                className="pedal-efeito"
+                aceso={efeitoAtual === p.id}
+                onClick={() => escolherEfeito(p.id)}
+              >
                 <Miniatura src={thumbnailUrl(p.id)} />
                 <span>{p.name}</span>
               </Pedal>
@@ -152,7 +174,11 @@ export function Visual({ r }: { r: Remoto }) {
       <Placa titulo="Paleta">
         <div className="grade grade-2">
           {COLOR_PALETTES.map((p) => (
-            <Pedal key={p.id} aceso={params.colorMode === p.id} onClick={() => r.mudar({ params: { colorMode: p.id } })}>
+            <Pedal
+              key={p.id}
+              aceso={params.colorMode === p.id}
+              onClick={() => r.mudar({ params: { colorMode: p.id } })}
+            >
               <span className="amostra" style={{ background: p.swatch }} />
               <span>{p.name}</span>
             </Pedal>

@@ -17,7 +17,13 @@ export const MODULOS: readonly { key: string; rotulo: string }[] = [
   { key: 'enhancerEnabled', rotulo: 'Cor' },
 ];
 
-const f = (key: string, rotulo: string, min: number, max: number, passo = 0.01): FaderDoRack => ({ key, rotulo, min, max, passo });
+const f = (key: string, rotulo: string, min: number, max: number, passo = 0.01): FaderDoRack => ({
+  key,
+  rotulo,
+  min,
+  max,
+  passo,
+});
 
 export const GRUPOS: readonly { titulo: string; faders: FaderDoRack[] }[] = [
   { titulo: 'Rack', faders: [f('mix', 'Mescla', 0, 1), f('glide', 'Glide', 0, 0.5)] },
@@ -41,7 +47,14 @@ export const GRUPOS: readonly { titulo: string; faders: FaderDoRack[] }[] = [
       f('halation', 'Halation', 0, 1),
     ],
   },
-  { titulo: 'Glitch', faders: [f('dirtyAmount', 'Quantidade', 0, 1), f('horizontalTear', 'Rasgo', 0, 1), f('verticalRoll', 'Rolagem', 0, 1)] },
+  {
+    titulo: 'Glitch',
+    faders: [
+      f('dirtyAmount', 'Quantidade', 0, 1),
+      f('horizontalTear', 'Rasgo', 0, 1),
+      f('verticalRoll', 'Rolagem', 0, 1),
+    ],
+  },
   { titulo: 'Mixer A/B', faders: [f('mixerPosition', 'Posição', 0, 1), f('mixerAudioMod', 'Pelo áudio', 0, 1)] },
 ];
 

@@ -29,7 +29,9 @@ export function midiAvailable(): boolean {
 
 export function requestMidiAccess(): Promise<MidiAccessLike> {
   if (!asked) {
-    const request = noApp() ? nativeMidiAccess() : (navigator.requestMIDIAccess({ sysex: false }) as unknown as Promise<MidiAccessLike>);
+    const request = noApp()
+      ? nativeMidiAccess()
+      : (navigator.requestMIDIAccess({ sysex: false }) as unknown as Promise<MidiAccessLike>);
     asked = request;
     // a refusal is not kept: the next request asks again
     request.catch(() => {

@@ -2,7 +2,13 @@
 // connection state in the store, and turns control changes and pad presses into applyMidiCC.
 import { useEffect } from 'react';
 import { useStore } from '../store';
-import { midiAvailable, requestMidiAccess, type MidiAccessLike, type MidiInputLike, type MidiMessageLike } from './access';
+import {
+  midiAvailable,
+  requestMidiAccess,
+  type MidiAccessLike,
+  type MidiInputLike,
+  type MidiMessageLike,
+} from './access';
 
 // The system's loopback port echoes other programs' output; it is no controller.
 const THROUGH = /\bthrough\b/i;

@@ -25,7 +25,14 @@ export interface MidiActions {
 }
 
 export function initialMidiState(): MidiState {
-  return { midiSupported: false, midiConnected: false, midiDeviceName: null, midiRefused: false, midiMappings: [], midiLearnTarget: null };
+  return {
+    midiSupported: false,
+    midiConnected: false,
+    midiDeviceName: null,
+    midiRefused: false,
+    midiMappings: [],
+    midiLearnTarget: null,
+  };
 }
 
 type Set = (partial: Partial<MidiState>) => void;

@@ -38,7 +38,18 @@ const param = (id: NumericParamKey, label: string, scale: (n: number) => number)
   apply: (n, s) => s.setParam(id, scale(n)),
 });
 
-const rack = (id: 'feedbackAmount' | 'feedbackZoom' | 'feedbackRotate' | 'mixerPosition' | 'dirtyAmount' | 'syncDrift' | 'crtIntensity', label: string, scale: (n: number) => number): MidiTarget => ({
+const rack = (
+  id:
+    | 'feedbackAmount'
+    | 'feedbackZoom'
+    | 'feedbackRotate'
+    | 'mixerPosition'
+    | 'dirtyAmount'
+    | 'syncDrift'
+    | 'crtIntensity',
+  label: string,
+  scale: (n: number) => number,
+): MidiTarget => ({
   id,
   label,
   apply: (n, s) => s.setAnalogParam(id, scale(n)),

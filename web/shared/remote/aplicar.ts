@@ -11,7 +11,8 @@ import { camera } from './camera';
 import { ehObjeto, iguais, type Doc } from './json';
 import { aplicarSaida } from './saida';
 
-export const efeitoConhecido = (id: unknown): id is string => typeof id === 'string' && PRESETS.some((p) => p.id === id);
+export const efeitoConhecido = (id: unknown): id is string =>
+  typeof id === 'string' && PRESETS.some((p) => p.id === id);
 const numero = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 const textoCheio = (v: unknown): v is string => typeof v === 'string' && v !== '';
 
@@ -67,7 +68,13 @@ export function espelharCamadas(remotas: unknown[], locais: Layer[], presetDaLoj
     if (kind === 'image' || kind === 'video') continue;
     const local = locais.find((l) => l.id === e.id && l.kind === kind);
     const base = local ?? (kind === 'camera' ? makeCameraLayer() : makeLayer(presetDaLoja));
-    out.push({ ...base, id: e.id, kind, ...camposDaCamada(e), ...(efeitoConhecido(e.preset) ? { preset: e.preset } : {}) });
+    out.push({
+      ...base,
+      id: e.id,
+      kind,
+      ...camposDaCamada(e),
+      ...(efeitoConhecido(e.preset) ? { preset: e.preset } : {}),
+    });
   }
   return out;
 }
@@ -144,7 +151,8 @@ export function aplicarDocumento(doc: Doc, base: Doc | null, papel: PapelQueApli
       if (indice < 0) continue;
       const velha = antes.find((b) => ehObjeto(b) && b.id === e.id) as Doc | undefined;
       const campos: Partial<Layer> = {};
-      for (const [k, v] of Object.entries(camposDaCamada(e))) if (!velha || !iguais(v, velha[k])) (campos as Doc)[k] = v;
+      for (const [k, v] of Object.entries(camposDaCamada(e)))
+        if (!velha || !iguais(v, velha[k])) (campos as Doc)[k] = v;
       if (efeitoConhecido(e.preset) && (!velha || e.preset !== velha.preset)) campos.preset = e.preset;
       if (Object.keys(campos).length) atual.updateLayer(e.id, campos);
       if (indice === 0 && campos.preset && campos.preset !== atual.preset) atual.setPreset(campos.preset);

@@ -19,7 +19,9 @@ function textoDoErro(e: unknown): string {
 export async function atualizarApps(): Promise<void> {
   try {
     const lista = await audioApps();
-    appsDaMesa.lista = Array.isArray(lista) ? lista.filter((a) => a && typeof a.id === 'string' && typeof a.nome === 'string') : [];
+    appsDaMesa.lista = Array.isArray(lista)
+      ? lista.filter((a) => a && typeof a.id === 'string' && typeof a.nome === 'string')
+      : [];
     appsDaMesa.erro = null;
   } catch (e) {
     appsDaMesa.lista = [];

@@ -46,7 +46,11 @@ export function ouvirCamera(f: () => void): () => void {
  * A phone's video arrived (desk or projection window): it becomes the page's camera with the
  * origin "celular"; the desk also adds a camera layer (refused when one exists).
  */
-export function videoDoCelularRecebido(papel: 'mesa' | 'espelho', stream: MediaStream, addCameraLayer: () => void): void {
+export function videoDoCelularRecebido(
+  papel: 'mesa' | 'espelho',
+  stream: MediaStream,
+  addCameraLayer: () => void,
+): void {
   const cam = controle;
   if (!cam) return;
   cam.instalarStream(stream, 'celular');

@@ -110,10 +110,12 @@ export class ClienteRemoto {
       this.receptor = this.o.criarReceptor(escrever);
     }
     if (this.o.ouvir) {
-      void this.o.ouvir((doc) => this.receber(doc)).then((parar) => {
-        if (this.fechado) parar?.();
-        else this.desouvir = parar;
-      });
+      void this.o
+        .ouvir((doc) => this.receber(doc))
+        .then((parar) => {
+          if (this.fechado) parar?.();
+          else this.desouvir = parar;
+        });
     }
     void this.ler();
     this.intervalo = setInterval(() => void this.ler(), tempos.leitura);

@@ -13,8 +13,18 @@ export interface Tempos {
   resposta: number;
 }
 
-export const TEMPOS_PERTO: Readonly<Tempos> = Object.freeze({ leitura: 120, publicacao: 60, escrita: 60, resposta: 1500 });
-export const TEMPOS_LONGE: Readonly<Tempos> = Object.freeze({ leitura: 1000, publicacao: 5000, escrita: 250, resposta: 4000 });
+export const TEMPOS_PERTO: Readonly<Tempos> = Object.freeze({
+  leitura: 120,
+  publicacao: 60,
+  escrita: 60,
+  resposta: 1500,
+});
+export const TEMPOS_LONGE: Readonly<Tempos> = Object.freeze({
+  leitura: 1000,
+  publicacao: 5000,
+  escrita: 250,
+  resposta: 4000,
+});
 
 function ipv4(host: string): number[] | null {
   const m = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/.exec(host);
@@ -24,7 +34,10 @@ function ipv4(host: string): number[] | null {
 }
 
 /** True inside the program, on localhost, 127.0.0.1 or a private IPv4 address. */
-export function perto(host: string = typeof location === 'undefined' ? '' : location.hostname, dentroDoApp: boolean = noApp()): boolean {
+export function perto(
+  host: string = typeof location === 'undefined' ? '' : location.hostname,
+  dentroDoApp: boolean = noApp(),
+): boolean {
   if (dentroDoApp) return true;
   if (host === 'localhost' || host === '127.0.0.1') return true;
   const n = ipv4(host);

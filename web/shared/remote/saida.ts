@@ -28,8 +28,10 @@ export function aplicarSaida(doc: Doc, mudou: (k: string) => boolean): void {
     const k = validKeystone(doc.keystone);
     if (k) store.setKeystone(k);
   }
-  if (mudou('keystoneEnabled') && typeof doc.keystoneEnabled === 'boolean') store.setKeystoneEnabled(doc.keystoneEnabled);
-  if (mudou('resolucaoAdaptativa') && typeof doc.resolucaoAdaptativa === 'boolean') store.setResolucaoAdaptativa(doc.resolucaoAdaptativa);
+  if (mudou('keystoneEnabled') && typeof doc.keystoneEnabled === 'boolean')
+    store.setKeystoneEnabled(doc.keystoneEnabled);
+  if (mudou('resolucaoAdaptativa') && typeof doc.resolucaoAdaptativa === 'boolean')
+    store.setResolucaoAdaptativa(doc.resolucaoAdaptativa);
   if (!mudou('legenda')) return;
   const c = doc.legenda as Record<string, unknown> | null;
   if (c === null) {

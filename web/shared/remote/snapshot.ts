@@ -29,7 +29,14 @@ export function snapshotDaMesa(s: DeskState, near: boolean): Doc {
     audioSource: s.audioSource,
     sensitivity: s.sensitivity,
     camadas: s.layers.map((l) => {
-      const e: Doc = { id: l.id, kind: l.kind, preset: l.preset, enabled: l.enabled, opacity: l.opacity, blendMode: l.blendMode };
+      const e: Doc = {
+        id: l.id,
+        kind: l.kind,
+        preset: l.preset,
+        enabled: l.enabled,
+        opacity: l.opacity,
+        blendMode: l.blendMode,
+      };
       if (l.kind !== 'shader' && l.mediaName) e.nome = l.mediaName;
       return e;
     }),

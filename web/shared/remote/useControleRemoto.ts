@@ -17,7 +17,10 @@ export interface ControleRemoto {
   publicar(patch?: Doc): void;
 }
 
-type FabricaDePagina = (papel: Papel, publicar: () => void) => { pagina: PaginaRemota; soDaMesa: ReadonlySet<string>; parar(): void };
+type FabricaDePagina = (
+  papel: Papel,
+  publicar: () => void,
+) => { pagina: PaginaRemota; soDaMesa: ReadonlySet<string>; parar(): void };
 type FabricaDeReceptor = (papel: Papel, escrever: (patch: Doc) => Promise<Doc | null>) => ReceptorDeCamera | null;
 
 // The desk and projection pages register how they take part (snapshot, apply, commands) and,

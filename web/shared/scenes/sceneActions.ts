@@ -4,7 +4,15 @@ import { ANALOG_DEFAULTS } from '../../visual/analogRack';
 import { isPresetId } from '../../visual/catalog';
 import { MAX_LAYERS, type Layer } from '../../visual/layers';
 import { DEFAULT_PARAMS, type ShowParams } from '../../visual/params';
-import { MAX_SCENES, newSceneId, normaliseScenes, sceneCandidates, sceneName, type Scene, type SceneCaption } from './sceneRecord';
+import {
+  MAX_SCENES,
+  newSceneId,
+  normaliseScenes,
+  sceneCandidates,
+  sceneName,
+  type Scene,
+  type SceneCaption,
+} from './sceneRecord';
 import { writeSavedShows } from './sceneStorage';
 
 export interface SceneSlice {
@@ -73,7 +81,10 @@ function snapshot(s: DeskView): Pick<Scene, 'preset' | 'params' | 'keystone' | '
 let adopted: Scene[] | null = null;
 
 /** Puts the scenes read at start-up into the store without writing them back. */
-export function adoptStoredScenes<S extends DeskView>(store: { setState(partial: Partial<S>): void }, list: Scene[]): void {
+export function adoptStoredScenes<S extends DeskView>(
+  store: { setState(partial: Partial<S>): void },
+  list: Scene[],
+): void {
   adopted = list;
   store.setState({ savedShows: list } as Partial<S>);
 }

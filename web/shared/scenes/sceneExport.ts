@@ -1,7 +1,14 @@
 // Export and import as the desk panel runs them, each ending in the message it shows.
 import { noApp, salvarEmDownloads } from '../desktop';
 import { useStore } from '../store';
-import { importedMessage, NOTHING_RECOGNISED, readSceneFile, sceneFileName, sceneFileText, UNREADABLE } from './sceneFile';
+import {
+  importedMessage,
+  NOTHING_RECOGNISED,
+  readSceneFile,
+  sceneFileName,
+  sceneFileText,
+  UNREADABLE,
+} from './sceneFile';
 
 /** Hands the browser a download of a text under a file name. */
 export function browserDownload(name: string, blob: Blob): void {

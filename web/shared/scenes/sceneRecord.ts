@@ -81,7 +81,9 @@ function rack(raw: unknown): AnalogRack {
 }
 
 function corner(raw: unknown, fallback: Corner): Corner {
-  return Array.isArray(raw) && raw.length === 2 && isFiniteNumber(raw[0]) && isFiniteNumber(raw[1]) ? [raw[0], raw[1]] : fallback;
+  return Array.isArray(raw) && raw.length === 2 && isFiniteNumber(raw[0]) && isFiniteNumber(raw[1])
+    ? [raw[0], raw[1]]
+    : fallback;
 }
 
 function keystone(raw: unknown): SceneKeystone {
@@ -93,10 +95,22 @@ function keystone(raw: unknown): SceneKeystone {
 function caption(raw: unknown): SceneCaption | undefined {
   if (!isObject(raw)) return undefined;
   const { enabled, mode, text, cues, position, size, color } = raw;
-  if (typeof enabled !== 'boolean' || !isText(mode) || !isText(text) || !isText(position) || !isFiniteNumber(size) || !isText(color)) return undefined;
+  if (
+    typeof enabled !== 'boolean' ||
+    !isText(mode) ||
+    !isText(text) ||
+    !isText(position) ||
+    !isFiniteNumber(size) ||
+    !isText(color)
+  )
+    return undefined;
   // Cue records are plain data of the captions feature; only flat values are copied.
   const flat = (cue: Record<string, unknown>) =>
-    Object.fromEntries(Object.entries(cue).filter(([, v]) => ['string', 'number', 'boolean'].includes(typeof v) && (typeof v !== 'number' || Number.isFinite(v))));
+    Object.fromEntries(
+      Object.entries(cue).filter(
+        ([, v]) => ['string', 'number', 'boolean'].includes(typeof v) && (typeof v !== 'number' || Number.isFinite(v)),
+      ),
+    );
   const list = Array.isArray(cues) ? cues.filter(isObject).map(flat) : [];
   return { enabled, mode, text, cues: list, position, size, color };
 }
@@ -114,9 +128,13 @@ export function shaderLayer(raw: unknown): Layer | null {
 
 /** A media or camera layer kept in stored scenes: its flat fields only. */
 function otherLayer(raw: unknown): Layer | null {
-  if (!isObject(raw) || !['image', 'video', 'camera'].includes(raw.kind as string) || !isText(raw.id) || !raw.id) return null;
-  const copy = Object.fromEntries(Object.entries(raw).filter(([, v]) => ['string', 'number', 'boolean'].includes(typeof v)));
-  if (Array.isArray(raw.chromaColor) && raw.chromaColor.length === 3 && raw.chromaColor.every(isFiniteNumber)) copy.chromaColor = [...raw.chromaColor];
+  if (!isObject(raw) || !['image', 'video', 'camera'].includes(raw.kind as string) || !isText(raw.id) || !raw.id)
+    return null;
+  const copy = Object.fromEntries(
+    Object.entries(raw).filter(([, v]) => ['string', 'number', 'boolean'].includes(typeof v)),
+  );
+  if (Array.isArray(raw.chromaColor) && raw.chromaColor.length === 3 && raw.chromaColor.every(isFiniteNumber))
+    copy.chromaColor = [...raw.chromaColor];
   return { ...makeLayer(), ...copy, id: raw.id.slice(0, MAX_SCENE_ID) } as Layer;
 }
 
@@ -162,7 +180,19 @@ export function normaliseScene(raw: unknown, { stored, now }: NormaliseOptions):
   };
   const cap = caption(raw.caption);
   // Key order as written by a save, so a file exported twice reads the same.
-  return cap ? { preset: scene.preset, params: scene.params, keystone: scene.keystone, layers: scene.layers, caption: cap, analogRack: scene.analogRack, id: scene.id, name: scene.name, createdAt: scene.createdAt } : scene;
+  return cap
+    ? {
+        preset: scene.preset,
+        params: scene.params,
+        keystone: scene.keystone,
+        layers: scene.layers,
+        caption: cap,
+        analogRack: scene.analogRack,
+        id: scene.id,
+        name: scene.name,
+        createdAt: scene.createdAt,
+      }
+    : scene;
 }
 
 /** The candidates of a parsed file: the data itself when a list, else its `cenas` when a list. */

@@ -11,7 +11,9 @@ afterEach(() => vi.restoreAllMocks());
 describe('layers', () => {
   it('starts with one shader layer running fractal, normal at full opacity', () => {
     expect(st().preset).toBe('fractal');
-    expect(st().layers).toEqual([expect.objectContaining({ kind: 'shader', preset: 'fractal', enabled: true, opacity: 1, blendMode: 'normal' })]);
+    expect(st().layers).toEqual([
+      expect.objectContaining({ kind: 'shader', preset: 'fractal', enabled: true, opacity: 1, blendMode: 'normal' }),
+    ]);
     expect(st().layers[0].id).toMatch(/^\d+-[0-9a-z]{5}$/);
   });
 
@@ -56,7 +58,12 @@ describe('layers', () => {
     const [b, l1, l2, l3] = ids();
     st().reorderLayers(l3, l1);
     expect(ids()).toEqual([b, l3, l1, l2]);
-    for (const [moved, target] of [[b, l2], [l2, b], [l2, l2], ['nope', l1]]) {
+    for (const [moved, target] of [
+      [b, l2],
+      [l2, b],
+      [l2, l2],
+      ['nope', l1],
+    ]) {
       const before = st().layers;
       st().reorderLayers(moved, target);
       expect(st().layers, `${moved} → ${target}`).toBe(before);
@@ -113,7 +120,13 @@ describe('setters', () => {
   it('rack looks replace the record; unknown looks and reset behave', () => {
     st().applyAnalogPreset('tape-glitch');
     expect(st().analogRack).toEqual(ANALOG_PRESETS.find((l) => l.id === 'tape-glitch')!.params);
-    expect(st().analogRack).toMatchObject({ enabled: true, crtEnabled: true, crtIntensity: 0.8, dirtyAmount: 0.4, mix: 1 });
+    expect(st().analogRack).toMatchObject({
+      enabled: true,
+      crtEnabled: true,
+      crtIntensity: 0.8,
+      dirtyAmount: 0.4,
+      mix: 1,
+    });
     const before = st().analogRack;
     st().applyAnalogPreset('no-such-look');
     expect(st().analogRack).toBe(before);
@@ -126,7 +139,14 @@ describe('setters', () => {
   it('setAudioFile makes the source "file" and resets the progress', () => {
     st().setAudioProgress(12, 100, true);
     st().setAudioFile('a.mp3', 'blob:a');
-    expect(st()).toMatchObject({ audioFileName: 'a.mp3', audioFileUrl: 'blob:a', audioSource: 'file', audioTime: 0, audioDuration: 0, audioPlaying: false });
+    expect(st()).toMatchObject({
+      audioFileName: 'a.mp3',
+      audioFileUrl: 'blob:a',
+      audioSource: 'file',
+      audioTime: 0,
+      audioDuration: 0,
+      audioPlaying: false,
+    });
   });
 
   it('object URLs are released by the action that drops them, and only then', () => {

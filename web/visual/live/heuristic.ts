@@ -34,15 +34,51 @@ type Flags = { bassy: boolean; fast: boolean; punchy: boolean; bright: boolean; 
 
 // First match wins; the last row always matches.
 const RULES: Rule[] = [
-  { when: (_, x) => x.bassy && x.fast && x.punchy, preset: 'cyber-tunnel', reasoning: 'Grave pulsante e BPM acelerado — efeito de túnel com forward motion acompanha a energia.' },
-  { when: (f, x) => x.bassy && x.punchy && f.energy > 0.1, preset: 'solar-eclipse', reasoning: 'Grave dominante com pulsação forte — eclipse solar reage bem a drops.' },
-  { when: (f, x) => x.fast && x.dense && f.energy > 0.08, preset: 'acid-tunnel', reasoning: 'Ritmo rápido e denso — wormhole ácido combina com intensidade.' },
-  { when: (_, x) => x.bright && !x.dense, preset: 'particles', reasoning: 'Brilho de agudos com espaço aberto — campo de partículas etéreo reage bem.' },
-  { when: (_, x) => x.bright && x.dense, preset: 'plasma-storm', reasoning: 'Agudos densos e ativos — tempestade de plasma acompanha o clímax.' },
-  { when: (f, x) => x.bassy && f.brightness < 0.25, preset: 'liquid-3d', reasoning: 'Grave quente sem agudos — líquido 3D orgânico respira com a faixa.' },
-  { when: (f) => f.density < 0.015 && f.energy < 0.05, preset: 'laser-grid', reasoning: 'Faixa mais contida — grade synthwave mantém presença sem competir.' },
-  { when: (f, x) => x.dense && f.energy > 0.06, preset: 'kaleidoscope', reasoning: 'Energia distribuída — mandala psicodélica acompanha a textura densa.' },
-  { when: () => true, preset: 'waves', reasoning: 'Características equilibradas — ondas fluidas combinam com a faixa.' },
+  {
+    when: (_, x) => x.bassy && x.fast && x.punchy,
+    preset: 'cyber-tunnel',
+    reasoning: 'Grave pulsante e BPM acelerado — efeito de túnel com forward motion acompanha a energia.',
+  },
+  {
+    when: (f, x) => x.bassy && x.punchy && f.energy > 0.1,
+    preset: 'solar-eclipse',
+    reasoning: 'Grave dominante com pulsação forte — eclipse solar reage bem a drops.',
+  },
+  {
+    when: (f, x) => x.fast && x.dense && f.energy > 0.08,
+    preset: 'acid-tunnel',
+    reasoning: 'Ritmo rápido e denso — wormhole ácido combina com intensidade.',
+  },
+  {
+    when: (_, x) => x.bright && !x.dense,
+    preset: 'particles',
+    reasoning: 'Brilho de agudos com espaço aberto — campo de partículas etéreo reage bem.',
+  },
+  {
+    when: (_, x) => x.bright && x.dense,
+    preset: 'plasma-storm',
+    reasoning: 'Agudos densos e ativos — tempestade de plasma acompanha o clímax.',
+  },
+  {
+    when: (f, x) => x.bassy && f.brightness < 0.25,
+    preset: 'liquid-3d',
+    reasoning: 'Grave quente sem agudos — líquido 3D orgânico respira com a faixa.',
+  },
+  {
+    when: (f) => f.density < 0.015 && f.energy < 0.05,
+    preset: 'laser-grid',
+    reasoning: 'Faixa mais contida — grade synthwave mantém presença sem competir.',
+  },
+  {
+    when: (f, x) => x.dense && f.energy > 0.06,
+    preset: 'kaleidoscope',
+    reasoning: 'Energia distribuída — mandala psicodélica acompanha a textura densa.',
+  },
+  {
+    when: () => true,
+    preset: 'waves',
+    reasoning: 'Características equilibradas — ondas fluidas combinam com a faixa.',
+  },
 ];
 
 export function heuristicAnalysis(f: TrackFeatures): Suggestion {
@@ -54,7 +90,8 @@ export function heuristicAnalysis(f: TrackFeatures): Suggestion {
     dense: f.density > 0.03,
   };
   const rule = RULES.find((r) => r.when(f, flags))!;
-  const colorMode = f.avgBass > 1.8 * f.avgTreble && f.avgBass > 0.08 ? 'fire' : f.brightness > 0.4 ? 'ocean' : 'psychedelic';
+  const colorMode =
+    f.avgBass > 1.8 * f.avgTreble && f.avgBass > 0.08 ? 'fire' : f.brightness > 0.4 ? 'ocean' : 'psychedelic';
   return {
     preset: rule.preset,
     params: {

@@ -5,7 +5,8 @@ const CORNER_SPREAD = 32; // RGB distance, 0..255 units, within which every corn
 const KEEP_BELOW = 22; // distance from the background that stays fully transparent
 const RAMP = 64; // distance over which alpha rises to opaque
 
-export const isPng = (file: { type: string; name: string }) => file.type === 'image/png' || file.name.toLowerCase().endsWith('.png');
+export const isPng = (file: { type: string; name: string }) =>
+  file.type === 'image/png' || file.name.toLowerCase().endsWith('.png');
 
 /**
  * Works on RGBA bytes in place. Returns false (and leaves them alone) when the picture already
@@ -14,7 +15,11 @@ export const isPng = (file: { type: string; name: string }) => file.type === 'im
 export function removeUniformBackground(px: Uint8ClampedArray | Uint8Array, width: number, height: number): boolean {
   if (width < 1 || height < 1) return false;
   for (let i = 3; i < px.length; i += 4) if (px[i] < 250) return false;
-  const corners = [0, width - 1, (height - 1) * width, height * width - 1].map((p) => [px[p * 4], px[p * 4 + 1], px[p * 4 + 2]]);
+  const corners = [0, width - 1, (height - 1) * width, height * width - 1].map((p) => [
+    px[p * 4],
+    px[p * 4 + 1],
+    px[p * 4 + 2],
+  ]);
   const mean = [0, 1, 2].map((c) => corners.reduce((s, k) => s + k[c], 0) / 4);
   const dist = (r: number, g: number, b: number) => Math.hypot(r - mean[0], g - mean[1], b - mean[2]);
   if (!corners.every((k) => dist(k[0], k[1], k[2]) <= CORNER_SPREAD)) return false;

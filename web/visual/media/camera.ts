@@ -17,8 +17,10 @@ const ERRORS = {
 
 export function cameraErrorText(e: unknown): string {
   const name = (e as { name?: string } | null)?.name ?? '';
-  if (name === 'NotAllowedError' || name === 'SecurityError' || name === 'PermissionDeniedError') return ERRORS.permission;
-  if (name === 'NotFoundError' || name === 'OverconstrainedError' || name === 'DevicesNotFoundError') return ERRORS.missing;
+  if (name === 'NotAllowedError' || name === 'SecurityError' || name === 'PermissionDeniedError')
+    return ERRORS.permission;
+  if (name === 'NotFoundError' || name === 'OverconstrainedError' || name === 'DevicesNotFoundError')
+    return ERRORS.missing;
   if (name === 'NotReadableError' || name === 'TrackStartError' || name === 'AbortError') return ERRORS.busy;
   return ERRORS.other;
 }
@@ -75,7 +77,9 @@ export interface CameraDevice {
 export async function listarCameras(): Promise<CameraDevice[]> {
   try {
     const all = await navigator.mediaDevices.enumerateDevices();
-    return all.filter((d) => d.kind === 'videoinput').map((d, i) => ({ deviceId: d.deviceId, label: d.label || `Câmera ${i + 1}` }));
+    return all
+      .filter((d) => d.kind === 'videoinput')
+      .map((d, i) => ({ deviceId: d.deviceId, label: d.label || `Câmera ${i + 1}` }));
   } catch {
     return [];
   }

@@ -3,7 +3,15 @@
 // ask it too: a scene's camera layer comes back only while a camera stream runs.
 import { avisarCamera, registrarCamera } from '../../shared/remote/camera';
 import { setCameraActiveProbe } from '../../shared/scenes/sceneActions';
-import { cameraEstaLigada, cameraHolder, cameraNoAr, desligarCamera, instalarStream, ligarCamera, listarCameras } from './camera';
+import {
+  cameraEstaLigada,
+  cameraHolder,
+  cameraNoAr,
+  desligarCamera,
+  instalarStream,
+  ligarCamera,
+  listarCameras,
+} from './camera';
 import { soltarStream } from './cameraHolder';
 
 let aberturas = 0;

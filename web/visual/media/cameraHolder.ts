@@ -41,7 +41,11 @@ function stopTracks(stream: MediaStream | null): void {
  * Installs `stream` as the page's camera: the previous stream stops, renderers re-point their
  * camera videos, and the end of the video track is reported once through `onError`.
  */
-export function instalarStream(stream: MediaStream, onError: ((msg: string) => void) | null | undefined, origin: string): void {
+export function instalarStream(
+  stream: MediaStream,
+  onError: ((msg: string) => void) | null | undefined,
+  origin: string,
+): void {
   if (state.stream && state.stream !== stream) stopTracks(state.stream);
   state.stream = stream;
   state.origin = origin;

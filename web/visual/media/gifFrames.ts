@@ -70,7 +70,10 @@ interface ImageDecoderLike {
   decode(options: { frameIndex: number }): Promise<DecodedFrame>;
   close(): void;
 }
-type ImageDecoderCtor = new (init: { data: ArrayBuffer | ReadableStream<Uint8Array>; type: string }) => ImageDecoderLike;
+type ImageDecoderCtor = new (init: {
+  data: ArrayBuffer | ReadableStream<Uint8Array>;
+  type: string;
+}) => ImageDecoderLike;
 
 function imageDecoderCtor(): ImageDecoderCtor | null {
   const ctor = (globalThis as { ImageDecoder?: ImageDecoderCtor & { isTypeSupported?: unknown } }).ImageDecoder;
@@ -180,7 +183,11 @@ class LibraryPlayer extends FrameClock {
     const info = this.reader.frameInfo(this.index);
     if (info.disposal === 2) {
       for (let y = info.y; y < Math.min(this.height, info.y + info.height); y++)
-        this.canvas.fill(0, (y * this.width + info.x) * 4, (y * this.width + Math.min(this.width, info.x + info.width)) * 4);
+        this.canvas.fill(
+          0,
+          (y * this.width + info.x) * 4,
+          (y * this.width + Math.min(this.width, info.x + info.width)) * 4,
+        );
     } else if (info.disposal === 3 && this.saved) this.canvas.set(this.saved);
     this.index = (this.index + 1) % this.frameCount;
     this.draw(this.index);

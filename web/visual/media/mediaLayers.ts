@@ -5,7 +5,8 @@ import { cameraHolder } from './cameraHolder';
 import { MediaPass } from './mediaPass';
 import { MediaResource, type MediaKind } from './mediaResource';
 
-const isMedia = (l: Layer): l is Layer & { kind: MediaKind; src: string } => l.kind !== 'shader' && typeof l.src === 'string' && l.src !== '';
+const isMedia = (l: Layer): l is Layer & { kind: MediaKind; src: string } =>
+  l.kind !== 'shader' && typeof l.src === 'string' && l.src !== '';
 
 export class MediaLayers {
   private pass: MediaPass;

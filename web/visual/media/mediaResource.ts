@@ -19,7 +19,10 @@ export function createMediaTexture(gl: WebGLRenderingContext): WebGLTexture {
   return texture;
 }
 
-type FrameCallbackVideo = HTMLVideoElement & { requestVideoFrameCallback?: (cb: () => void) => number; cancelVideoFrameCallback?: (h: number) => void };
+type FrameCallbackVideo = HTMLVideoElement & {
+  requestVideoFrameCallback?: (cb: () => void) => number;
+  cancelVideoFrameCallback?: (h: number) => void;
+};
 
 export class MediaResource {
   texture: WebGLTexture;
@@ -91,7 +94,8 @@ export class MediaResource {
       this.uploadPending = this.ready;
     };
     this.video = v;
-    if (typeof v.requestVideoFrameCallback === 'function') this.frameHandle = v.requestVideoFrameCallback(this.onVideoFrame);
+    if (typeof v.requestVideoFrameCallback === 'function')
+      this.frameHandle = v.requestVideoFrameCallback(this.onVideoFrame);
     if (camera) {
       v.autoplay = true;
       this.attachCamera();

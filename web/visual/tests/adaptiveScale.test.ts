@@ -6,7 +6,14 @@ import { AdaptiveScale, floorScale, TARGET_FPS } from '../adaptiveScale';
 const VSYNC_MS = 1000 / 60;
 
 /** Runs `seconds` of frames on a machine costing fixedMs + fullMs·scale² a frame (never faster than 60 Hz). */
-function run(c: AdaptiveScale, seconds: number, fixedMs: number, fullMs: number, jitter = 0, t0 = 0): { scales: number[]; end: number } {
+function run(
+  c: AdaptiveScale,
+  seconds: number,
+  fixedMs: number,
+  fullMs: number,
+  jitter = 0,
+  t0 = 0,
+): { scales: number[]; end: number } {
   let t = t0;
   let seed = 7;
   const scales: number[] = [];

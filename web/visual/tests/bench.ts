@@ -24,7 +24,11 @@ function sync(gl: WebGLRenderingContext | WebGL2RenderingContext): void {
 }
 
 /** Mean ms per frame over `frames` frames after one warm-up frame (which also compiles). */
-function timeFrames(frames: number, draw: (i: number) => void, gl: WebGLRenderingContext | WebGL2RenderingContext): number {
+function timeFrames(
+  frames: number,
+  draw: (i: number) => void,
+  gl: WebGLRenderingContext | WebGL2RenderingContext,
+): number {
   draw(0);
   sync(gl);
   const t0 = performance.now();

@@ -25,7 +25,8 @@ interface Frame {
   sum: number;
 }
 const GREEN = '#00ff00';
-const draw = (c: unknown, size?: [number, number]): Promise<Frame> => page.evaluate(([c, size]) => (window as any).caption(c, size), [c, size] as const);
+const draw = (c: unknown, size?: [number, number]): Promise<Frame> =>
+  page.evaluate(([c, size]) => (window as any).caption(c, size), [c, size] as const);
 
 const centre = (b: [number, number]) => (b[0] + b[1]) / 2;
 
@@ -51,7 +52,10 @@ describe('captions over the picture', () => {
   });
 
   it('wraps long text into lines no wider than 86% of the output, one line-height apart', async () => {
-    const f = await draw({ text: 'UMA FRASE LONGA QUE NAO CABE NUMA LINHA SO', position: 'center', size: 0.1, color: GREEN }, [320, 180]);
+    const f = await draw(
+      { text: 'UMA FRASE LONGA QUE NAO CABE NUMA LINHA SO', position: 'center', size: 0.1, color: GREEN },
+      [320, 180],
+    );
     expect(f.bands.length).toBeGreaterThanOrEqual(2);
     expect(f.minX).toBeGreaterThanOrEqual(Math.floor(0.07 * 320) - 1);
     expect(f.maxX).toBeLessThanOrEqual(Math.ceil(0.93 * 320) + 1);
@@ -109,7 +113,9 @@ describe('lyrics', () => {
   it('parses LRC lines into sorted cues and writes them back', async () => {
     const r = await page.evaluate(() => {
       const w = window as any;
-      const cues = w.parseLrc('[00:10.00][01:10]refrão\n[00:04.5] segunda linha \n[00:00] primeira linha\nsem tempo\n[00:07.25]\n[0:03:120]três');
+      const cues = w.parseLrc(
+        '[00:10.00][01:10]refrão\n[00:04.5] segunda linha \n[00:00] primeira linha\nsem tempo\n[00:07.25]\n[0:03:120]três',
+      );
       return { cues, text: w.formatLrc(cues) };
     });
     expect(r.cues).toEqual([
@@ -119,7 +125,13 @@ describe('lyrics', () => {
       { time: 10, text: 'refrão' },
       { time: 70, text: 'refrão' },
     ]);
-    expect(r.text.split('\n')).toEqual(['[00:00.00] primeira linha', '[00:03.12] três', '[00:04.50] segunda linha', '[00:10.00] refrão', '[01:10.00] refrão']);
+    expect(r.text.split('\n')).toEqual([
+      '[00:00.00] primeira linha',
+      '[00:03.12] três',
+      '[00:04.50] segunda linha',
+      '[00:10.00] refrão',
+      '[01:10.00] refrão',
+    ]);
   });
 
   it('picks the cue reached last, nothing before the first', async () => {
@@ -129,7 +141,10 @@ describe('lyrics', () => {
       { time: 5, text: 'b2' },
       { time: 9, text: 'c' },
     ];
-    const at = await page.evaluate((cues) => [0, 1.99, 2, 4.9, 5, 8.99, 9, 100].map((t) => (window as any).cueTextAt(cues, t)), cues);
+    const at = await page.evaluate(
+      (cues) => [0, 1.99, 2, 4.9, 5, 8.99, 9, 100].map((t) => (window as any).cueTextAt(cues, t)),
+      cues,
+    );
     expect(at).toEqual(['', '', 'a', 'a', 'b', 'b', 'c', 'c']);
   });
 });

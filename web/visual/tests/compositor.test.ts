@@ -17,36 +17,53 @@ describe('blend modes', () => {
   const BASE = [0.2, 0.7, 0.5];
   const LAYER = [0.6, 0.3, 0.9];
 
-  it.each(BLEND_MODES.map((m) => [m.id, m.index] as const))('%s over a mixed base matches its formula', async (_id, index) => {
-    const out = await vh.compositeSolid([
-      { rgba: opaque(BASE), enabled: true, opacity: 1, blend: 0 },
-      { rgba: opaque(LAYER), enabled: true, opacity: 1, blend: index },
-    ]);
-    const b = bytes(BASE).map((v) => v / 255);
-    const l = bytes(LAYER).map((v) => v / 255);
-    const want = b.map((bv, i) => ref.toByte(ref.blend(index, bv, l[i])));
-    out.slice(0, 3).forEach((v, i) => expect(Math.abs(v - want[i]), `channel ${i}`).toBeLessThanOrEqual(1));
-    expect(out[3]).toBe(255);
-  });
+  it.each(BLEND_MODES.map((m) => [m.id, m.index] as const))(
+    '%s over a mixed base matches its formula',
+    async (_id, index) => {
+      const out = await vh.compositeSolid([
+        { rgba: opaque(BASE), enabled: true, opacity: 1, blend: 0 },
+        { rgba: opaque(LAYER), enabled: true, opacity: 1, blend: index },
+      ]);
+      const b = bytes(BASE).map((v) => v / 255);
+      const l = bytes(LAYER).map((v) => v / 255);
+      const want = b.map((bv, i) => ref.toByte(ref.blend(index, bv, l[i])));
+      out.slice(0, 3).forEach((v, i) => expect(Math.abs(v - want[i]), `channel ${i}`).toBeLessThanOrEqual(1));
+      expect(out[3]).toBe(255);
+    },
+  );
 
   it.each([
     ['normal at opacity 0.5 over black gives half the colour', [{ c: [0.8, 0.4, 1], o: 0.5, m: 0 }], [0.4, 0.2, 0.5]],
     // 0.8 + 0.6 = 1.4 stays unclamped inside; difference with 0.6 then gives 0.8 (0.4 if clamped early)
-    ['add goes above 1 inside the composite and is clamped only at its output', [
-      { c: [0.8, 0.8, 0.8], o: 1, m: 0 },
-      { c: [0.6, 0.6, 0.6], o: 1, m: 1 },
-      { c: [0.6, 0.6, 0.6], o: 1, m: 5 },
-    ], [0.8, 0.8, 0.8]],
-    ['add alone saturates to white at the output', [
-      { c: [0.8, 0.8, 0.8], o: 1, m: 0 },
-      { c: [0.6, 0.6, 0.6], o: 1, m: 1 },
-    ], [1, 1, 1]],
-    ['an unknown blend index counts as normal', [
-      { c: [0.2, 0.2, 0.2], o: 1, m: 0 },
-      { c: [0.6, 0.4, 0.2], o: 1, m: 0 },
-    ], [0.6, 0.4, 0.2]],
+    [
+      'add goes above 1 inside the composite and is clamped only at its output',
+      [
+        { c: [0.8, 0.8, 0.8], o: 1, m: 0 },
+        { c: [0.6, 0.6, 0.6], o: 1, m: 1 },
+        { c: [0.6, 0.6, 0.6], o: 1, m: 5 },
+      ],
+      [0.8, 0.8, 0.8],
+    ],
+    [
+      'add alone saturates to white at the output',
+      [
+        { c: [0.8, 0.8, 0.8], o: 1, m: 0 },
+        { c: [0.6, 0.6, 0.6], o: 1, m: 1 },
+      ],
+      [1, 1, 1],
+    ],
+    [
+      'an unknown blend index counts as normal',
+      [
+        { c: [0.2, 0.2, 0.2], o: 1, m: 0 },
+        { c: [0.6, 0.4, 0.2], o: 1, m: 0 },
+      ],
+      [0.6, 0.4, 0.2],
+    ],
   ])('%s', async (_n, layers, want) => {
-    const out = await vh.compositeSolid(layers.map((l) => ({ rgba: opaque(l.c), enabled: true, opacity: l.o, blend: l.m })));
+    const out = await vh.compositeSolid(
+      layers.map((l) => ({ rgba: opaque(l.c), enabled: true, opacity: l.o, blend: l.m })),
+    );
     out.slice(0, 3).forEach((v, i) => expect(Math.abs(v - ref.toByte(want[i]))).toBeLessThanOrEqual(1));
   });
 

@@ -95,7 +95,14 @@ const harness = {
     gl.enableVertexAttribArray(0);
     gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
     const full = [0, 1, 2, 3].map((i) => slots[i] ?? { rgba: [0, 0, 0, 255], enabled: false, opacity: 0, blend: 0 });
-    composite.draw(full.map((sl, i) => ({ texture: solidTexture(i, sl.rgba), enabled: sl.enabled, opacity: sl.opacity, blend: sl.blend })));
+    composite.draw(
+      full.map((sl, i) => ({
+        texture: solidTexture(i, sl.rgba),
+        enabled: sl.enabled,
+        opacity: sl.opacity,
+        blend: sl.blend,
+      })),
+    );
     const px = new Uint8Array(4);
     gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
     return Array.from(px);
@@ -140,7 +147,14 @@ const harness = {
   engineStats() {
     const e = engine!;
     const c = e.getCanvas();
-    return { ...e.stats, canvasWidth: c.width, canvasHeight: c.height, texels: e.targetTexels, failures: [...e.effectFailures.keys()], compiles: shaderCompiles };
+    return {
+      ...e.stats,
+      canvasWidth: c.width,
+      canvasHeight: c.height,
+      texels: e.targetTexels,
+      failures: [...e.effectFailures.keys()],
+      compiles: shaderCompiles,
+    };
   },
   /** From now on the fragment text of effect `id` fails to compile in the renderer's context; counts compiles. */
   breakEffect(id: string): void {

@@ -38,8 +38,7 @@ let gradient: WebGLTexture | null = null;
 function gradientTexture(): WebGLTexture {
   if (gradient) return gradient;
   const px = new Uint8Array(64 * 64 * 4);
-  for (let y = 0; y < 64; y++)
-    for (let x = 0; x < 64; x++) px.set([4 * x + 2, 4 * y + 2, 255, 255], (y * 64 + x) * 4);
+  for (let y = 0; y < 64; y++) for (let x = 0; x < 64; x++) px.set([4 * x + 2, 4 * y + 2, 255, 255], (y * 64 + x) * 4);
   gradient = gl.createTexture()!;
   gl.bindTexture(gl.TEXTURE_2D, gradient);
   gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
@@ -119,7 +118,13 @@ const harness = {
     engine.setRenderHeight(h);
     return [c.width, c.height];
   },
-  engineSet(input: { layers?: Layer[]; params?: ShowParams; keystone?: KeystoneCorners; keystoneEnabled?: boolean; audio?: AudioFrame }): void {
+  engineSet(input: {
+    layers?: Layer[];
+    params?: ShowParams;
+    keystone?: KeystoneCorners;
+    keystoneEnabled?: boolean;
+    audio?: AudioFrame;
+  }): void {
     if (input.layers) engine!.setLayers(input.layers);
     if (input.params) engine!.setParams(input.params);
     if (input.keystone) engine!.setKeystone(input.keystone);

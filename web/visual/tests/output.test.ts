@@ -44,7 +44,8 @@ const KEYS: Record<keyof TransitionTerms, [number, number, number]> = {
 };
 function termsRef(t: number): TransitionTerms {
   const out = {} as TransitionTerms;
-  for (const [k, [a, end, rest]] of Object.entries(KEYS)) out[k as keyof TransitionTerms] = t >= end ? rest : a + (rest - a) * easeRef(t / end);
+  for (const [k, [a, end, rest]] of Object.entries(KEYS))
+    out[k as keyof TransitionTerms] = t >= end ? rest : a + (rest - a) * easeRef(t / end);
   return out;
 }
 const START: TransitionTerms = { zoom: 1.38, hue: 0.16, intensity: 0.25, warp: 0.45 };
@@ -130,8 +131,14 @@ describe('choreographed cut', () => {
 type P = [number, number];
 const PICTURE: Record<keyof KeystoneCorners, P> = { tl: [0, 0], tr: [1, 0], bl: [0, 1], br: [1, 1] };
 // The shared quad's two triangles meet on the top-left – bottom-right diagonal.
-const SHARED_SPLIT: (keyof KeystoneCorners)[][] = [['tl', 'bl', 'br'], ['tl', 'br', 'tr']];
-const OTHER_SPLIT: (keyof KeystoneCorners)[][] = [['tl', 'tr', 'bl'], ['tr', 'br', 'bl']];
+const SHARED_SPLIT: (keyof KeystoneCorners)[][] = [
+  ['tl', 'bl', 'br'],
+  ['tl', 'br', 'tr'],
+];
+const OTHER_SPLIT: (keyof KeystoneCorners)[][] = [
+  ['tl', 'tr', 'bl'],
+  ['tr', 'br', 'bl'],
+];
 
 /** Picture position (u, v downwards) shown at screen point p, with its smallest barycentric weight. */
 function pictureAt(k: KeystoneCorners, split: (keyof KeystoneCorners)[][], p: P): { uv: P; margin: number } | null {
@@ -154,7 +161,8 @@ const screenOf = (x: number, row: number, w: number, h: number): P => [(x + 0.5)
 
 const W = 96;
 const H = 64;
-const mapped = async (k: KeystoneCorners | null) => new Pixels(W, H, Uint8Array.from(await call<number[]>('mapGradient', W, H, k)));
+const mapped = async (k: KeystoneCorners | null) =>
+  new Pixels(W, H, Uint8Array.from(await call<number[]>('mapGradient', W, H, k)));
 
 describe('projection mapping', () => {
   const FULL: KeystoneCorners = { tl: [0, 0], tr: [1, 0], bl: [0, 1], br: [1, 1] };
@@ -179,8 +187,12 @@ describe('projection mapping', () => {
         const hit = pictureAt(k, SHARED_SPLIT, p);
         if (!hit) {
           // outside the quad (pixels on its border may be partly covered)
-          if (!pictureAt(k, SHARED_SPLIT, [p[0] + 1.5 / W, p[1]]) && !pictureAt(k, SHARED_SPLIT, [p[0] - 1.5 / W, p[1]]) &&
-              !pictureAt(k, SHARED_SPLIT, [p[0], p[1] + 1.5 / H]) && !pictureAt(k, SHARED_SPLIT, [p[0], p[1] - 1.5 / H]))
+          if (
+            !pictureAt(k, SHARED_SPLIT, [p[0] + 1.5 / W, p[1]]) &&
+            !pictureAt(k, SHARED_SPLIT, [p[0] - 1.5 / W, p[1]]) &&
+            !pictureAt(k, SHARED_SPLIT, [p[0], p[1] + 1.5 / H]) &&
+            !pictureAt(k, SHARED_SPLIT, [p[0], p[1] - 1.5 / H])
+          )
             expect(got.slice(0, 3), `outside at ${p}`).toEqual([0, 0, 0]);
           continue;
         }
@@ -191,7 +203,8 @@ describe('projection mapping', () => {
         expect(Math.abs(got[1] - texel(1 - v)), `green at ${p}`).toBeLessThanOrEqual(4);
         checked++;
         const other = pictureAt(k, OTHER_SPLIT, p);
-        if (other && (Math.abs(got[0] - texel(other.uv[0])) > 8 || Math.abs(got[1] - texel(1 - other.uv[1])) > 8)) otherSplitWrong++;
+        if (other && (Math.abs(got[0] - texel(other.uv[0])) > 8 || Math.abs(got[1] - texel(1 - other.uv[1])) > 8))
+          otherSplitWrong++;
       }
     expect(checked).toBeGreaterThan(W * H * 0.4);
     // on a non-parallelogram the other diagonal would draw a visibly different picture
@@ -221,7 +234,15 @@ describe('projection mapping', () => {
       expect((await frame(w, h, { keystoneEnabled: true })).meanDiff(off)).toBe(0);
       const inward = await frame(w, h, { keystone: TL_IN });
       let black = 0;
-      for (let y = h - 4; y < h; y++) for (let x = 0; x < 4; x++) if (inward.at(x, y).slice(0, 3).every((c) => c === 0)) black++;
+      for (let y = h - 4; y < h; y++)
+        for (let x = 0; x < 4; x++)
+          if (
+            inward
+              .at(x, y)
+              .slice(0, 3)
+              .every((c) => c === 0)
+          )
+            black++;
       expect(black).toBe(16);
       expect(inward.meanDiff(off)).toBeGreaterThan(1);
       // corners kept while mapping is off: the full frame comes back

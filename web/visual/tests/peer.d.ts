@@ -6,7 +6,11 @@ declare module 'butterchurn' {
     render(): void;
   }
   const butterchurn: {
-    createVisualizer(ctx: AudioContext, canvas: HTMLCanvasElement, opts: { width: number; height: number; pixelRatio?: number }): Visualizer;
+    createVisualizer(
+      ctx: AudioContext,
+      canvas: HTMLCanvasElement,
+      opts: { width: number; height: number; pixelRatio?: number },
+    ): Visualizer;
   };
   export default butterchurn;
 }

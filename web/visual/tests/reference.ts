@@ -4,20 +4,66 @@
 export type V3 = [number, number, number];
 const f = Math.fround;
 const fract = (x: number) => x - Math.floor(x);
-const mix3 = (a: V3, b: V3, w: number): V3 => [a[0] + (b[0] - a[0]) * w, a[1] + (b[1] - a[1]) * w, a[2] + (b[2] - a[2]) * w];
+const mix3 = (a: V3, b: V3, w: number): V3 => [
+  a[0] + (b[0] - a[0]) * w,
+  a[1] + (b[1] - a[1]) * w,
+  a[2] + (b[2] - a[2]) * w,
+];
 const TAU = 6.2831;
 
 const cosPal = (t: number, scale: number, phase: V3, add: V3): V3 =>
   [0, 1, 2].map((i) => 0.5 + 0.5 * Math.cos(TAU * (scale * t + phase[i]) + add[i])) as V3;
 
 const RAMPS: Record<number, V3[]> = {
-  1: [[0, 0, 0], [0.48, 0, 0], [1, 0.27, 0], [1, 0.84, 0], [1, 1, 1]],
-  2: [[0, 0.1, 0.2], [0, 0.4, 0.8], [0, 0.8, 1], [0.68, 0.96, 1], [1, 1, 1]],
-  5: [[0.05, 0, 0.15], [0.6, 0, 0.8], [1, 0, 0.85], [0, 0.9, 1], [1, 0.95, 1]],
-  7: [[0.1, 0, 0.3], [0.3, 0, 0.7], [0.9, 0.1, 0.3], [1, 0.75, 0], [1, 1, 1]],
-  8: [[0, 0.05, 0], [0, 0.3, 0.05], [0.4, 0.9, 0], [0.9, 1, 0.2], [1, 1, 1]],
-  9: [[0.1, 0, 0.2], [0.8, 0.1, 0.3], [1, 0.4, 0.1], [1, 0.8, 0.3], [1, 0.95, 0.85]],
-  10: [[0, 0.08, 0.15], [0.1, 0.35, 0.6], [0.5, 0.8, 1], [0.85, 0.95, 1], [1, 1, 1]],
+  1: [
+    [0, 0, 0],
+    [0.48, 0, 0],
+    [1, 0.27, 0],
+    [1, 0.84, 0],
+    [1, 1, 1],
+  ],
+  2: [
+    [0, 0.1, 0.2],
+    [0, 0.4, 0.8],
+    [0, 0.8, 1],
+    [0.68, 0.96, 1],
+    [1, 1, 1],
+  ],
+  5: [
+    [0.05, 0, 0.15],
+    [0.6, 0, 0.8],
+    [1, 0, 0.85],
+    [0, 0.9, 1],
+    [1, 0.95, 1],
+  ],
+  7: [
+    [0.1, 0, 0.3],
+    [0.3, 0, 0.7],
+    [0.9, 0.1, 0.3],
+    [1, 0.75, 0],
+    [1, 1, 1],
+  ],
+  8: [
+    [0, 0.05, 0],
+    [0, 0.3, 0.05],
+    [0.4, 0.9, 0],
+    [0.9, 1, 0.2],
+    [1, 1, 1],
+  ],
+  9: [
+    [0.1, 0, 0.2],
+    [0.8, 0.1, 0.3],
+    [1, 0.4, 0.1],
+    [1, 0.8, 0.3],
+    [1, 0.95, 0.85],
+  ],
+  10: [
+    [0, 0.08, 0.15],
+    [0.1, 0.35, 0.6],
+    [0.5, 0.8, 1],
+    [0.85, 0.95, 1],
+    [1, 1, 1],
+  ],
 };
 
 export function palette(t: number, mode: number, hue: number): V3 {
@@ -101,14 +147,23 @@ export const toByte = (v: number) => Math.round(Math.min(1, Math.max(0, v)) * 25
 /** Blend of one channel: base is the composite so far, layer the layer's colour. */
 export function blend(mode: number, b: number, l: number): number {
   switch (mode) {
-    case 1: return b + l;
-    case 2: return 1 - (1 - b) * (1 - l);
-    case 3: return b * l;
-    case 4: return b < 0.5 ? 2 * b * l : 1 - 2 * (1 - b) * (1 - l);
-    case 5: return Math.abs(b - l);
-    case 6: return l < 0.5 ? 2 * b * l : 1 - 2 * (1 - b) * (1 - l);
-    case 7: return Math.max(b, l);
-    case 8: return Math.min(b, l);
-    default: return l;
+    case 1:
+      return b + l;
+    case 2:
+      return 1 - (1 - b) * (1 - l);
+    case 3:
+      return b * l;
+    case 4:
+      return b < 0.5 ? 2 * b * l : 1 - 2 * (1 - b) * (1 - l);
+    case 5:
+      return Math.abs(b - l);
+    case 6:
+      return l < 0.5 ? 2 * b * l : 1 - 2 * (1 - b) * (1 - l);
+    case 7:
+      return Math.max(b, l);
+    case 8:
+      return Math.min(b, l);
+    default:
+      return l;
   }
 }

@@ -73,13 +73,23 @@ export class VisualHarness {
   }
 
   async renderEffect(id: string, w: number, h: number, u: Uniforms = {}): Promise<Pixels> {
-    const data = await this.page.evaluate(([id, w, h, u]) => window.visualHarness.renderEffect(id, w, h, u), [id, w, h, u] as const);
+    const data = await this.page.evaluate(([id, w, h, u]) => window.visualHarness.renderEffect(id, w, h, u), [
+      id,
+      w,
+      h,
+      u,
+    ] as const);
     return new Pixels(w, h, Uint8Array.from(data));
   }
 
   /** `body` is GLSL placed after the shared preamble, with its own `main`. */
   async renderProbe(body: string, w: number, h: number, u: Uniforms = {}): Promise<Pixels> {
-    const data = await this.page.evaluate(([b, w, h, u]) => window.visualHarness.renderProbe(b, w, h, u), [body, w, h, u] as const);
+    const data = await this.page.evaluate(([b, w, h, u]) => window.visualHarness.renderProbe(b, w, h, u), [
+      body,
+      w,
+      h,
+      u,
+    ] as const);
     return new Pixels(w, h, Uint8Array.from(data));
   }
 
@@ -109,7 +119,8 @@ export class VisualHarness {
       width: cw,
       height: ch,
       set: (input) => page.evaluate((i) => window.visualHarness.engineSet(i), input as any),
-      frame: async (now) => new Pixels(cw, ch, Uint8Array.from(await page.evaluate((n) => window.visualHarness.engineFrame(n), now))),
+      frame: async (now) =>
+        new Pixels(cw, ch, Uint8Array.from(await page.evaluate((n) => window.visualHarness.engineFrame(n), now))),
     };
   }
 

@@ -23,7 +23,8 @@ type Stats = {
   compiles: number;
 };
 const stats = () => vh.page.evaluate(() => window.visualHarness.engineStats()) as Promise<Stats>;
-const tune = (o: { renderHeight?: number | null; adaptive?: boolean; hold?: boolean }) => vh.page.evaluate((o) => window.visualHarness.engineTune(o), o);
+const tune = (o: { renderHeight?: number | null; adaptive?: boolean; hold?: boolean }) =>
+  vh.page.evaluate((o) => window.visualHarness.engineTune(o), o);
 const run = (from: number, step: number, count: number) =>
   vh.page.evaluate(([f, s, c]) => window.visualHarness.engineRun(f, s, c), [from, step, count] as const);
 const still = { ...DEFAULT_PARAMS, speed: 0 };
@@ -69,7 +70,13 @@ describe('adaptive resolution in the renderer', () => {
       // the smaller layer is stretched over the whole output: no black border anywhere
       const px = await vh.page.evaluate(() => {
         const g = window.visualHarness.currentEngine().gl;
-        return [[1, 1], [638, 1], [1, 358], [638, 358], [320, 180]].map(([x, y]) => {
+        return [
+          [1, 1],
+          [638, 1],
+          [1, 358],
+          [638, 358],
+          [320, 180],
+        ].map(([x, y]) => {
           const p = new Uint8Array(4);
           g.readPixels(x, y, 1, 1, g.RGBA, g.UNSIGNED_BYTE, p);
           return p[0] + p[1] + p[2];
@@ -91,14 +98,22 @@ describe('target memory', () => {
     // one layer with the rack off: the layer target only (the composite draws onto the screen)
     expect((await stats()).texels).toBe(px + 8);
     await vh.page.evaluate(() =>
-      window.visualHarness.currentEngine().setAnalogConfig({ ...window.visualHarness.currentEngine().rackState, enabled: true, glide: 0, feedbackEnabled: true, feedbackAmount: 0.5 }),
+      window.visualHarness.currentEngine().setAnalogConfig({
+        ...window.visualHarness.currentEngine().rackState,
+        enabled: true,
+        glide: 0,
+        feedbackEnabled: true,
+        feedbackAmount: 0.5,
+      }),
     );
     t = await run(t, 16, 3);
     // now the composite and both feedback targets too
     expect((await stats()).texels).toBe(4 * px + 5);
     await e.set({ layers: [makeLayer('waves'), makeLayer('fractal')] });
     await vh.page.evaluate(() =>
-      window.visualHarness.currentEngine().setAnalogConfig({ ...window.visualHarness.currentEngine().rackState, enabled: false, glide: 0 }),
+      window.visualHarness
+        .currentEngine()
+        .setAnalogConfig({ ...window.visualHarness.currentEngine().rackState, enabled: false, glide: 0 }),
     );
     t = await run(t, 16, 3);
     expect((await stats()).texels).toBe(5 * px + 4); // nothing freed yet
@@ -122,7 +137,13 @@ describe('effects that cannot be built', () => {
       };
       window.visualHarness.breakEffect('fractal');
     });
-    await e.set({ layers: [makeLayer('waves'), { ...makeLayer('tunnel'), preset: 'nao-existe', opacity: 1, blendMode: 'normal' }, { ...makeLayer('fractal'), opacity: 1, blendMode: 'normal' }] });
+    await e.set({
+      layers: [
+        makeLayer('waves'),
+        { ...makeLayer('tunnel'), preset: 'nao-existe', opacity: 1, blendMode: 'normal' },
+        { ...makeLayer('fractal'), opacity: 1, blendMode: 'normal' },
+      ],
+    });
     const first = await e.frame(16);
     const compilesAfterFirst = (await stats()).compiles;
     for (let t = 32; t < 320; t += 16) await run(t, 16, 1);

@@ -89,7 +89,10 @@ describe('colorGrade', () => {
       c = (c - 0.5) * uContrast + 0.5;
       gl_FragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
     }`;
-    for (const [sat, con] of [[1, 1], [1.4, 0.7]]) {
+    for (const [sat, con] of [
+      [1, 1],
+      [1.4, 0.7],
+    ]) {
       const graded = await vh.renderProbe(PROBE, W, 1, { uSaturation: sat, uContrast: con, uExposure: 1 });
       const plain = await vh.renderProbe(NO_EXPOSURE, W, 1, { uSaturation: sat, uContrast: con, uExposure: 1 });
       expect(Array.from(graded.data)).toEqual(Array.from(plain.data));

@@ -29,7 +29,9 @@ export function AnalysisBox() {
         <div className="audio-sugestao">
           <div>
             <strong>Sugestão</strong>
-            <span className={result.source === 'ai' ? 'audio-selo' : 'audio-selo audio-selo-heuristico'}>{result.source === 'ai' ? 'IA' : 'Heurístico'}</span>
+            <span className={result.source === 'ai' ? 'audio-selo' : 'audio-selo audio-selo-heuristico'}>
+              {result.source === 'ai' ? 'IA' : 'Heurístico'}
+            </span>
           </div>
           <div className="audio-sugestao-efeito">{String(result.preset).replace(/-/g, ' ')}</div>
           <p className="audio-msg">{result.reasoning}</p>

@@ -18,7 +18,11 @@ export function AppPicker({ state, onChoose }: { state: PickerState; onChoose: (
   return (
     <div className="audio-caixa audio-apps">
       <label htmlFor="audio-app">De qual aplicativo vem o som</label>
-      <select id="audio-app" value={value} onChange={(e) => onChoose(e.target.value === WHOLE_COMPUTER ? '' : e.target.value)}>
+      <select
+        id="audio-app"
+        value={value}
+        onChange={(e) => onChoose(e.target.value === WHOLE_COMPUTER ? '' : e.target.value)}
+      >
         <option value="" disabled>
           Escolha o aplicativo
         </option>
@@ -31,8 +35,8 @@ export function AppPicker({ state, onChoose }: { state: PickerState; onChoose: (
       </select>
       {state.error ? (
         <p className="audio-msg audio-aviso">
-          ⚠️ O computador não liberou a captura. Confira se o servidor de som (PulseAudio ou PipeWire) está rodando para este usuário e reabra o app — a
-          captura só volta a valer a partir do próximo início.
+          ⚠️ O computador não liberou a captura. Confira se o servidor de som (PulseAudio ou PipeWire) está rodando para
+          este usuário e reabra o app — a captura só volta a valer a partir do próximo início.
         </p>
       ) : (
         <p className="audio-msg">Sem cabo e sem microfone: o áudio sai direto do aplicativo pro visual.</p>

@@ -87,12 +87,22 @@ export function InterfaceBox() {
     <div className="audio-caixa audio-interfaces">
       <div className="audio-caixa-topo">
         <span>Interface de áudio</span>
-        <button type="button" title="Atualizar interfaces" aria-label="Atualizar interfaces" disabled={listing} onClick={() => void list(true)}>
+        <button
+          type="button"
+          title="Atualizar interfaces"
+          aria-label="Atualizar interfaces"
+          disabled={listing}
+          onClick={() => void list(true)}
+        >
           <span className={listing ? 'girando' : undefined}>↻</span>
         </button>
       </div>
       <label htmlFor="audio-entrada">Entrada ao vivo</label>
-      <select id="audio-entrada" value={inputId} onChange={(e) => useStore.getState().setAudioInputDeviceId(e.target.value)}>
+      <select
+        id="audio-entrada"
+        value={inputId}
+        onChange={(e) => useStore.getState().setAudioInputDeviceId(e.target.value)}
+      >
         <option value="" disabled>
           Entrada
         </option>

@@ -8,7 +8,11 @@ export function liveStatusText(started: boolean, status: LiveStatus | null): str
   if (!started) return 'áudio parado — inicie a fonte';
   if (!status) return 'ouvindo…';
   if (status.aguardando) return `${status.aguardando} — sem material pra dirigir`;
-  const parts = [status.bpm ? `${status.bpm} BPM` : 'sem batida', '· energia', `${Math.round((status.energy ?? 0) * 100)}%`];
+  const parts = [
+    status.bpm ? `${status.bpm} BPM` : 'sem batida',
+    '· energia',
+    `${Math.round((status.energy ?? 0) * 100)}%`,
+  ];
   if (status.proximo) {
     parts.push('· quer entrar em', status.proximo.replace(/-/g, ' '));
     if (status.faltaSeg && status.faltaSeg > 0) parts.push(`em ${status.faltaSeg}s`);
@@ -27,9 +31,18 @@ export function LiveBox() {
     <div className="audio-caixa audio-ao-vivo">
       <div className="audio-caixa-topo">
         <span>Modo ao vivo</span>
-        <input type="checkbox" role="switch" aria-label="Modo ao vivo" checked={on} onChange={(e) => useStore.getState().setLiveMode(e.target.checked)} />
+        <input
+          type="checkbox"
+          role="switch"
+          aria-label="Modo ao vivo"
+          checked={on}
+          onChange={(e) => useStore.getState().setLiveMode(e.target.checked)}
+        />
       </div>
-      <p className="audio-msg">Segue a banda: lê o som que está entrando e vai mudando efeito, cor e intensidade conforme a música anda. Não precisa de internet.</p>
+      <p className="audio-msg">
+        Segue a banda: lê o som que está entrando e vai mudando efeito, cor e intensidade conforme a música anda. Não
+        precisa de internet.
+      </p>
       {on && (
         <>
           <label className="slider">

@@ -33,7 +33,8 @@ export function Meters() {
     const s = useStore.getState();
     paint(s.audioLevels, s.audioStarted);
     return useStore.subscribe((now, before) => {
-      if (now.audioLevels !== before.audioLevels || now.audioStarted !== before.audioStarted) paint(now.audioLevels, now.audioStarted);
+      if (now.audioLevels !== before.audioLevels || now.audioStarted !== before.audioStarted)
+        paint(now.audioLevels, now.audioStarted);
     });
   }, []);
   return (

@@ -10,13 +10,15 @@ export const SERVICE_TIMEOUT_MS = 8000;
 export function readSuggestion(answer: unknown): Suggestion {
   if (!answer || typeof answer !== 'object' || Array.isArray(answer)) throw new Error('resposta não é um objeto');
   const a = answer as Record<string, unknown>;
-  if (typeof a.preset !== 'string' || !PRESETS.some((p) => p.id === a.preset)) throw new Error(`efeito desconhecido: ${String(a.preset)}`);
+  if (typeof a.preset !== 'string' || !PRESETS.some((p) => p.id === a.preset))
+    throw new Error(`efeito desconhecido: ${String(a.preset)}`);
   if (!a.params || typeof a.params !== 'object' || Array.isArray(a.params)) throw new Error('parâmetros ausentes');
   const params: Partial<ShowParams> = {};
   for (const [key, value] of Object.entries(a.params as Record<string, unknown>)) {
     if (!(key in DEFAULT_PARAMS)) continue; // a key of no parameter is left out
     if (key === 'colorMode') {
-      if (typeof value !== 'string' || !COLOR_PALETTES.some((p) => p.id === value)) throw new Error(`modo de cor desconhecido: ${String(value)}`);
+      if (typeof value !== 'string' || !COLOR_PALETTES.some((p) => p.id === value))
+        throw new Error(`modo de cor desconhecido: ${String(value)}`);
       params.colorMode = value;
     } else {
       if (typeof value !== 'number' || !Number.isFinite(value)) throw new Error(`parâmetro não numérico: ${key}`);

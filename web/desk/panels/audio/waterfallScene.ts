@@ -1,7 +1,19 @@
 // The spectrum waterfall: 26 rows of 32 boxes, the newest row in front, older rows receding and
 // darkening. A new row is taken from the store's spectrum at most every 45 ms. The scene draws
 // on every display frame only while it is asked to run; otherwise it draws on demand.
-import { Color, GridHelper, InstancedMesh, BoxGeometry, Matrix4, MeshBasicMaterial, PerspectiveCamera, Scene, Vector3, WebGLRenderer, Quaternion } from 'three';
+import {
+  Color,
+  GridHelper,
+  InstancedMesh,
+  BoxGeometry,
+  Matrix4,
+  MeshBasicMaterial,
+  PerspectiveCamera,
+  Scene,
+  Vector3,
+  WebGLRenderer,
+  Quaternion,
+} from 'three';
 
 export const ROWS = 26;
 export const COLS = 32;

@@ -65,7 +65,8 @@ function escritor(p: () => Ponta) {
 }
 
 const celulares: Record<string, { emissor: EmissorDeCamera; ponta: Ponta }> = {};
-const receptores: Record<string, { receptor: ReceptorDeCamera; ponta: Ponta; videos: MediaStream[]; perdas: number }> = {};
+const receptores: Record<string, { receptor: ReceptorDeCamera; ponta: Ponta; videos: MediaStream[]; perdas: number }> =
+  {};
 
 const h = {
   ler,
@@ -75,7 +76,10 @@ const h = {
   celular(nome: string) {
     const emissor = new EmissorDeCamera();
     const c = { emissor, ponta: ponta((doc) => void emissor.sinal(doc)) };
-    emissor.ligar(escritor(() => c.ponta), () => {});
+    emissor.ligar(
+      escritor(() => c.ponta),
+      () => {},
+    );
     celulares[nome] = c;
     return emissor;
   },

@@ -33,7 +33,8 @@ afterAll(async () => {
 });
 
 // the module as the page's own code loads it (a string, so the test runner leaves the import alone)
-const carregar = (p: Page) => p.evaluate(`import('/remote/camera/telaAcesa.ts').then((m) => { window.TelaAcesa = m.TelaAcesa; })`);
+const carregar = (p: Page) =>
+  p.evaluate(`import('/remote/camera/telaAcesa.ts').then((m) => { window.TelaAcesa = m.TelaAcesa; })`);
 const ate = (page: Page, fn: string) => page.waitForFunction(fn, undefined, { timeout: 5000, polling: 50 });
 
 describe('screen lock while the camera streams', () => {
@@ -73,8 +74,14 @@ describe('screen lock while the camera streams', () => {
   });
 
   it.each([
-    ['has no wake lock interface', 'delete (Navigator.prototype as any).wakeLock; Object.defineProperty(navigator, "wakeLock", { value: undefined, configurable: true });'],
-    ['refuses the lock', 'navigator.wakeLock.request = () => Promise.reject(new DOMException("recusado", "NotAllowedError"));'],
+    [
+      'has no wake lock interface',
+      'delete (Navigator.prototype as any).wakeLock; Object.defineProperty(navigator, "wakeLock", { value: undefined, configurable: true });',
+    ],
+    [
+      'refuses the lock',
+      'navigator.wakeLock.request = () => Promise.reject(new DOMException("recusado", "NotAllowedError"));',
+    ],
   ])('stays quiet in a browser that %s', async (_caso, preparar) => {
     const p = await browser.newPage();
     const erros: string[] = [];
@@ -82,14 +89,17 @@ describe('screen lock while the camera streams', () => {
     p.on('console', (m) => m.type() === 'error' && erros.push(m.text()));
     await p.goto(`${site.url}remote/camera/tests/harness.html?palco=http://127.0.0.1:9&chave=x`);
     await carregar(p);
-    const ativa = await p.evaluate(async (preparar) => {
-      new Function(preparar)();
-      const t = new (window as any).TelaAcesa();
-      t.pedir();
-      document.dispatchEvent(new Event('visibilitychange'));
-      await new Promise((r) => setTimeout(r, 200));
-      return t.ativa;
-    }, preparar.replace(/ as any/g, ''));
+    const ativa = await p.evaluate(
+      async (preparar) => {
+        new Function(preparar)();
+        const t = new (window as any).TelaAcesa();
+        t.pedir();
+        document.dispatchEvent(new Event('visibilitychange'));
+        await new Promise((r) => setTimeout(r, 200));
+        return t.ativa;
+      },
+      preparar.replace(/ as any/g, ''),
+    );
     expect(ativa).toBe(false);
     expect(erros).toEqual([]);
     await p.close();

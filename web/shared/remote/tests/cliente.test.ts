@@ -32,7 +32,9 @@ const lerServidor = async () => (await (await fetch(base + '/api/remote-state'))
 
 async function abrirTelefone(chave: string): Promise<Page> {
   const page = await browser.newPage();
-  await page.goto(`${site.url}shared/remote/tests/cliente-harness.html?base=${encodeURIComponent(base)}&chave=${chave}`);
+  await page.goto(
+    `${site.url}shared/remote/tests/cliente-harness.html?base=${encodeURIComponent(base)}&chave=${chave}`,
+  );
   await page.waitForFunction(() => (window as any).harnessReady === true);
   await page.waitForFunction(() => (window as any).remoto?.remoto?.version > 0);
   return page;
@@ -72,10 +74,14 @@ describe('a phone in step with the stage server', () => {
       r.publicar({ params: { zoom: 2.5 }, rack: { mix: 0.4 } });
       r.publicar({ rack: { glide: 0.2 }, liveDwellSec: 30 });
     });
-    const after = await waitFor(async () => {
-      const d = await lerServidor();
-      return d.version > before.version ? d : undefined;
-    }, 5000, 'the gathered write');
+    const after = await waitFor(
+      async () => {
+        const d = await lerServidor();
+        return d.version > before.version ? d : undefined;
+      },
+      5000,
+      'the gathered write',
+    );
     await page.waitForTimeout(200);
     const settled = await lerServidor();
     expect(settled.version).toBe(before.version + 1);
@@ -106,7 +112,9 @@ describe('a phone in step with the stage server', () => {
     const answer = await page.evaluate(() => (window as any).remoto.enviar({ params: { hue: 0.77 } }));
     await done;
     await page.waitForTimeout(150);
-    const shown = await page.evaluate(() => (window as any).estados.map((e: any) => e.version).filter((v: any) => v !== null));
+    const shown = await page.evaluate(() =>
+      (window as any).estados.map((e: any) => e.version).filter((v: any) => v !== null),
+    );
     const first = shown.indexOf(answer.version);
     expect(first).toBeGreaterThanOrEqual(0);
     expect(Math.min(...shown.slice(first))).toBe(answer.version);

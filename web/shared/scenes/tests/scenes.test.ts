@@ -53,16 +53,45 @@ describe('saving', () => {
 });
 
 describe('importing', () => {
-  const scene = (over: Record<string, unknown> = {}): Record<string, unknown> => ({ name: "A", preset: "waves", ...over });
+  const scene = (over: Record<string, unknown> = {}): Record<string, unknown> => ({
+    name: 'A',
+    preset: 'waves',
+    ...over,
+  });
   const imported = (data: unknown) => [st().importShows(data), st().savedShows] as const;
 
   it.each([
-    ['text params keep the default', { cenas: [scene({ params: { speed: '1', hue: Infinity, zoom: 2 } })] }, (s: any) => [s.params.speed, s.params.hue, s.params.zoom], [1, 0.5, 2]],
+    [
+      'text params keep the default',
+      { cenas: [scene({ params: { speed: '1', hue: Infinity, zoom: 2 } })] },
+      (s: any) => [s.params.speed, s.params.hue, s.params.zoom],
+      [1, 0.5, 2],
+    ],
     ['blank name', [scene({ name: '  ' })], (s: any) => s.name, 'Cena importada'],
-    ['long name and id are cut', [scene({ name: 'n'.repeat(80), id: 'i'.repeat(90) })], (s: any) => [s.name.length, s.id.length], [60, 64]],
-    ['at most four layers, opacity clamped, unknown blend normal', [scene({ layers: [...Array(6)].map(() => ({ kind: 'shader', preset: 'waves', opacity: -3, blendMode: 'x' })) })], (s: any) => s.layers.map((l: any) => [l.opacity, l.blendMode]), Array(4).fill([0, 'normal'])],
-    ['non-shader layers dropped, one layer of the preset when none is left', [scene({ layers: [{ kind: 'image', src: 'blob:x', id: 'i' }] })], (s: any) => s.layers.map((l: any) => [l.kind, l.preset]), [['shader', 'waves']]],
-    ['rack values of another type ignored', [scene({ analogRack: { enabled: 1, mix: 0.2, nope: 3 } })], (s: any) => [s.analogRack.enabled, s.analogRack.mix, 'nope' in s.analogRack], [false, 0.2, false]],
+    [
+      'long name and id are cut',
+      [scene({ name: 'n'.repeat(80), id: 'i'.repeat(90) })],
+      (s: any) => [s.name.length, s.id.length],
+      [60, 64],
+    ],
+    [
+      'at most four layers, opacity clamped, unknown blend normal',
+      [scene({ layers: [...Array(6)].map(() => ({ kind: 'shader', preset: 'waves', opacity: -3, blendMode: 'x' })) })],
+      (s: any) => s.layers.map((l: any) => [l.opacity, l.blendMode]),
+      Array(4).fill([0, 'normal']),
+    ],
+    [
+      'non-shader layers dropped, one layer of the preset when none is left',
+      [scene({ layers: [{ kind: 'image', src: 'blob:x', id: 'i' }] })],
+      (s: any) => s.layers.map((l: any) => [l.kind, l.preset]),
+      [['shader', 'waves']],
+    ],
+    [
+      'rack values of another type ignored',
+      [scene({ analogRack: { enabled: 1, mix: 0.2, nope: 3 } })],
+      (s: any) => [s.analogRack.enabled, s.analogRack.mix, 'nope' in s.analogRack],
+      [false, 0.2, false],
+    ],
   ])('%s', (_what, data, pick, expected) => {
     const [n, list] = imported(data);
     expect(n).toBe(1);
@@ -104,7 +133,9 @@ describe('loading', () => {
     const current = st().layers;
     st().loadShow(id);
     expect(st().layers.map((l) => l.kind)).toEqual(['shader']);
-    useStore.setState({ savedShows: [{ ...st().savedShows[0], layers: [{ id: 'v', kind: 'image', src: 'blob:gone' } as any] }] });
+    useStore.setState({
+      savedShows: [{ ...st().savedShows[0], layers: [{ id: 'v', kind: 'image', src: 'blob:gone' } as any] }],
+    });
     st().loadShow(id);
     expect(st().layers.map((l) => l.id)).toEqual(current.map((l) => l.id));
     expect(st().cenaAtual).toBe(id);

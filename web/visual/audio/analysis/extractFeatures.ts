@@ -49,7 +49,8 @@ async function decodedParts(file: Blob, duration: number): Promise<FeatureReques
   if (Number.isFinite(duration) && duration > 0) {
     try {
       const segments: Float32Array[] = [];
-      for (const [from, length] of parts(file.size, duration)) segments.push(firstChannel(await decode(await file.slice(from, from + length).arrayBuffer())));
+      for (const [from, length] of parts(file.size, duration))
+        segments.push(firstChannel(await decode(await file.slice(from, from + length).arrayBuffer())));
       return { kind: 'samples', segments, rate: DECODE_RATE, duration };
     } catch (error) {
       if (duration > FULL_SECONDS) throw error;
@@ -60,7 +61,12 @@ async function decodedParts(file: Blob, duration: number): Promise<FeatureReques
   }
   const buffer = await decode(await file.arrayBuffer());
   const L = Math.floor(buffer.length / 8);
-  return { kind: 'samples', segments: Array.from({ length: 8 }, (_, k) => firstChannel(buffer, k * L, L)), rate: buffer.sampleRate, duration: buffer.duration };
+  return {
+    kind: 'samples',
+    segments: Array.from({ length: 8 }, (_, k) => firstChannel(buffer, k * L, L)),
+    rate: buffer.sampleRate,
+    duration: buffer.duration,
+  };
 }
 
 function inWorker(req: FeatureRequest): Promise<TrackFeatures> {

@@ -17,12 +17,17 @@ export function readWavLayout(head: Uint8Array, fileSize: number): WavLayout | n
   const tag = (o: number) => String.fromCharCode(head[o], head[o + 1], head[o + 2], head[o + 3]);
   if (head.length < 12 || tag(0) !== 'RIFF' || tag(8) !== 'WAVE') return null;
   let fmt: { format: number; channels: number; rate: number; bits: number } | null = null;
-  for (let o = 12; o + 8 <= head.length; ) {
+  for (let o = 12; o + 8 <= head.length;) {
     const size = v.getUint32(o + 4, true);
     if (tag(o) === 'fmt ' && o + 24 <= head.length) {
       let format = v.getUint16(o + 8, true);
       if (format === 0xfffe && size >= 40 && o + 34 <= head.length) format = v.getUint16(o + 32, true); // extensible: the sub-format
-      fmt = { format, channels: v.getUint16(o + 10, true), rate: v.getUint32(o + 12, true), bits: v.getUint16(o + 22, true) };
+      fmt = {
+        format,
+        channels: v.getUint16(o + 10, true),
+        rate: v.getUint32(o + 12, true),
+        bits: v.getUint16(o + 22, true),
+      };
     }
     if (tag(o) === 'data') {
       if (!fmt || fmt.channels < 1 || fmt.rate < 1) return null;
@@ -48,7 +53,7 @@ export function firstChannelOf(bytes: ArrayBuffer, w: WavLayout, count: number):
     if (w.float) out[i] = v.getFloat32(o, true);
     else if (w.bits === 16) out[i] = v.getInt16(o, true) / 32768;
     else if (w.bits === 8) out[i] = (v.getUint8(o) - 128) / 128;
-    else if (w.bits === 24) out[i] = ((v.getUint8(o) | (v.getUint8(o + 1) << 8) | (v.getInt8(o + 2) << 16)) / 8388608);
+    else if (w.bits === 24) out[i] = (v.getUint8(o) | (v.getUint8(o + 1) << 8) | (v.getInt8(o + 2) << 16)) / 8388608;
     else out[i] = v.getInt32(o, true) / 2147483648;
   }
   return out;

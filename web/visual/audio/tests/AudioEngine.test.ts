@@ -105,26 +105,38 @@ describe('page sources', () => {
 
   it('file: a generated track is heard, analysed and reports progress; the transport acts on it', async () => {
     const page = await open();
-    const r = await page.evaluate(async (track) => {
-      const w = window as any;
-      const engine = w.makeEngine();
-      await engine.start('file', w.wavUrl(track), 'ignored-for-files', 'default');
-      await w.sleep(700);
-      const playing = { levels: w.seen.levels.slice(-5), progress: w.seen.progress.slice(-1)[0] };
-      const pausedNow = engine.togglePlay();
-      engine.seek(3.25);
-      engine.seek(Number.NaN);
-      await w.frames(3);
-      const paused = w.seen.progress.slice(-1)[0];
-      const playingAgain = engine.togglePlay();
-      engine.setFileVolume(0);
-      await w.sleep(700);
-      const mutedMid = w.seen.levels.slice(-1)[0].mid;
-      const outputs = [await engine.setOutputDevice('default'), await engine.setOutputDevice('no-such-output')];
-      await engine.stop();
-      outputs.push(await engine.setOutputDevice('default')); // nothing left to route
-      return { playing, pausedNow, paused, playingAgain, mutedMid, outputs, fallback: w.seen.fallback, requests: w.micRequests.length };
-    }, b64(wav(5, tone(3000, 0.5))));
+    const r = await page.evaluate(
+      async (track) => {
+        const w = window as any;
+        const engine = w.makeEngine();
+        await engine.start('file', w.wavUrl(track), 'ignored-for-files', 'default');
+        await w.sleep(700);
+        const playing = { levels: w.seen.levels.slice(-5), progress: w.seen.progress.slice(-1)[0] };
+        const pausedNow = engine.togglePlay();
+        engine.seek(3.25);
+        engine.seek(Number.NaN);
+        await w.frames(3);
+        const paused = w.seen.progress.slice(-1)[0];
+        const playingAgain = engine.togglePlay();
+        engine.setFileVolume(0);
+        await w.sleep(700);
+        const mutedMid = w.seen.levels.slice(-1)[0].mid;
+        const outputs = [await engine.setOutputDevice('default'), await engine.setOutputDevice('no-such-output')];
+        await engine.stop();
+        outputs.push(await engine.setOutputDevice('default')); // nothing left to route
+        return {
+          playing,
+          pausedNow,
+          paused,
+          playingAgain,
+          mutedMid,
+          outputs,
+          fallback: w.seen.fallback,
+          requests: w.micRequests.length,
+        };
+      },
+      b64(wav(5, tone(3000, 0.5))),
+    );
     for (const l of r.playing.levels) {
       // 3 kHz lies between the band edges at bytes 30 and 179 (1.4 and 8.4 kHz at 48 kHz).
       expect(l.mid).toBeGreaterThan(0.05);
@@ -147,16 +159,19 @@ describe('page sources', () => {
 
   it('sensitivity 3 on a loud track lifts bass past 1 while every spectrum entry stays at most 1', async () => {
     const page = await open();
-    const r = await page.evaluate(async (track) => {
-      const w = window as any;
-      const engine = w.makeEngine();
-      engine.setSensitivity(3);
-      await engine.start('file', w.wavUrl(track));
-      await w.sleep(700);
-      const levels = w.seen.levels.slice(-5);
-      await engine.stop();
-      return levels;
-    }, b64(wav(3, noise())));
+    const r = await page.evaluate(
+      async (track) => {
+        const w = window as any;
+        const engine = w.makeEngine();
+        engine.setSensitivity(3);
+        await engine.start('file', w.wavUrl(track));
+        await w.sleep(700);
+        const levels = w.seen.levels.slice(-5);
+        await engine.stop();
+        return levels;
+      },
+      b64(wav(3, noise())),
+    );
     for (const l of r) {
       expect(l.bass).toBeGreaterThan(1);
       expect(l.bass).toBeLessThanOrEqual(3);
@@ -173,7 +188,9 @@ describe('the demonstration beat', () => {
     const bass = p * (0.7 + 0.3 * Math.sin(0.5 * t));
     const mid = (0.4 + 0.3 * Math.sin(3 * t)) * (0.5 + 0.5 * p);
     const treble = (0.3 + 0.2 * Math.sin(7 * t)) * (0.4 + 0.6 * p);
-    const spectrum = Array.from({ length: 64 }, (_, i) => Math.max(0, p * (1 - i / 64) * (0.5 + 0.5 * Math.sin(4 * t + i))));
+    const spectrum = Array.from({ length: 64 }, (_, i) =>
+      Math.max(0, p * (1 - i / 64) * (0.5 + 0.5 * Math.sin(4 * t + i))),
+    );
     return { bass, mid, treble, volume: (bass + mid + treble) / 3, spectrum };
   }
 
@@ -255,7 +272,12 @@ describe('"system" in a browser: screen sharing', () => {
       video: true,
       audio: { echoCancellation: false, noiseSuppression: false, autoGainControl: false },
     });
-    expect(r.states).toEqual(expect.arrayContaining([['audio', 'live'], ['video', 'ended']]));
+    expect(r.states).toEqual(
+      expect.arrayContaining([
+        ['audio', 'live'],
+        ['video', 'ended'],
+      ]),
+    );
     for (const l of r.levels) expect(l.bass).toBeGreaterThan(0.1); // the fake capture's 150 Hz tone
     expect(r.before).toEqual([false]);
     expect(r.after).toEqual({ fallback: [false, true], demo: true });

@@ -69,7 +69,14 @@ describe('native level pump', () => {
       await engine.stop();
       const pollsAtStop = polls();
       await w.sleep(150);
-      return { zerosBeforeAnyRecord, reports, fed, beforeStop, calls: w.calls.slice(-1), pollsAfterStop: polls() - pollsAtStop };
+      return {
+        zerosBeforeAnyRecord,
+        reports,
+        fed,
+        beforeStop,
+        calls: w.calls.slice(-1),
+        pollsAfterStop: polls() - pollsAtStop,
+      };
     }, RECORD);
     expect(r.zerosBeforeAnyRecord.bass).toBe(0);
     expect(r.zerosBeforeAnyRecord.spectrum.every((v: number) => v === 0)).toBe(true);
@@ -95,37 +102,42 @@ describe('native level pump', () => {
     { next: 'file', fallback: [false, false], demoRunning: false },
   ];
 
-  it.each(NEXT)('late replies of a replaced pump change nothing for "$next"', async ({ next, fallback, demoRunning }) => {
-    const page = await open();
-    const r = await page.evaluate(
-      async ({ record, next, silence }) => {
-        const w = window as any;
-        const engine = w.makeEngine();
-        w.niveis = record;
-        w.niveisDelayMs = 150;
-        await engine.start('system');
-        await w.sleep(80); // polls in flight
-        const inFlight = w.calls.length;
-        await engine.start(next, next === 'file' ? w.wavUrl(silence) : null);
-        await w.sleep(400); // every late reply has landed
-        return {
-          inFlight,
-          fallback: w.seen.fallback,
-          demoRunning: engine.demoRunning,
-          paradas: w.calls.filter((c: string) => c === 'audio_parar').length,
-          lastBass: w.seen.levels.slice(-1)[0].bass,
-          nativeSeen: w.seen.levels.some((l: any) => l.mid > 0.1 && l.spectrum[40] > 0.1 && l.spectrum[40] === l.spectrum[41]),
-        };
-      },
-      { record: RECORD, next, silence: Buffer.from(wav(2, () => 0)).toString('base64') },
-    );
-    expect(r.inFlight).toBeGreaterThanOrEqual(1);
-    expect(r.fallback).toEqual(fallback);
-    expect(r.demoRunning).toBe(demoRunning);
-    expect(r.paradas).toBe(1);
-    expect(r.nativeSeen).toBe(false);
-    if (next === 'file') expect(r.lastBass).toBe(0);
-  });
+  it.each(NEXT)(
+    'late replies of a replaced pump change nothing for "$next"',
+    async ({ next, fallback, demoRunning }) => {
+      const page = await open();
+      const r = await page.evaluate(
+        async ({ record, next, silence }) => {
+          const w = window as any;
+          const engine = w.makeEngine();
+          w.niveis = record;
+          w.niveisDelayMs = 150;
+          await engine.start('system');
+          await w.sleep(80); // polls in flight
+          const inFlight = w.calls.length;
+          await engine.start(next, next === 'file' ? w.wavUrl(silence) : null);
+          await w.sleep(400); // every late reply has landed
+          return {
+            inFlight,
+            fallback: w.seen.fallback,
+            demoRunning: engine.demoRunning,
+            paradas: w.calls.filter((c: string) => c === 'audio_parar').length,
+            lastBass: w.seen.levels.slice(-1)[0].bass,
+            nativeSeen: w.seen.levels.some(
+              (l: any) => l.mid > 0.1 && l.spectrum[40] > 0.1 && l.spectrum[40] === l.spectrum[41],
+            ),
+          };
+        },
+        { record: RECORD, next, silence: Buffer.from(wav(2, () => 0)).toString('base64') },
+      );
+      expect(r.inFlight).toBeGreaterThanOrEqual(1);
+      expect(r.fallback).toEqual(fallback);
+      expect(r.demoRunning).toBe(demoRunning);
+      expect(r.paradas).toBe(1);
+      expect(r.nativeSeen).toBe(false);
+      if (next === 'file') expect(r.lastBass).toBe(0);
+    },
+  );
 
   it('a bridge that stops answering gets one request at a time, and the beat stands in', async () => {
     const page = await open();
@@ -136,7 +148,11 @@ describe('native level pump', () => {
       w.niveisDelayMs = 60_000; // no answer within the run
       await engine.start('system');
       await w.sleep(1200);
-      const out = { polls: w.calls.filter((c: string) => c === 'audio_niveis').length, demo: engine.demoRunning, fallback: [...w.seen.fallback] };
+      const out = {
+        polls: w.calls.filter((c: string) => c === 'audio_niveis').length,
+        demo: engine.demoRunning,
+        fallback: [...w.seen.fallback],
+      };
       await engine.stop();
       return out;
     }, RECORD);

@@ -26,7 +26,10 @@ export function wav(seconds: number, sample: (t: number) => number, rate = 48000
   return buf;
 }
 
-export const tone = (hz: number, amp = 0.8) => (t: number) => amp * Math.sin(2 * Math.PI * hz * t);
+export const tone =
+  (hz: number, amp = 0.8) =>
+  (t: number) =>
+    amp * Math.sin(2 * Math.PI * hz * t);
 
 // Deterministic full-scale white noise: loud in every band.
 export function noise(seed = 1): (t: number) => number {

@@ -50,7 +50,9 @@ describe('audio wiring of the canvas', () => {
     expect(await button.getAttribute('title')).toBe('Conectar microfone ou interface de áudio');
     await page.evaluate(() => (window as any).useStore.getState().setAudioSource('demo'));
     await button.click();
-    await page.waitForFunction(() => (window as any).useStore.getState().audioLevels.bass > 0.1, null, { timeout: 10_000 });
+    await page.waitForFunction(() => (window as any).useStore.getState().audioLevels.bass > 0.1, null, {
+      timeout: 10_000,
+    });
     const r = await page.evaluate(() => {
       const w = window as any;
       const s = w.useStore.getState();
@@ -63,24 +65,43 @@ describe('audio wiring of the canvas', () => {
         micOpens: w.micOpens,
       };
     });
-    expect(r).toEqual({ started: true, source: 'mic', demo: false, bass: expect.any(Number), rendererHasStoreRecord: true, micOpens: 1 });
+    expect(r).toEqual({
+      started: true,
+      source: 'mic',
+      demo: false,
+      bass: expect.any(Number),
+      rendererHasStoreRecord: true,
+      micOpens: 1,
+    });
     expect(await heading.count()).toBe(0);
   });
 
   it('store changes switch, scale and stop the engine; stopping zeroes store and renderer', async () => {
     const page = await open();
     const step = (fn: string, ...args: unknown[]) =>
-      page.evaluate(([fn, args]) => (window as any).useStore.getState()[fn as string](...(args as unknown[])), [fn, args] as const);
+      page.evaluate(([fn, args]) => (window as any).useStore.getState()[fn as string](...(args as unknown[])), [
+        fn,
+        args,
+      ] as const);
     const read = () =>
       page.evaluate(() => {
         const w = window as any;
         const s = w.useStore.getState();
-        return { levels: s.audioLevels, demo: s.demoActive, progress: [s.audioTime, s.audioDuration, s.audioPlaying], calls: [...w.calls], micOpens: w.micOpens, last: w.received[w.received.length - 1] };
+        return {
+          levels: s.audioLevels,
+          demo: s.demoActive,
+          progress: [s.audioTime, s.audioDuration, s.audioPlaying],
+          calls: [...w.calls],
+          micOpens: w.micOpens,
+          last: w.received[w.received.length - 1],
+        };
       });
 
     // Frames come as fast as the machine allows: wait for the smoothing to settle on a value.
     const settlesAt = (bass: number) =>
-      page.waitForFunction((b) => Math.abs((window as any).useStore.getState().audioLevels.bass - b) < 1e-4, bass, { timeout: 10_000 });
+      page.waitForFunction((b) => Math.abs((window as any).useStore.getState().audioLevels.bass - b) < 1e-4, bass, {
+        timeout: 10_000,
+      });
 
     await step('setAudioSource', 'system');
     await step('setAudioStarted', true);

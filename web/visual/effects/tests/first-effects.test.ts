@@ -3,7 +3,16 @@ import { PRESETS } from '../../catalog';
 import { VisualHarness, type Pixels } from '../../tests/render-client';
 import { harnessForFile } from '../../tests/harness-for-file';
 
-const FIRST_EIGHT = ['waves', 'fractal', 'glitch', 'neon-liquid', 'sacred-geometry', 'particles', 'cyber-tunnel', 'fractal-cathedral'];
+const FIRST_EIGHT = [
+  'waves',
+  'fractal',
+  'glitch',
+  'neon-liquid',
+  'sacred-geometry',
+  'particles',
+  'cyber-tunnel',
+  'fractal-cathedral',
+];
 const W = 64;
 const H = 36;
 
@@ -21,11 +30,15 @@ describe('effect programs', () => {
   });
 
   it('reports build failures with the WebGL texts and frees programs on dispose', async () => {
-    expect(await vh.buildError('void main() { gl_FragColor = vec4(nope); }')).toMatch(/^WebGL: shader compile error: .*nope/s);
-    // compiles alone, but reads a varying the shared vertex stage never writes
-    expect(await vh.buildError('precision mediump float; varying vec2 vMissing; void main() { gl_FragColor = vec4(vMissing, 0.0, 1.0); }')).toMatch(
-      /^WebGL: program link error: /,
+    expect(await vh.buildError('void main() { gl_FragColor = vec4(nope); }')).toMatch(
+      /^WebGL: shader compile error: .*nope/s,
     );
+    // compiles alone, but reads a varying the shared vertex stage never writes
+    expect(
+      await vh.buildError(
+        'precision mediump float; varying vec2 vMissing; void main() { gl_FragColor = vec4(vMissing, 0.0, 1.0); }',
+      ),
+    ).toMatch(/^WebGL: program link error: /);
     expect(await vh.buildError('precision mediump float; void main() { gl_FragColor = vec4(1.0); }')).toBeNull();
     expect(await vh.programAfterDispose()).toEqual({ before: true, after: false });
   });
@@ -77,13 +90,17 @@ describe('effect programs', () => {
       };
       const fx = x - x0;
       const fy = y - y0;
-      return (l(x0, y0) * (1 - fx) + l(x0 + 1, y0) * fx) * (1 - fy) + (l(x0, y0 + 1) * (1 - fx) + l(x0 + 1, y0 + 1) * fx) * fy;
+      return (
+        (l(x0, y0) * (1 - fx) + l(x0 + 1, y0) * fx) * (1 - fy) +
+        (l(x0, y0 + 1) * (1 - fx) + l(x0 + 1, y0 + 1) * fx) * fy
+      );
     };
     /** Mean luma change when the picture is turned by 2π / n about its centre. */
     const turnError = (px: Pixels, n: number) => {
       let sum = 0;
       let count = 0;
-      for (const r of [0.3, 0.36, 0.42, 0.48]) // away from the fine rings at the centre
+      for (const r of [0.3, 0.36, 0.42, 0.48])
+        // away from the fine rings at the centre
         for (let k = 0; k < 90; k++) {
           const a = (k / 90) * 2 * Math.PI;
           const b = a + (2 * Math.PI) / n;
@@ -101,7 +118,8 @@ describe('effect programs', () => {
       const px = await vh.renderEffect('sacred-geometry', 128, 128, { uTime: 1.3, uIntensity: intensity });
       const fits = turnError(px, n);
       // a turn by a slice of a different count does not map the picture onto itself
-      for (const wrong of [n - 1, n + 1]) expect(fits, `${n} against ${wrong}`).toBeLessThan(turnError(px, wrong) * 0.5);
+      for (const wrong of [n - 1, n + 1])
+        expect(fits, `${n} against ${wrong}`).toBeLessThan(turnError(px, wrong) * 0.5);
     });
 
     it.each([
@@ -128,7 +146,8 @@ describe('effect programs', () => {
   it('particles keeps its overall brightness from complexity 0 (6 layers) to 1 (14 layers)', async () => {
     const mean = (px: Pixels) => {
       let s = 0;
-      for (let i = 0; i < px.data.length; i += 4) s += 0.299 * px.data[i] + 0.587 * px.data[i + 1] + 0.114 * px.data[i + 2];
+      for (let i = 0; i < px.data.length; i += 4)
+        s += 0.299 * px.data[i] + 0.587 * px.data[i + 1] + 0.114 * px.data[i + 2];
       return s / (px.data.length / 4);
     };
     const sparse = await vh.renderEffect('particles', 128, 72, { uTime: 2, uComplexity: 0 });

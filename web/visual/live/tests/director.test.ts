@@ -20,7 +20,8 @@ beforeEach(() => {
   statuses = [];
   switches = [];
   unsubscribe = useStore.subscribe((next, prev) => {
-    if (next.liveStatus && next.liveStatus !== prev.liveStatus) statuses.push({ at: clock, status: next.liveStatus as LiveStatus });
+    if (next.liveStatus && next.liveStatus !== prev.liveStatus)
+      statuses.push({ at: clock, status: next.liveStatus as LiveStatus });
     if (next.preset !== prev.preset) switches.push({ at: clock, preset: next.preset });
   });
 });
@@ -42,12 +43,14 @@ function feed(until: number, levels: (t: number) => LevelsFrame, step = 25) {
 // treble 0.008, energy 0.08: bassy, dark → liquid-3d in "fire".
 const STEADY = (): LevelsFrame => ({ bass: 0.5, mid: 0.1, treble: 0.02, volume: 0.2 });
 /** A kick of 50 ms every `period` ms over a steady bed. */
-const beat = (period: number) => (t: number): LevelsFrame => ({
-  bass: t % period < 50 ? 0.7 : 0.1,
-  mid: 0.15,
-  treble: 0.05,
-  volume: t % period < 50 ? 0.4 : 0.2,
-});
+const beat =
+  (period: number) =>
+  (t: number): LevelsFrame => ({
+    bass: t % period < 50 ? 0.7 : 0.1,
+    mid: 0.15,
+    treble: 0.05,
+    volume: t % period < 50 ? 0.4 : 0.2,
+  });
 const SILENT = (): LevelsFrame => ({ bass: 0.01, mid: 0.005, treble: 0.002, volume: 0.01 });
 
 describe('live-mode director', () => {
@@ -97,7 +100,11 @@ describe('live-mode director', () => {
     st().setPreset('glitch');
     feed(20_000, STEADY);
     // adopted at 9 s with 5 s of dwell: not at 12 s (2 s left), at 15 s
-    expect(statuses.find((s) => s.at === 9000)!.status).toMatchObject({ preset: 'glitch', proximo: 'liquid-3d', faltaSeg: 5 });
+    expect(statuses.find((s) => s.at === 9000)!.status).toMatchObject({
+      preset: 'glitch',
+      proximo: 'liquid-3d',
+      faltaSeg: 5,
+    });
     expect(switches).toEqual([
       { at: 7500, preset: 'glitch' },
       { at: 15_000, preset: 'liquid-3d' },
@@ -114,7 +121,8 @@ describe('live-mode director', () => {
       const key = k as keyof typeof target;
       expect(p1[key], k).toBeCloseTo(p0[key] + 0.35 * (v - p0[key]), 9);
     }
-    for (const k of ['hue', 'blend', 'zoom', 'kaleido', 'saturation', 'contrast', 'exposure', 'colorMode'] as const) expect(p1[k]).toBe(p0[k]);
+    for (const k of ['hue', 'blend', 'zoom', 'kaleido', 'saturation', 'contrast', 'exposure', 'colorMode'] as const)
+      expect(p1[k]).toBe(p0[k]);
   });
 
   it('60 s of silence change neither the effect nor the parameters', () => {
@@ -161,7 +169,18 @@ describe('live-mode director', () => {
 });
 
 describe('preset heuristic at its thresholds', () => {
-  const base: TrackFeatures = { avgBass: 0, avgMid: 0, avgTreble: 0, energy: 0, bassPunch: 0, brightness: 0, density: 0, bpm: 110, evolution: 1, duration: 10 };
+  const base: TrackFeatures = {
+    avgBass: 0,
+    avgMid: 0,
+    avgTreble: 0,
+    energy: 0,
+    bassPunch: 0,
+    brightness: 0,
+    density: 0,
+    bpm: 110,
+    evolution: 1,
+    duration: 10,
+  };
   // Every flag is a strict comparison: a value exactly at a threshold does not count.
   it.each<[string, Partial<TrackFeatures>, string, string]>([
     ['bass at 0.12 is not bassy', { avgBass: 0.12, bpm: 121, bassPunch: 0.041 }, 'laser-grid', 'fire'],
@@ -174,7 +193,12 @@ describe('preset heuristic at its thresholds', () => {
     ['brightness at 0.33 is not bright', { brightness: 0.33 }, 'laser-grid', 'psychedelic'],
     ['brightness above 0.33, open', { brightness: 0.3301 }, 'particles', 'psychedelic'],
     ['bright and dense', { brightness: 0.3301, density: 0.0301 }, 'plasma-storm', 'psychedelic'],
-    ['brightness at 0.25 is not dark', { avgBass: 0.13, brightness: 0.25, avgTreble: 0.1 }, 'laser-grid', 'psychedelic'],
+    [
+      'brightness at 0.25 is not dark',
+      { avgBass: 0.13, brightness: 0.25, avgTreble: 0.1 },
+      'laser-grid',
+      'psychedelic',
+    ],
     ['density at 0.015 is not sparse', { density: 0.015, energy: 0.01 }, 'waves', 'psychedelic'],
     ['energy at 0.05 is not quiet', { density: 0.01, energy: 0.05 }, 'waves', 'psychedelic'],
     ['energy at 0.06 is not spread', { density: 0.031, energy: 0.06 }, 'waves', 'psychedelic'],

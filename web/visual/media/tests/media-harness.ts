@@ -11,7 +11,12 @@ import { importMediaFile } from '../importMedia';
 type Rgb = [number, number, number];
 
 /** A picture as PNG bytes: `fill` colours the whole of it, then each band paints its rows. */
-async function pngBlob(w: number, h: number, fill: Rgb, rects: { x: number; y: number; w: number; h: number; rgb: Rgb; a?: number }[] = []): Promise<Blob> {
+async function pngBlob(
+  w: number,
+  h: number,
+  fill: Rgb,
+  rects: { x: number; y: number; w: number; h: number; rgb: Rgb; a?: number }[] = [],
+): Promise<Blob> {
   const c = document.createElement('canvas');
   c.width = w;
   c.height = h;
@@ -70,7 +75,12 @@ function countTextures(): void {
 }
 
 const media = {
-  async imageUrl(w: number, h: number, fill: Rgb, rects: { x: number; y: number; w: number; h: number; rgb: Rgb; a?: number }[] = []): Promise<string> {
+  async imageUrl(
+    w: number,
+    h: number,
+    fill: Rgb,
+    rects: { x: number; y: number; w: number; h: number; rgb: Rgb; a?: number }[] = [],
+  ): Promise<string> {
     return URL.createObjectURL(await pngBlob(w, h, fill, rects));
   },
   gifUrl(w: number, h: number, colours: Rgb[], delayCs: number): string {
@@ -117,7 +127,14 @@ const media = {
     const s = useStore.getState();
     s.setLayers([s.layers[0]]);
   },
-  storeLayers: () => useStore.getState().layers.map((l) => ({ kind: l.kind, src: l.src ?? null, w: l.mediaW ?? null, h: l.mediaH ?? null, animated: l.animated ?? null })),
+  storeLayers: () =>
+    useStore.getState().layers.map((l) => ({
+      kind: l.kind,
+      src: l.src ?? null,
+      w: l.mediaW ?? null,
+      h: l.mediaH ?? null,
+      animated: l.animated ?? null,
+    })),
   storeAdd(kind: 'shader' | 'camera'): void {
     if (kind === 'shader') useStore.getState().addLayer();
     else useStore.getState().addCameraLayer();
@@ -126,8 +143,20 @@ const media = {
     const s = useStore.getState();
     s.removeLayer(s.layers[s.layers.length - 1].id);
   },
-  async importBytes(bytes: number[] | null, name: string, type: string, png?: { w: number; h: number; fill: Rgb; rects?: { x: number; y: number; w: number; h: number; rgb: Rgb; a?: number }[] }): Promise<string | null> {
-    const blob = png ? await pngBlob(png.w, png.h, png.fill, png.rects) : new Blob([new Uint8Array(bytes ?? [])], { type });
+  async importBytes(
+    bytes: number[] | null,
+    name: string,
+    type: string,
+    png?: {
+      w: number;
+      h: number;
+      fill: Rgb;
+      rects?: { x: number; y: number; w: number; h: number; rgb: Rgb; a?: number }[];
+    },
+  ): Promise<string | null> {
+    const blob = png
+      ? await pngBlob(png.w, png.h, png.fill, png.rects)
+      : new Blob([new Uint8Array(bytes ?? [])], { type });
     const s = () => useStore.getState();
     return importMediaFile(new File([blob], name, { type }), {
       add: (...a) => s().addMediaLayer(...a),

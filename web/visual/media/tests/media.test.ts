@@ -8,9 +8,12 @@ import { DEFAULT_PARAMS } from '../../params';
 import { VisualHarness, type EngineHandle, type Pixels } from '../../tests/render-client';
 
 let vh: VisualHarness;
-browserForFile(async (site, browser) => {
-  vh = await VisualHarness.open(browser, site);
-}, () => FAKE_MEDIA_FLAGS);
+browserForFile(
+  async (site, browser) => {
+    vh = await VisualHarness.open(browser, site);
+  },
+  () => FAKE_MEDIA_FLAGS,
+);
 
 type Rgb = [number, number, number];
 const W = 64;
@@ -19,7 +22,10 @@ const still = { ...DEFAULT_PARAMS, speed: 0 };
 const black = (): Layer => ({ ...makeLayer('fractal'), enabled: false });
 
 const m = <T>(fn: string, ...args: unknown[]): Promise<T> =>
-  vh.page.evaluate(([fn, args]) => (window.mediaHarness as any)[fn as string](...(args as unknown[])), [fn, args] as const) as Promise<T>;
+  vh.page.evaluate(([fn, args]) => (window.mediaHarness as any)[fn as string](...(args as unknown[])), [
+    fn,
+    args,
+  ] as const) as Promise<T>;
 
 /** A renderer showing `layers`, after every media resource has its picture. */
 async function showing(layers: Layer[], e?: EngineHandle): Promise<{ e: EngineHandle; px: Pixels }> {
@@ -66,7 +72,12 @@ describe('colour key', () => {
   ] as const)('%s (distance %d)', async (_n, distance, smooth, alpha) => {
     const g = Math.round((1 - distance) * 255);
     const url = await m<string>('imageUrl', 16, 9, [0, g, 0]);
-    const layer = await m<Layer>('imageLayer', url, 16, 9, { fit: 'stretch', chromaEnabled: true, chromaThreshold: 0.4, chromaSmooth: smooth });
+    const layer = await m<Layer>('imageLayer', url, 16, 9, {
+      fit: 'stretch',
+      chromaEnabled: true,
+      chromaThreshold: 0.4,
+      chromaSmooth: smooth,
+    });
     const { px } = await showing([layer]);
     const d = 1 - g / 255;
     const t = smooth > 0 ? Math.min(1, Math.max(0, (d - 0.4) / smooth)) : d >= 0.4 ? 1 : 0;
@@ -82,7 +93,16 @@ describe('animated GIF', () => {
     ['the library decoder', false],
   ])('a two-frame GIF alternates with its frame durations (%s)', async (_n, browserDecoder) => {
     await m('preferBrowserGif', browserDecoder);
-    const url = await m<string>('gifUrl', 8, 8, [[255, 0, 0], [0, 0, 255]], 10);
+    const url = await m<string>(
+      'gifUrl',
+      8,
+      8,
+      [
+        [255, 0, 0],
+        [0, 0, 255],
+      ],
+      10,
+    );
     const layer = await m<Layer>('imageLayer', url, 8, 8, { fit: 'stretch' }, true);
     const e = await vh.engine(W, H);
     await e.set({ params: still, layers: [layer] });
@@ -101,7 +121,14 @@ describe('animated GIF', () => {
 
 describe('camera', () => {
   it('a camera layer shows the shared stream, and nothing without one', async () => {
-    const camera: Layer = { ...makeLayer('fractal'), kind: 'camera', src: 'camera', fit: 'cover', mediaW: 16, mediaH: 9 };
+    const camera: Layer = {
+      ...makeLayer('fractal'),
+      kind: 'camera',
+      src: 'camera',
+      fit: 'cover',
+      mediaW: 16,
+      mediaH: 9,
+    };
     const e = await vh.engine(W, H);
     await e.set({ params: still, layers: [black(), camera] });
     await m('dropCamera');
@@ -115,12 +142,21 @@ describe('camera', () => {
 });
 
 describe('imports and limits', () => {
-  const layers = () => m<{ kind: string; src: string | null; w: number; h: number; animated: boolean }[]>('storeLayers');
+  const layers = () =>
+    m<{ kind: string; src: string | null; w: number; h: number; animated: boolean }[]>('storeLayers');
 
   it('a plain-background PNG loses its background; one with its own alpha is kept', async () => {
     await m('resetStore');
     // white 40 × 30 with a red centre and a light grey patch 43 units from white
-    const png = { w: 40, h: 30, fill: [255, 255, 255] as Rgb, rects: [{ x: 15, y: 10, w: 10, h: 10, rgb: [255, 0, 0] as Rgb }, { x: 2, y: 20, w: 4, h: 4, rgb: [230, 230, 230] as Rgb }] };
+    const png = {
+      w: 40,
+      h: 30,
+      fill: [255, 255, 255] as Rgb,
+      rects: [
+        { x: 15, y: 10, w: 10, h: 10, rgb: [255, 0, 0] as Rgb },
+        { x: 2, y: 20, w: 4, h: 4, rgb: [230, 230, 230] as Rgb },
+      ],
+    };
     expect(await m('importBytes', null, 'foto.png', 'image/png', png)).toBeNull();
     const added = (await layers())[1];
     expect(added).toMatchObject({ kind: 'image', w: 40, h: 30, animated: false });
@@ -142,7 +178,25 @@ describe('imports and limits', () => {
     expect(text).toBe('Não foi possível abrir este arquivo como imagem ou vídeo.');
     expect(await m('importBytes', [0, 0, 0], 'quebrado.webm', 'video/webm')).toBe(text);
     expect((await layers()).length).toBe(1);
-    const gif = await vh.page.evaluate(async () => Array.from(new Uint8Array(await (await fetch(window.mediaHarness.gifUrl(4, 4, [[0, 255, 0], [0, 0, 0]], 5))).arrayBuffer())));
+    const gif = await vh.page.evaluate(async () =>
+      Array.from(
+        new Uint8Array(
+          await (
+            await fetch(
+              window.mediaHarness.gifUrl(
+                4,
+                4,
+                [
+                  [0, 255, 0],
+                  [0, 0, 0],
+                ],
+                5,
+              ),
+            )
+          ).arrayBuffer(),
+        ),
+      ),
+    );
     expect(await m('importBytes', gif, 'anim.gif', 'image/gif')).toBeNull();
     expect((await layers())[1]).toMatchObject({ kind: 'image', w: 4, h: 4, animated: true });
   });
@@ -156,7 +210,9 @@ describe('imports and limits', () => {
     await m('storeAdd', 'shader');
     expect((await layers()).length).toBe(4);
     const png = { w: 4, h: 4, fill: [10, 20, 30] as Rgb };
-    expect(await m('importBytes', null, 'quinta.png', 'image/png', png)).toBe('Limite de 4 camadas: remova uma camada para adicionar a mídia.');
+    expect(await m('importBytes', null, 'quinta.png', 'image/png', png)).toBe(
+      'Limite de 4 camadas: remova uma camada para adicionar a mídia.',
+    );
     expect((await layers()).length).toBe(4);
     // without a camera layer, a full stack refuses the camera before opening the device
     await vh.page.evaluate(() => {
@@ -164,14 +220,27 @@ describe('imports and limits', () => {
       s.setLayers(s.layers.map((l: Layer) => (l.kind === 'camera' ? { ...l, kind: 'shader', src: undefined } : l)));
     });
     expect(await m('ligarCamera')).toBe('Não há espaço para a camada da câmera: o limite é de 4 camadas.');
-    expect(await vh.page.evaluate(() => (window as any).__prismotron.getState().layers.some((l: Layer) => l.kind === 'camera'))).toBe(false);
+    expect(
+      await vh.page.evaluate(() =>
+        (window as any).__prismotron.getState().layers.some((l: Layer) => l.kind === 'camera'),
+      ),
+    ).toBe(false);
   });
 
   it('removing media layers and disposing the renderer give back every texture and URL', async () => {
     const e = await vh.engine(W, H);
     await m('countTextures');
     const a = await m<string>('imageUrl', 8, 8, [255, 0, 0]);
-    const b = await m<string>('gifUrl', 8, 8, [[255, 0, 0], [0, 0, 255]], 10);
+    const b = await m<string>(
+      'gifUrl',
+      8,
+      8,
+      [
+        [255, 0, 0],
+        [0, 0, 255],
+      ],
+      10,
+    );
     await showing([black(), await m('imageLayer', a, 8, 8), await m('imageLayer', b, 8, 8, {}, true)], e);
     expect([await m('mediaCount'), await m('textureBalance')]).toEqual([2, 2]);
     await e.set({ layers: [black()] });
@@ -182,7 +251,12 @@ describe('imports and limits', () => {
 
     // the store releases a removed layer's object URL
     await m('resetStore');
-    await m('importBytes', null, 'x.png', 'image/png', { w: 4, h: 4, fill: [1, 2, 3], rects: [{ x: 1, y: 1, w: 1, h: 1, rgb: [0, 0, 0], a: 0.2 }] });
+    await m('importBytes', null, 'x.png', 'image/png', {
+      w: 4,
+      h: 4,
+      fill: [1, 2, 3],
+      rects: [{ x: 1, y: 1, w: 1, h: 1, rgb: [0, 0, 0], a: 0.2 }],
+    });
     const url = (await layers())[1].src;
     expect(await m('urlAlive', url)).toBe(true);
     await m('removeLast');

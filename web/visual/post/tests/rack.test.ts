@@ -17,20 +17,36 @@ const H = 36;
 const still = { ...DEFAULT_PARAMS, speed: 0 };
 // every CRT effect at zero, so single ones can be switched on
 const BARE_CRT: Partial<AnalogRack> = {
-  scanlines: 0, curvature: 0, vignette: 0, lumaNoise: 0, chromaNoise: 0, chromaAberration: 0, ghosting: 0,
-  tapeJitter: 0, trackingLines: 0, halation: 0, chromaBleed: 0,
+  scanlines: 0,
+  curvature: 0,
+  vignette: 0,
+  lumaNoise: 0,
+  chromaNoise: 0,
+  chromaAberration: 0,
+  ghosting: 0,
+  tapeJitter: 0,
+  trackingLines: 0,
+  halation: 0,
+  chromaBleed: 0,
 };
 
 const page = () => vh.page;
 const call = <T>(h: 'rackHarness' | 'mediaHarness', fn: string, ...args: unknown[]): Promise<T> =>
-  page().evaluate(([h, fn, args]) => (window as any)[h as string][fn as string](...(args as unknown[])), [h, fn, args] as const) as Promise<T>;
+  page().evaluate(([h, fn, args]) => (window as any)[h as string][fn as string](...(args as unknown[])), [
+    h,
+    fn,
+    args,
+  ] as const) as Promise<T>;
 const rack = <T>(fn: string, ...args: unknown[]) => call<T>('rackHarness', fn, ...args);
 const media = <T>(fn: string, ...args: unknown[]) => call<T>('mediaHarness', fn, ...args);
 
 const solid: Record<string, Layer> = {};
 async function solidLayer(rgb: Rgb): Promise<Layer> {
   const key = rgb.join(',');
-  if (!solid[key]) solid[key] = await media<Layer>('imageLayer', await media<string>('imageUrl', 16, 9, rgb), 16, 9, { fit: 'stretch' });
+  if (!solid[key])
+    solid[key] = await media<Layer>('imageLayer', await media<string>('imageUrl', 16, 9, rgb), 16, 9, {
+      fit: 'stretch',
+    });
   return { ...solid[key], id: `${solid[key].id}-${Math.random()}` };
 }
 
@@ -75,7 +91,20 @@ describe('pass counts', () => {
     ['CRT at intensity 0 is a plain copy', { ...on, crtEnabled: true, crtIntensity: 0 }, 1, 3],
     ['half mix without CRT: the crossfade replaces the copy', { ...on, mix: 0.5, enhancerEnabled: true }, 1, 4],
     ['half mix with CRT', { ...on, mix: 0.5, crtEnabled: true }, 1, 4],
-    ['everything on', { ...on, enhancerEnabled: true, mixerEnabled: true, mixerSourceB: 'camera', feedbackEnabled: true, dirtyEnabled: true, crtEnabled: true }, 1, 7],
+    [
+      'everything on',
+      {
+        ...on,
+        enhancerEnabled: true,
+        mixerEnabled: true,
+        mixerSourceB: 'camera',
+        feedbackEnabled: true,
+        dirtyEnabled: true,
+        crtEnabled: true,
+      },
+      1,
+      7,
+    ],
   ] as const)('%s', async (_n, over, layers, passes) => {
     const e = await vh.engine(W, H);
     await e.set({ params: still, layers: [makeLayer('waves'), makeLayer('fractal')].slice(0, layers) });
@@ -131,7 +160,11 @@ describe('enhancer', () => {
   const g = 128 / 255;
   const byte = (v: number) => Math.round(Math.min(1, Math.max(0, v)) * 255);
   it.each([
-    ['black and white points', { blackLevel: 0.2, whiteClip: 0.8 }, [(g - 0.2) / 0.6, (g - 0.2) / 0.6, (g - 0.2) / 0.6]],
+    [
+      'black and white points',
+      { blackLevel: 0.2, whiteClip: 0.8 },
+      [(g - 0.2) / 0.6, (g - 0.2) / 0.6, (g - 0.2) / 0.6],
+    ],
     ['gamma 2', { gamma: 2 }, [g ** 0.5, g ** 0.5, g ** 0.5]],
     ['gamma below its floor counts as 0.05', { gamma: 0.01 }, [g ** 20, g ** 20, g ** 20]],
     ['per-channel gain', { rgbGainR: 1.5, rgbGainG: 0.5, rgbGainB: 1 }, [1.5 * g, 0.5 * g, g]],
@@ -145,7 +178,15 @@ describe('enhancer', () => {
 });
 
 describe('camera mixer', () => {
-  const wipe = { enabled: true, glide: 0, mixerEnabled: true, mixerSourceB: 'camera', mixerMode: 'wipe-h', mixerPosition: 0.5, mixerSoftness: 0 };
+  const wipe = {
+    enabled: true,
+    glide: 0,
+    mixerEnabled: true,
+    mixerSourceB: 'camera',
+    mixerMode: 'wipe-h',
+    mixerPosition: 0.5,
+    mixerSoftness: 0,
+  };
   const camera: Layer = { ...makeLayer('fractal'), kind: 'camera', src: 'camera', fit: 'stretch' };
 
   it('a horizontal wipe at 0.5 shows the camera on the left half and the picture on the right', async () => {
@@ -180,8 +221,18 @@ describe('camera mixer', () => {
 
 describe('CRT', () => {
   it('blacks the corners outside the curve, dosed by the intensity, and leaves the centre alone', async () => {
-    for (const [intensity, corner] of [[1, 0], [0.5, 100]] as const) {
-      const e = await flat([200, 200, 200], { enabled: true, glide: 0, crtEnabled: true, ...BARE_CRT, curvature: 1, crtIntensity: intensity });
+    for (const [intensity, corner] of [
+      [1, 0],
+      [0.5, 100],
+    ] as const) {
+      const e = await flat([200, 200, 200], {
+        enabled: true,
+        glide: 0,
+        crtEnabled: true,
+        ...BARE_CRT,
+        curvature: 1,
+        crtIntensity: intensity,
+      });
       const px = await e.frame(0);
       expect(Math.abs(px.at(0, 0)[0] - corner)).toBeLessThanOrEqual(1);
       expect(Math.abs(px.at(W - 1, H - 1)[0] - corner)).toBeLessThanOrEqual(1);
@@ -190,7 +241,14 @@ describe('CRT', () => {
   });
 
   it('grain is as lively three hours into the show as in its first seconds', async () => {
-    const e = await flat([128, 128, 128], { enabled: true, glide: 0, crtEnabled: true, ...BARE_CRT, crtIntensity: 1, lumaNoise: 0.5 });
+    const e = await flat([128, 128, 128], {
+      enabled: true,
+      glide: 0,
+      crtEnabled: true,
+      ...BARE_CRT,
+      crtIntensity: 1,
+      lumaNoise: 0.5,
+    });
     await e.frame(0);
     const early = await e.frame(10_000);
     const early2 = await e.frame(10_033);
