@@ -40,6 +40,9 @@ node -e '
     try {
       const v = JSON.parse(fs.readFileSync(f, "utf8"));
       passed += v.numPassedTests; failed += v.numFailedTests;
+      // a file that fails outside its tests (set-up, import) counts as one failure
+      for (const r of v.testResults)
+        if (r.status === "failed" && !r.assertionResults.some((a) => a.status === "failed")) failed += 1;
     } catch { failed += 1; }
   }
   console.log(`${passed} passed, ${failed} failed`);

@@ -14,13 +14,22 @@ const UNIFORM_SPY = `(() => {
       if (loc) names.set(loc, name);
       return loc;
     };
-    const set1f = proto.uniform1f;
-    proto.uniform1f = function (loc, v) {
+    const record = (loc, v) => {
       if (loc && names.get(loc) === 'uBass') {
         window.__uBass.push([performance.timeOrigin + performance.now(), v]);
         if (window.__uBass.length > 2000) window.__uBass.splice(0, 1000);
       }
+    };
+    // the renderer may hand a value over either way: as a number or as a one-element array
+    const set1f = proto.uniform1f;
+    proto.uniform1f = function (loc, v) {
+      record(loc, v);
       return set1f.call(this, loc, v);
+    };
+    const set1fv = proto.uniform1fv;
+    proto.uniform1fv = function (loc, v, ...rest) {
+      record(loc, v[0]);
+      return set1fv.call(this, loc, v, ...rest);
     };
   }
 })();`;
