@@ -8,20 +8,12 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, startSite } from '../tests/support/browser';
-import { presetById } from '../web/visual/catalog';
+import { PRESETS, presetById } from '../web/visual/catalog';
 import { VisualHarness } from '../web/visual/tests/render-client';
 import { toWebp, writeContactSheet, type Cell } from './contact-sheet';
 
-const EIGHT = [
-  'waves',
-  'fractal',
-  'glitch',
-  'neon-liquid',
-  'sacred-geometry',
-  'particles',
-  'cyber-tunnel',
-  'fractal-cathedral',
-];
+// the catalogue's first eight, the ones the desk shows first
+const EIGHT = PRESETS.slice(0, 8).map((p) => p.id);
 const CELL_W = 384;
 const CELL_H = 216;
 

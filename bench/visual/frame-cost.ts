@@ -10,16 +10,8 @@ import { PRESETS } from '../../web/visual/catalog';
 
 const ROUNDS = Number(process.argv[2] ?? 3);
 const ONLY_FIRST_EIGHT = process.argv.includes('first8');
-const FIRST_EIGHT = [
-  'waves',
-  'fractal',
-  'glitch',
-  'neon-liquid',
-  'sacred-geometry',
-  'particles',
-  'cyber-tunnel',
-  'fractal-cathedral',
-];
+// the catalogue's first eight, the ones the desk shows first
+const FIRST_EIGHT = PRESETS.slice(0, 8).map((p) => p.id);
 const FOUR_LAYERS = ['fractal', 'waves', 'neon-liquid', 'particles'];
 const SIZES = [
   { w: 640, h: 360, frames: 4 },
