@@ -12,7 +12,7 @@ import { PRESETS, presetById } from '../web/visual/catalog';
 import { VisualHarness } from '../web/visual/tests/render-client';
 import { toWebp, writeContactSheet, type Cell } from './contact-sheet';
 
-// the catalogue's first eight, the ones the desk shows first
+// the catalogue's first eight
 const EIGHT = PRESETS.slice(0, 8).map((p) => p.id);
 const CELL_W = 384;
 const CELL_H = 216;

@@ -10,7 +10,7 @@ import { PRESETS } from '../../web/visual/catalog';
 
 const ROUNDS = Number(process.argv[2] ?? 3);
 const ONLY_FIRST_EIGHT = process.argv.includes('first8');
-// the catalogue's first eight, the ones the desk shows first
+// the catalogue's first eight
 const FIRST_EIGHT = PRESETS.slice(0, 8).map((p) => p.id);
 const FOUR_LAYERS = ['fractal', 'waves', 'neon-liquid', 'particles'];
 const SIZES = [
