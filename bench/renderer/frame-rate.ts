@@ -40,6 +40,18 @@ function frameRates(page: CdpPage, seconds: number): Promise<number[]> {
   ) as Promise<number[]>;
 }
 
+/** Hides (or shows again) the page's WebGL canvas; its renderer keeps running at the 16 × 9 fallback. */
+const hidePictures = (page: CdpPage, hidden: boolean) =>
+  page.evaluate((h) => {
+    let style = document.getElementById('bench-oculta') as HTMLStyleElement | null;
+    if (!style) {
+      style = document.createElement('style');
+      style.id = 'bench-oculta';
+      document.head.appendChild(style);
+    }
+    style.textContent = h ? 'canvas[data-testid="visual-canvas"] { display: none !important; }' : '';
+  }, hidden);
+
 const median = (xs: number[]) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
@@ -78,6 +90,15 @@ async function main() {
         },
       ],
     ];
+    // The ceiling: both pictures hidden, so the windows still run their frame loops and the
+    // compositor still presents them, but next to nothing is drawn.
+    await Promise.all([hidePictures(desk, true), hidePictures(stage, true)]);
+    await new Promise((r) => setTimeout(r, SETTLE_S * 1000));
+    {
+      const [d, s] = await Promise.all([frameRates(desk, SECONDS), frameRates(stage, SECONDS)]);
+      console.log(`| pictures hidden (ceiling) | on | ${median(d).toFixed(1)} | — | ${median(s).toFixed(1)} | — |`);
+    }
+    await Promise.all([hidePictures(desk, false), hidePictures(stage, false)]);
     for (const [name, prepare] of cases) {
       await prepare();
       for (const adaptive of [false, true]) {

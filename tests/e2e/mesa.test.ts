@@ -132,6 +132,13 @@ describe('desk in the program', { timeout: 300_000 }, () => {
     await press(desk, 'Escape');
     await waitFor(async () => !(await deskWindowFullscreen()) || undefined, 15_000, 'window back from full screen');
     expect(await store(desk, 's.fullscreen')).toBe(false);
+    // the page learns it left full screen a moment after the window manager does; a key pressed
+    // before that would find the page still full screen and ask for nothing
+    await waitFor(
+      () => desk.evaluate(() => !document.fullscreenElement || undefined),
+      15_000,
+      'page out of full screen',
+    );
 
     await press(desk, 'F', ['Shift']);
     await waitFor(() => deskWindowFullscreen(), 15_000, 'window full screen again');

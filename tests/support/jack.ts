@@ -19,7 +19,10 @@ export class Jack {
 
   static async start(name = `prismotron-${process.pid}`): Promise<Jack> {
     // a short period keeps MIDI's trip through the server around a few milliseconds
-    const child = spawn('jackd', ['-n', name, '--no-realtime', '-d', 'dummy', '-r', '48000', '-p', '128'], {
+    // a generous client timeout: on a loaded machine a client that is late for a cycle must not
+    // be thrown out of the graph
+    const args = ['-n', name, '--no-realtime', '-t', '5000', '-d', 'dummy', '-r', '48000', '-p', '128'];
+    const child = spawn('jackd', args, {
       env: { ...process.env, JACK_DEFAULT_SERVER: name, JACK_NO_AUDIO_RESERVATION: '1' },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
@@ -78,6 +81,8 @@ export class MidiSource {
     if (this.child.exitCode !== null) return;
     const gone = new Promise((ok) => this.child.once('exit', ok));
     this.child.stdin!.end();
+    const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
     await gone;
+    clearTimeout(timer);
   }
 }

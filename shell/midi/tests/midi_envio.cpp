@@ -1,7 +1,7 @@
 // A MIDI source on JACK for the end-to-end tests and the latency benchmark. Reads one command
 // per line and answers "ok" (or "erro: ...") when it is done:
 //   abrir NOME                       a virtual output port named NOME (client "fonte-teste")
-//   fechar                           closes it again: the controller is unplugged
+//   fechar                           closes the port again: the controller is unplugged
 //   enviar B0 07 0A                  one message, bytes in hex
 //   rajada N STATUS D1 ULTIMO        N control values on STATUS/D1, cycling, the last one ULTIMO
 //   medir N INTERVALO_MS STATUS D1   N values 1,2,..127,1.. spaced out; prints "enviado I VALOR US"
@@ -54,10 +54,13 @@ int main() {
         try {
             if (cmd == "abrir") {
                 in >> nome_porta;
-                saida_midi = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "fonte-teste");
+                if (!saida_midi) saida_midi = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "fonte-teste");
                 saida_midi->openVirtualPort(nome_porta);
             } else if (cmd == "fechar") {
-                saida_midi.reset();
+                // Only the port goes away, as when a controller is unplugged. Closing the whole
+                // JACK client right after a burst could hang for good on a loaded machine, and a
+                // new client could not take the name "fonte-teste" back at once.
+                if (saida_midi) saida_midi->closePort();
             } else if (cmd == "enviar") {
                 std::vector<unsigned char> msg;
                 unsigned b;
