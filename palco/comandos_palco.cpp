@@ -60,6 +60,8 @@ void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco)
                           if (r.tipo == ResultadoPatch::Tipo::grande)
                               return shell::Resposta::falha("o estado do palco passaria de " +
                                                             std::to_string(k_limite_documento / 1024) + " KiB");
+                          if (r.tipo == ResultadoPatch::Tipo::aplicado && r.texto)
+                              palco->anunciar_escrita_da_mesa(*r.texto);
                           return shell::Resposta::sucesso(r.documento);
                       }});
 }

@@ -4,6 +4,7 @@
 #include "pareamento.h"
 #include "rotas.h"
 
+#include "comandos/janela_shell.h"
 #include "rede/detector.h"
 #include "rede/escuta.h"
 #include "rede/tls.h"
@@ -146,6 +147,16 @@ RemoteStateStore& StageHandle::store() const { return *compartilhado_->store; }
 void StageHandle::entregar_aplicacao(shell::JanelaShell* aplicacao) {
     shell::JanelaShell* vazio = nullptr;
     compartilhado_->aplicacao.compare_exchange_strong(vazio, aplicacao, std::memory_order_acq_rel);
+}
+
+void StageHandle::anunciar_escrita_da_mesa(const std::string& documento) const {
+    if (shell::JanelaShell* app = compartilhado_->aplicacao.load(std::memory_order_acquire)) {
+        try {
+            app->emitir("palco:mesa", documento);
+        } catch (...) {
+            // the mirror still catches up on its next read
+        }
+    }
 }
 
 std::variant<std::unique_ptr<StageHandle>, std::string> iniciar_palco(AssetTable assets) {

@@ -37,6 +37,10 @@ public:
     // Only the first call counts; the shell must outlive this handle.
     void entregar_aplicacao(shell::JanelaShell* aplicacao);
 
+    // Tells the pages of the desk's own accepted write as palco:mesa, so the projection window
+    // follows the desk without waiting for its next read (the desk does not listen to it).
+    void anunciar_escrita_da_mesa(const std::string& documento) const;
+
 private:
     friend std::variant<std::unique_ptr<StageHandle>, std::string> iniciar_palco(AssetTable);
     StageHandle() = default;

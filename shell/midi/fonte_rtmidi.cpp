@@ -61,9 +61,41 @@ private:
 }  // namespace
 
 FonteRtMidi::FonteRtMidi() { silenciar_jack(); }
-FonteRtMidi::~FonteRtMidi() = default;
+
+FonteRtMidi::~FonteRtMidi() {
+    varredor_.reset();
+    if (vigia_) jack_client_close(vigia_);
+}
+
+void FonteRtMidi::vigiar_jack() {
+    jack_status_t status{};
+    vigia_ = jack_client_open("prismotron-vigia", JackNoStartServer, &status);
+    if (!vigia_) return;
+    // called on libjack's own thread when the server quits or drops this client
+    jack_on_shutdown(
+        vigia_, [](void* caiu) { static_cast<std::atomic<bool>*>(caiu)->store(true); }, &jack_caiu_);
+    if (jack_activate(vigia_) != 0) {
+        jack_client_close(vigia_);
+        vigia_ = nullptr;
+    }
+}
+
+// The JACK server is gone: its clients are dead, and a new server needs new ones.
+void FonteRtMidi::esquecer_api() {
+    varredor_.reset();
+    api_.reset();
+    if (vigia_) jack_client_close(vigia_);
+    vigia_ = nullptr;
+    jack_caiu_ = false;
+}
 
 bool FonteRtMidi::escolher_api() {
+    if (jack_caiu_) {
+        // this scan lists nothing, so every port of the old server is closed before a new
+        // server's ports of the same names are opened at the next one
+        esquecer_api();
+        return false;
+    }
     if (varredor_) return true;
     std::vector<int> candidatas;
     if (::access("/dev/snd/seq", R_OK | W_OK) == 0) candidatas.push_back(RtMidi::LINUX_ALSA);
@@ -72,6 +104,7 @@ bool FonteRtMidi::escolher_api() {
         try {
             varredor_ = novo_cliente(api);
             api_ = api;
+            if (api == RtMidi::UNIX_JACK) vigiar_jack();
             return true;
         } catch (const RtMidiError&) {
             varredor_.reset();

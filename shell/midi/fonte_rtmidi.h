@@ -1,14 +1,17 @@
 #pragma once
 // The system's MIDI inputs through RtMidi: the ALSA sequencer when the machine has one,
 // otherwise a running JACK server. Neither present (no /dev/snd and no JACK): no ports, no
-// error, and both are looked for again at the next scan.
+// error, and both are looked for again at the next scan. A JACK server that goes away is
+// noticed, and the next scan looks for one again, so a restarted server is picked up.
 
 #include "fonte_midi.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 class RtMidiIn;
+struct _jack_client;
 
 namespace midi {
 
@@ -22,9 +25,14 @@ public:
 
 private:
     bool escolher_api();
+    void vigiar_jack();
+    void esquecer_api();
 
     std::optional<int> api_;  // an RtMidi::Api, once one answered
     std::unique_ptr<RtMidiIn> varredor_;
+    // With JACK: a client of our own whose shutdown callback says the server went away.
+    _jack_client* vigia_ = nullptr;
+    std::atomic<bool> jack_caiu_{false};
 };
 
 }  // namespace midi

@@ -21,6 +21,8 @@ async function press(page: CdpPage, key: string, modifiers: (keyof typeof MODIFI
   const special: Record<string, { code: string; vk: number; text?: string }> = {
     ' ': { code: 'Space', vk: 32, text: ' ' },
     Escape: { code: 'Escape', vk: 27 },
+    Enter: { code: 'Enter', vk: 13, text: '\r' },
+    ArrowUp: { code: 'ArrowUp', vk: 38 },
   };
   const info = special[key] ?? {
     code: /\d/.test(key) ? `Digit${key}` : `Key${key.toUpperCase()}`,
@@ -123,6 +125,48 @@ describe('desk in the program', { timeout: 300_000 }, () => {
     expect(await desk.evaluate(() => (document.activeElement as HTMLInputElement).value)).toBe('f');
     expect(await store(desk, 's.fullscreen')).toBe(false);
     await desk.evaluate(() => (document.activeElement as HTMLElement).blur());
+  });
+
+  it('the engine of the window runs the page libraries: a layer card moved by keys, the column eased by the wheel', async () => {
+    const presets = () => store<string[]>(desk, 's.layers.map((l) => l.preset)');
+    await desk.evaluate(() => {
+      const s = (window as any).__prismotron.getState();
+      s.addLayer('waves');
+      s.addLayer('glitch');
+    });
+    const [base] = await presets();
+    await desk.evaluate(() => (document.querySelector('[aria-label="Reordenar camada L3"]') as HTMLElement).focus());
+    await press(desk, 'Enter');
+    await press(desk, 'ArrowUp');
+    await waitFor(
+      () =>
+        desk.evaluate(
+          () => document.querySelector('[id^="DndLiveRegion"]')?.textContent?.includes('na posição L2') || undefined,
+        ),
+      10_000,
+      'card over L2',
+    );
+    await press(desk, 'Enter');
+    await waitFor(async () => (await presets())[1] === 'glitch' || undefined, 10_000, 'layers reordered');
+    expect(await presets()).toEqual([base, 'glitch', 'waves']);
+
+    // the Mesa column is driven by the smooth-scrolling library: a wheel turn eases it along
+    const col = await desk.evaluate(() => {
+      const c = document.querySelector('.coluna-mesa') as HTMLElement;
+      c.scrollTop = 0;
+      const seen = new Set<string>();
+      (window as any).__classesDaColuna = seen;
+      new MutationObserver(() => c.classList.forEach((n) => seen.add(n))).observe(c, { attributes: true });
+      const r = c.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + 20 };
+    });
+    await desk.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: col.x, y: col.y, deltaX: 0, deltaY: 300 });
+    await waitFor(
+      () => desk.evaluate(() => document.querySelector('.coluna-mesa')!.scrollTop > 100 || undefined),
+      15_000,
+      'column scrolled',
+    );
+    expect(await desk.evaluate(() => (window as any).__classesDaColuna.has('lenis-smooth'))).toBe(true);
   });
 
   it('F fills the screen and Escape leaves; leaving full screen by the window manager ends stage mode', async () => {

@@ -113,4 +113,26 @@ describe('MIDI in the program', () => {
       ),
     ).toBe(1);
   });
+
+  it('picks the controller up again after the JACK server is restarted', async () => {
+    await source!.stop();
+    await jack!.stop();
+    expect(await until(panelStatus, (s) => s === 'Aguardando controlador MIDI…', 'server gone')).toBe(
+      'Aguardando controlador MIDI…',
+    );
+    jack = await Jack.start(SERVER);
+    source = MidiSource.start(jack);
+    await source.run('abrir Pads');
+    expect(await until(panelStatus, (s) => s === 'Conectado: fonte-teste:Pads', 'the new server')).toBe(
+      'Conectado: fonte-teste:Pads',
+    );
+    await source.run('enviar B0 07 00');
+    expect(
+      await until(
+        () => store<number>('(s) => s.params.intensity'),
+        (v) => v === 0,
+        'intensity through the new server',
+      ),
+    ).toBe(0);
+  });
 });

@@ -95,11 +95,22 @@ describe('phone writes reaching the desk', () => {
     expect(info).toMatchObject({ ativo: true, chave: key, porta: port });
     expect(info.endereco).toMatch(new RegExp(`^http://[0-9.]+:${port}/remote\\?chave=${key}$`));
     expect(info.qr).toMatch(/^<\?xml[^]*<svg [^]*<\/svg>\n$/);
-    // the desk's own publication never echoes back as an event
+    // the desk's own publication never echoes back as palco:estado; it goes out as palco:mesa
+    // (heard by the projection window only) with the document the write made
     const before = (await received()).length;
-    await desk.evaluate(() =>
-      (window as any).__PRISMOTRON__.core.invoke('estado_remoto_gravar', { patch: { preset: 'waves' } }),
+    const written = await desk.evaluate(async () => {
+      const w = window as any;
+      w.__mesaRecebidos = [];
+      await w.__PRISMOTRON__.event.listen('palco:mesa', (e: any) => w.__mesaRecebidos.push(e.payload));
+      return w.__PRISMOTRON__.core.invoke('estado_remoto_gravar', { patch: { preset: 'waves' } });
+    });
+    const [mirrored] = await waitFor(
+      () => desk.evaluate(() => ((window as any).__mesaRecebidos.length ? (window as any).__mesaRecebidos : undefined)),
+      10_000,
+      'palco:mesa',
     );
+    expect(mirrored).toEqual(written);
+    expect(mirrored.preset).toBe('waves');
     await new Promise((r) => setTimeout(r, 300));
     expect((await received()).length).toBe(before);
     await program.waitForLine('stderr', /^\[palco\] a mesa publicou: preset$/);

@@ -104,13 +104,25 @@ export async function audioCapturar(bundle: string): Promise<null> {
 }
 
 export async function ouvirPalco(handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
+  return ouvirEventos(['palco:estado'], handler);
+}
+
+/** The mirror also hears the desk's own writes (palco:mesa), so it need not wait for a read. */
+export async function ouvirPalcoEMesa(handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
+  return ouvirEventos(['palco:estado', 'palco:mesa'], handler);
+}
+
+async function ouvirEventos(eventos: string[], handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
   const b = bridge();
   if (!b) return null;
+  const parar: (() => void)[] = [];
   try {
-    return await b.event.listen<RemoteStateDoc>('palco:estado', (e) => handler(e.payload));
+    for (const ev of eventos) parar.push(await b.event.listen<RemoteStateDoc>(ev, (e) => handler(e.payload)));
   } catch {
+    parar.forEach((p) => p());
     return null;
   }
+  return () => parar.forEach((p) => p());
 }
 
 // Takes streamed into Downloads while they record: slices travel as base64 text.

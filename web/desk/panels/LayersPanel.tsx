@@ -6,10 +6,10 @@ import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../visual/layers';
 import { importMediaFile } from '../../visual/media/importMedia';
 import { usePainelDetalhes } from '../layout/paineis';
 import { PainelCabeca } from '../layout/PainelCabeca';
+import { CamadasOrdenaveis, slotDe, useCartaoOrdenavel } from './CamadasOrdenaveis';
 import { CameraBox } from './CameraBox';
 import { MediaControls } from './MediaControls';
 
-const SLOT = ['BASE', 'L2', 'L3', 'L4'];
 const MEDIA_ICON: Record<string, string> = { image: '🖼️', video: '🎞️', camera: '📹' };
 
 function layerName(l: Layer): string {
@@ -45,18 +45,28 @@ function RemoveButton({ layer, slot }: { layer: Layer; slot: string }) {
 function LayerCard({ layer, index }: { layer: Layer; index: number }) {
   const updateLayer = useStore((s) => s.updateLayer);
   const setPreset = useStore((s) => s.setPreset);
-  const slot = SLOT[index] ?? `L${index + 1}`;
+  const slot = slotDe(index);
   const base = index === 0;
+  const { setNodeRef, style, isDragging, alca } = useCartaoOrdenavel(layer.id, base);
+  const classes = ['camada', layer.enabled ? '' : 'camada-apagada', isDragging ? 'camada-arrastando' : ''];
   return (
-    <li className={layer.enabled ? 'camada' : 'camada camada-apagada'} data-camada={slot}>
+    <li ref={setNodeRef} style={style} className={classes.filter(Boolean).join(' ')} data-camada={slot}>
       <div className="camada-topo">
-        <span
-          className="alca"
-          title={base ? 'Camada base — fixa no fundo da pilha' : 'Arrastar para reordenar'}
-          aria-hidden
-        >
-          {base ? '▣' : '⠿'}
-        </span>
+        {base ? (
+          <span className="alca" title="Camada base — fixa no fundo da pilha" aria-hidden>
+            ▣
+          </span>
+        ) : (
+          <button
+            type="button"
+            className="alca"
+            title="Arrastar para reordenar"
+            {...alca}
+            aria-label={`Reordenar camada ${slot}`}
+          >
+            ⠿
+          </button>
+        )}
         <span className="camada-slot">{slot}</span>
         {layer.kind !== 'shader' && <span aria-hidden>{MEDIA_ICON[layer.kind]}</span>}
         <span className="camada-nome">{layerName(layer)}</span>
@@ -150,11 +160,13 @@ export function LayersPanel() {
         <p className="dica">
           Arraste pelo <span aria-hidden>⠿</span> para reordenar a mistura
         </p>
-        <ol className="camadas">
-          {layers.map((l, i) => (
-            <LayerCard key={l.id} layer={l} index={i} />
-          ))}
-        </ol>
+        <CamadasOrdenaveis layers={layers} nome={layerName}>
+          <ol className="camadas">
+            {layers.map((l, i) => (
+              <LayerCard key={l.id} layer={l} index={i} />
+            ))}
+          </ol>
+        </CamadasOrdenaveis>
         <div className="camadas-acoes">
           <button disabled={full} onClick={() => addLayer()}>
             Shader

@@ -1,6 +1,6 @@
 // The page hook: one remote state client per page, in the page's role.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { noApp, ouvirPalco } from '../desktop';
+import { noApp, ouvirPalco, ouvirPalcoEMesa } from '../desktop';
 import { chaveInicial, novaChave } from './chave';
 import { ClienteRemoto, type Papel, type PaginaRemota, type ReceptorDeCamera } from './cliente';
 import type { Doc } from './json';
@@ -67,7 +67,7 @@ export function useControleRemoto(papel: Papel, enabled = true, opcoes: OpcoesDo
       papel,
       tempos,
       transporte,
-      ouvir: dentro && papel !== 'controle' ? ouvirPalco : undefined,
+      ouvir: !dentro || papel === 'controle' ? undefined : papel === 'espelho' ? ouvirPalcoEMesa : ouvirPalco,
       pagina: participa?.pagina,
       soDaMesa: participa?.soDaMesa,
       criarReceptor: near && fabricaDeReceptor ? (escrever) => fabricaDeReceptor!(papel, escrever) : undefined,
