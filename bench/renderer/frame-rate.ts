@@ -52,6 +52,30 @@ const hidePictures = (page: CdpPage, hidden: boolean) =>
     style.textContent = h ? 'canvas[data-testid="visual-canvas"] { display: none !important; }' : '';
   }, hidden);
 
+/**
+ * Puts (or takes away) a 20 px square in the page's corner whose colour changes on every animation
+ * frame: the window has something new to show each frame, but there is next to nothing to draw.
+ */
+const blinkingSquare = (page: CdpPage, on: boolean) =>
+  page.evaluate((o) => {
+    const w = window as unknown as { __benchSquare?: { el: HTMLDivElement; raf: number } };
+    if (o && !w.__benchSquare) {
+      const el = document.createElement('div');
+      el.style.cssText = 'position:fixed;left:0;top:0;width:20px;height:20px;z-index:99999';
+      document.body.appendChild(el);
+      let n = 0;
+      const step = () => {
+        el.style.background = n++ & 1 ? '#f00' : '#0f0';
+        w.__benchSquare!.raf = requestAnimationFrame(step);
+      };
+      w.__benchSquare = { el, raf: requestAnimationFrame(step) };
+    } else if (!o && w.__benchSquare) {
+      cancelAnimationFrame(w.__benchSquare.raf);
+      w.__benchSquare.el.remove();
+      delete w.__benchSquare;
+    }
+  }, on);
+
 const median = (xs: number[]) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
@@ -98,6 +122,17 @@ async function main() {
       const [d, s] = await Promise.all([frameRates(desk, SECONDS), frameRates(stage, SECONDS)]);
       console.log(`| pictures hidden (ceiling) | on | ${median(d).toFixed(1)} | — | ${median(s).toFixed(1)} | — |`);
     }
+    // What a shown frame costs the windows whatever the renderer draws: the pictures stay hidden
+    // and only a 20 px square changes on each frame.
+    await Promise.all([blinkingSquare(desk, true), blinkingSquare(stage, true)]);
+    await new Promise((r) => setTimeout(r, SETTLE_S * 1000));
+    {
+      const [d, s] = await Promise.all([frameRates(desk, SECONDS), frameRates(stage, SECONDS)]);
+      console.log(
+        `| pictures hidden, a 20 px square repainted each frame | on | ${median(d).toFixed(1)} | — | ${median(s).toFixed(1)} | — |`,
+      );
+    }
+    await Promise.all([blinkingSquare(desk, false), blinkingSquare(stage, false)]);
     await Promise.all([hidePictures(desk, false), hidePictures(stage, false)]);
     for (const [name, prepare] of cases) {
       await prepare();

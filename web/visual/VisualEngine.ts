@@ -317,6 +317,10 @@ export class VisualEngine {
   getPresetProgram(id: string): EffectProgram {
     return this.presetPrograms.get(id);
   }
+  /** Whether effect `id` is built and ready to draw (at first use or ahead of it in idle time). */
+  effectBuilt(id: string): boolean {
+    return this.presetPrograms.has(id);
+  }
   /** Effect ids that could not be built, with why (each reported once, then skipped). */
   get effectFailures(): ReadonlyMap<string, string> {
     return this.presetPrograms.failures;

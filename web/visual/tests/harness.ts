@@ -161,12 +161,26 @@ const harness = {
     const g = engine!.gl;
     const broken = effectFragmentSource(id);
     const source = g.shaderSource.bind(g);
-    const compile = g.compileShader.bind(g);
     g.shaderSource = (sh, text) => source(sh, text === broken ? text + '\n#error broken on purpose\n' : text);
+    harness.countCompiles();
+  },
+  /** From now on the renderer's shader compiles are counted, from zero (engineStats().compiles). */
+  countCompiles(): void {
+    shaderCompiles = 0;
+    const g = engine!.gl;
+    const compile = g.compileShader.bind(g);
     g.compileShader = (sh) => {
       shaderCompiles++;
       compile(sh);
     };
+  },
+  /** Starts the renderer's own frame loop (and with it the building of effects in idle time). */
+  engineStart(): void {
+    engine!.start();
+  },
+  /** Catalogue effects the renderer has built so far. */
+  engineBuilt(): string[] {
+    return PRESETS.map((p) => p.id).filter((id) => engine!.effectBuilt(id));
   },
   /** The renderer made by engineCreate, for the media and rack harnesses. */
   currentEngine(): VisualEngine {

@@ -2,6 +2,7 @@
 // what it sizes, the memory of targets no pass uses, and effects that cannot be built.
 import { describe, expect, it } from 'vitest';
 import { makeLayer } from '../layers';
+import { PRESETS } from '../catalog';
 import { DEFAULT_PARAMS } from '../params';
 import { VisualHarness } from './render-client';
 import { harnessForFile } from './harness-for-file';
@@ -156,4 +157,30 @@ describe('effects that cannot be built', () => {
     expect(first.meanDiff(alone)).toBeLessThan(1);
     expect(later.meanDiff(alone)).toBeLessThan(1);
   });
+});
+
+describe('effects built ahead of their first use', () => {
+  it('a running renderer builds the whole catalogue in idle time, so the first pick of a heavy effect compiles nothing', async () => {
+    const e = await vh.engine(64, 36);
+    await e.set({ params: still, layers: [] });
+    await vh.page.evaluate(() => window.visualHarness.engineStart());
+    // nothing is built before the renderer has had idle time
+    expect(await vh.page.evaluate(() => window.visualHarness.engineBuilt())).toEqual([]);
+    // one effect at a time, a few hundred ms apart: the catalogue takes a while on software GL
+    await expect
+      .poll(() => vh.page.evaluate(() => window.visualHarness.engineBuilt().length), {
+        timeout: 120_000,
+        interval: 500,
+      })
+      .toBe(PRESETS.length);
+    await vh.page.evaluate(() => {
+      window.visualHarness.currentEngine().stop();
+      window.visualHarness.countCompiles();
+    });
+    await e.set({ layers: [makeLayer('enxame-cromado')] });
+    const picked = await e.frame(100_000);
+    expect((await stats()).compiles).toBe(0);
+    expect((await stats()).failures).toEqual([]);
+    expect(picked.lumaSpread()).toBeGreaterThan(2); // it drew its picture, not a cleared layer
+  }, 150_000);
 });
