@@ -25,6 +25,7 @@ import { CSS } from '@dnd-kit/utilities';
 import { useRef, type CSSProperties, type ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import type { Layer } from '../../visual/layers';
+import { useTeclasEmOrdem } from './teclasEmOrdem';
 
 export const SLOTS = ['BASE', 'L2', 'L3', 'L4'];
 
@@ -92,14 +93,17 @@ export function CamadasOrdenaveis({
     // by the next key press; a smooth one leaves that press measuring cards still on their way.
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates, scrollBehavior: 'auto' }),
   );
-  const onDragEnd = ({ active, over }: DragEndEvent) => {
-    if (over && active.id !== over.id) reorderLayers(String(active.id), String(over.id));
+  const teclas = useTeclasEmOrdem();
+  const onDragEnd = (e: DragEndEvent) => {
+    teclas.onDragEnd();
+    if (e.over && e.active.id !== e.over.id) reorderLayers(String(e.active.id), String(e.over.id));
   };
   return (
     <DndContext
       sensors={sensors}
       collisionDetection={closestCenter}
       modifiers={[soVertical]}
+      {...teclas}
       onDragEnd={onDragEnd}
       accessibility={{ announcements: anuncios(layers, nome, ultimo), screenReaderInstructions: INSTRUCOES }}
     >
