@@ -17,8 +17,9 @@ npm run --silent typecheck || { echo "type check failed"; status=1; }
 ( source scripts/test-env.sh; cd build && ctest --output-on-failure --timeout 600 ) \
   > "$results/ctest.txt" 2>&1 &
 pids=($!)
-# layout and lint: any finding fails the run (clang-tidy joins once the tree is clean under it)
-scripts/lint.sh clang-format eslint prettier > "$results/lint.txt" 2>&1 &
+# layout and lint, clang-tidy included: any finding fails the run. Plain CPU work that yields to
+# the test groups (nice), which start programs and wait on them.
+nice -n 10 scripts/lint.sh > "$results/lint.txt" 2>&1 &
 pids+=($!)
 for i in $(seq 1 "$shards"); do
   ( source scripts/test-env.sh
