@@ -1,5 +1,6 @@
 // PRISMOTRON: the desk window, the projection window and the native commands behind them.
 
+#include "alocador.h"
 #include "comandos/tabela_comandos.h"
 #include "comandos_palco.h"
 #include "comandos_shell.h"
@@ -33,6 +34,7 @@ bool pediu_sem_janela(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    shell::fixar_limiar_do_alocador();
     if (auto codigo = shell::responder_opcoes_informativas(argc, argv, std::cout)) return *codigo;
     const bool sem_janela = pediu_sem_janela(argc, argv);
     sigset_t fim;

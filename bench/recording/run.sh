@@ -3,7 +3,7 @@
 # desk's own rate, time from stop to the take listed, and the program's memory over a long take
 # beside the size an in-memory take would hold. Needs the built program, ffprobe and the test
 # display and sound server (bench/run.sh provides them; alone, this script starts its own).
-# Usage: bench/recording/run.sh [seconds per rate take, default 20] [minutes of the long take, default 10]
+# Usage: bench/recording/run.sh [seconds per rate take, default 20; 0 skips them] [minutes of the long take, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ -n "${PULSE_SERVER:-}" ] && [ -n "${DISPLAY:-}" ] || source scripts/test-env.sh

@@ -1,45 +1,18 @@
 // See run.sh. Prints, for each render height: the desk's frame rate without recording, its rate
 // while recording, the rate written into the take (ffprobe's frame count / duration) and the time
-// from the stop press to the take in the list; then the program's memory (all its processes)
-// sampled through one long take, beside the take's size on disk.
+// from the stop press to the take in the list; then the program's memory sampled through one long
+// take, in all and per process (see memory.ts), beside the take's size on disk.
 import { execFile, spawn } from 'node:child_process';
-import { readFileSync, readdirSync, mkdtempSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { Program, waitFor, type CdpPage } from '../../tests/support/programa';
+import { label, mib, programMemory, totalPss, totalRss, type ProcessMemory } from './memory';
 
 const run = promisify(execFile);
 const SECONDS = Number(process.argv[2] ?? 20);
 const MINUTES = Number(process.argv[3] ?? 10);
-
-/** Resident memory in MiB of a process and all its descendants. */
-function treeRssMiB(root: number): number {
-  const children = new Map<number, number[]>();
-  for (const d of readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      children.set(ppid, [...(children.get(ppid) ?? []), Number(d)]);
-    } catch {
-      /* gone */
-    }
-  }
-  let kib = 0;
-  const todo = [root];
-  while (todo.length) {
-    const pid = todo.pop()!;
-    try {
-      const m = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      kib += m ? Number(m[1]) : 0;
-    } catch {
-      /* gone */
-    }
-    todo.push(...(children.get(pid) ?? []));
-  }
-  return kib / 1024;
-}
 
 const fps = (desk: CdpPage, ms: number) =>
   desk.evaluate(async (t) => {
@@ -79,6 +52,60 @@ async function recordedFps(file: string): Promise<[number, number]> {
   return [frames / duration, duration];
 }
 
+interface Sample {
+  at: number; // s since the take started
+  processes: ProcessMemory[];
+  js: number; // MiB used by the desk's JS heap
+}
+
+/** Total and per-process proportional memory, largest first. */
+function describe(ps: ProcessMemory[]): string {
+  const each = [...ps]
+    .sort((a, b) => b.pss - a.pss)
+    .filter((p) => p.pss >= 10 * 1024)
+    .map((p) => `${label(p, ps)} ${mib(p.pss).toFixed(0)}`);
+  return `${totalPss(ps).toFixed(0)} MiB (${each.join(', ')})`;
+}
+
+function report(base: ProcessMemory[], samples: Sample[], takeBytes: number): void {
+  const first = samples[0];
+  const last = samples[samples.length - 1];
+  const pss = samples.map((s) => totalPss(s.processes));
+  const rss = samples.map((s) => totalRss(s.processes));
+  console.log(
+    `long take at 1080: ${MINUTES} min, ${(takeBytes / 1048576).toFixed(1)} MiB on disk (an in-memory take would hold this)`,
+  );
+  console.log(
+    `program memory, proportional (each page counted once): before ${totalPss(base).toFixed(0)} MiB; during min ${Math.min(...pss).toFixed(0)} max ${Math.max(...pss).toFixed(0)} MiB; first sample ${pss[0].toFixed(0)} → last ${pss[pss.length - 1].toFixed(0)} MiB (growth ${(pss[pss.length - 1] - pss[0]).toFixed(0)} MiB)`,
+  );
+  console.log(
+    `program memory, resident summed over processes (shared pages counted in each): first ${rss[0].toFixed(0)} → last ${rss[rss.length - 1].toFixed(0)} MiB (growth ${(rss[rss.length - 1] - rss[0]).toFixed(0)} MiB), max ${Math.max(...rss).toFixed(0)}`,
+  );
+  // where it is: each process from the first sample to the last, and what kind of pages
+  console.log(
+    'process | MiB before | first sample | last | min..max during | last: C heap / anonymous / shared / files',
+  );
+  for (const p of last.processes) {
+    const name = label(p, last.processes);
+    const course = samples.map((s) => s.processes.find((q) => q.pid === p.pid)?.pss ?? 0);
+    const was = (ps: ProcessMemory[]) => {
+      const q = ps.find((x) => x.pid === p.pid);
+      return q ? mib(q.pss).toFixed(0) : '-';
+    };
+    console.log(
+      `${name.padEnd(16)} | ${was(base).padStart(10)} | ${was(first.processes).padStart(12)} | ${mib(p.pss).toFixed(0).padStart(4)} | ${mib(Math.min(...course)).toFixed(0)}..${mib(Math.max(...course)).toFixed(0)} | ${[p.heap, p.anon, p.shared, p.file].map((k) => mib(k).toFixed(0)).join(' / ')}`,
+    );
+  }
+  console.log(
+    `desk JS heap used: first ${first.js.toFixed(1)} → last ${last.js.toFixed(1)} MiB, max ${Math.max(...samples.map((s) => s.js)).toFixed(1)}`,
+  );
+  // the course of the take: a leak climbs minute after minute, a warm-up steps once and stays
+  const perMinute = pss.filter((_, i) => (i + 1) % 4 === 0).map((m) => m.toFixed(0));
+  console.log(`memory at each minute of the take (MiB, proportional): ${perMinute.join(' ')}`);
+  const late = pss.slice(Math.floor(pss.length / 2));
+  console.log(`second half of the take: min ${Math.min(...late).toFixed(0)} max ${Math.max(...late).toFixed(0)} MiB`);
+}
+
 async function main() {
   const wav = join(mkdtempSync(join(tmpdir(), 'prismotron-tom-')), 'tom.wav');
   await run('sox', [
@@ -108,7 +135,7 @@ async function main() {
     });
     console.log(`machine: ${cpus().length} cores, load ${loadavg()[0].toFixed(1)}; takes of ${SECONDS} s`);
     console.log('render | desk fps idle | desk fps recording | fps in the take | take length s | stop → listed ms');
-    for (const res of ['1080', 'auto']) {
+    for (const res of SECONDS > 0 ? ['1080', 'auto'] : []) {
       await desk.evaluate((r) => (window as any).__prismotron.getState().setRenderRes(r), res);
       const idle = await fps(desk, 5000);
       const before = (await takes(desk)).length;
@@ -130,13 +157,19 @@ async function main() {
 
     await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('1080'));
     await new Promise((r) => setTimeout(r, 3000));
-    const base = treeRssMiB(pid);
+    const jsHeap = async () => ((await desk.send('Runtime.getHeapUsage')).usedSize as number) / 1048576;
+    const base = programMemory(pid);
+    console.log(`before the long take: ${describe(base)}`);
     await press(desk);
-    const samples: number[] = [];
-    const end = Date.now() + MINUTES * 60_000;
+    const samples: Sample[] = [];
+    const startedAt = Date.now();
+    const end = startedAt + MINUTES * 60_000;
     while (Date.now() < end) {
       await new Promise((r) => setTimeout(r, 15_000));
-      samples.push(treeRssMiB(pid));
+      samples.push({ at: (Date.now() - startedAt) / 1000, processes: programMemory(pid), js: await jsHeap() });
+      const s = samples[samples.length - 1];
+      if (samples.length % 4 === 0)
+        console.log(`  ${(s.at / 60).toFixed(1)} min: ${describe(s.processes)}; desk JS heap ${s.js.toFixed(1)} MiB`);
     }
     await press(desk);
     const [take] = await waitFor(
@@ -147,19 +180,7 @@ async function main() {
       120_000,
       'the long take',
     );
-    const first = samples[0];
-    const last = samples[samples.length - 1];
-    console.log(
-      `long take at 1080: ${MINUTES} min, ${(take.size / 1048576).toFixed(1)} MiB on disk (an in-memory take would hold this)`,
-    );
-    console.log(
-      `program memory (all processes): before ${base.toFixed(0)} MiB; during min ${Math.min(...samples).toFixed(0)} max ${Math.max(...samples).toFixed(0)} MiB; first sample ${first.toFixed(0)} → last ${last.toFixed(0)} MiB (growth ${(last - first).toFixed(0)} MiB)`,
-    );
-    // the course of the take: a leak climbs minute after minute, a warm-up steps once and stays
-    const perMinute = samples.filter((_, i) => (i + 1) % 4 === 0).map((m) => m.toFixed(0));
-    console.log(`memory at each minute of the take (MiB): ${perMinute.join(' ')}`);
-    const late = samples.slice(Math.floor(samples.length / 2));
-    console.log(`second half of the take: min ${Math.min(...late).toFixed(0)} max ${Math.max(...late).toFixed(0)} MiB`);
+    report(base, samples, take.size as number);
   } finally {
     tone.kill('SIGTERM');
     await program.close();

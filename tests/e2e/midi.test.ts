@@ -27,6 +27,10 @@ const until = <T>(probe: () => Promise<T>, ok: (v: T) => boolean, what: string, 
     what,
   );
 
+const intensity = () => store<number>('(s) => s.params.intensity');
+/** Waits for the desk's intensity to become `value`. */
+const intensityBecomes = (value: number, what: string) => until(intensity, (v) => v === value, what);
+
 beforeAll(async () => {
   // the program's JACK clients look for this server, which does not exist yet
   program = await Program.start({ env: { JACK_DEFAULT_SERVER: SERVER } });
@@ -58,7 +62,7 @@ describe('MIDI in the program', () => {
   });
 
   it('learns a control and moves the desk store with it', async () => {
-    const before = await store<number>('(s) => s.params.intensity');
+    const before = await intensity();
     await store('(s) => s.setMidiLearnTarget("intensity")');
     await source!.run('enviar B0 07 0A');
     const rows = await until(
@@ -70,11 +74,11 @@ describe('MIDI in the program', () => {
       'the learned row',
     );
     expect(rows[0]).toMatch(/^CH1 · CC7\s*→ Intensidade/);
-    expect(await store<number>('(s) => s.params.intensity')).toBe(before);
+    expect(await intensity()).toBe(before);
     await source!.run('enviar B0 07 40');
     expect(
       await until(
-        () => store<number>('(s) => s.params.intensity'),
+        () => intensity(),
         (v) => v !== before,
         'intensity',
       ),
@@ -83,13 +87,7 @@ describe('MIDI in the program', () => {
 
   it('ends a burst of 2000 messages on its last value', async () => {
     await source!.run('rajada 2000 B0 07 99');
-    expect(
-      await until(
-        () => store<number>('(s) => s.params.intensity'),
-        (v) => v === 99 / 127,
-        'the last value',
-      ),
-    ).toBe(99 / 127);
+    expect(await intensityBecomes(99 / 127, 'the last value')).toBe(99 / 127);
     expect(await desk.evaluate(() => document.readyState)).toBe('complete');
   });
 
@@ -105,13 +103,7 @@ describe('MIDI in the program', () => {
     );
     // the mapping learned on the first controller acts on the same control of the new one
     await source!.run('enviar B0 07 7F');
-    expect(
-      await until(
-        () => store<number>('(s) => s.params.intensity'),
-        (v) => v === 1,
-        'intensity from the new controller',
-      ),
-    ).toBe(1);
+    expect(await intensityBecomes(1, 'intensity from the new controller')).toBe(1);
   });
 
   it('picks the controller up again after the JACK server is restarted', async () => {
@@ -127,12 +119,6 @@ describe('MIDI in the program', () => {
       'Conectado: fonte-teste:Pads',
     );
     await source.run('enviar B0 07 00');
-    expect(
-      await until(
-        () => store<number>('(s) => s.params.intensity'),
-        (v) => v === 0,
-        'intensity through the new server',
-      ),
-    ).toBe(0);
+    expect(await intensityBecomes(0, 'intensity through the new server')).toBe(0);
   });
 });
