@@ -25,6 +25,7 @@ import { CSS } from '@dnd-kit/utilities';
 import { useRef, type CSSProperties, type ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import type { Layer } from '../../visual/layers';
+import { useMidia } from '../layout/useLayoutEstreito';
 import { useTeclasEmOrdem } from './teclasEmOrdem';
 
 export const SLOTS = ['BASE', 'L2', 'L3', 'L4'];
@@ -118,9 +119,12 @@ export function CamadasOrdenaveis({
  *  card neither moves nor takes a card in its place. */
 export function useCartaoOrdenavel(id: string, base: boolean) {
   // both halves spelled out: a plain `true` would still let cards be dropped on the base
+  const reduzido = useMidia('(prefers-reduced-motion: reduce)');
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
     id,
     disabled: { draggable: base, droppable: base },
+    // cards make way at once when motion is to be kept down
+    transition: reduzido ? null : undefined,
   });
   const style: CSSProperties = {
     transform: CSS.Translate.toString(transform),

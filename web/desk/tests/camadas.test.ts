@@ -207,6 +207,26 @@ describe('layer cards sorted by their handle', { timeout: 180_000 }, () => {
     await soon(() => picture(page)).toBe(before[1]);
   });
 
+  it('cards make way with a short slide, or at once when reduced motion is asked for', async () => {
+    const slide = async () => {
+      await handle(page, 'L4').focus();
+      await page.keyboard.press('Space');
+      await page.keyboard.press('ArrowUp');
+      await soon(() => announced(page)).toMatch(/na posição L3/);
+      const t = await page.locator('[data-camada="L3"]').evaluate((e) => (e as HTMLElement).style.transition);
+      await page.keyboard.press('Escape');
+      await soon(() => announced(page)).toMatch(/cancelada/);
+      return t;
+    };
+    expect(await slide()).toMatch(/transform \d+ms/);
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    try {
+      expect(await slide()).toBe('');
+    } finally {
+      await page.emulateMedia({ reducedMotion: null });
+    }
+  });
+
   it('narrow layout: the whole page scrolls under the held card', async () => {
     await page.setViewportSize({ width: 1000, height: 700 });
     try {
