@@ -30,11 +30,11 @@ class Comandos : public ::testing::Test {
 protected:
     Comandos() { registrar_comandos_audio(tabela, vaga); }
 
-    shell::Resposta chamar(const char* nome, Json args = Json::object()) {
+    shell::Resposta chamar(const char* nome, const Json& args = Json::object()) {
         return tabela.despachar(nome, args, shell::Chamada{});
     }
-    Json valor(const char* nome, Json args = Json::object()) {
-        auto r = chamar(nome, std::move(args));
+    Json valor(const char* nome, const Json& args = Json::object()) {
+        auto r = chamar(nome, args);
         EXPECT_TRUE(r.ok()) << nome << ": " << r.erro();
         return r.valor();
     }
@@ -395,7 +395,7 @@ TEST(ComandosSemServidor, ACaptureWhoseSoundServerDiesEndsAndItsLevelsStop) {
     VagaCaptura vaga;
     shell::TabelaComandos tabela;
     registrar_comandos_audio(tabela, vaga);
-    auto chamar = [&](const char* nome, Json args = Json::object()) { return tabela.despachar(nome, args, {}); };
+    auto chamar = [&](const char* nome, const Json& args = Json::object()) { return tabela.despachar(nome, args, {}); };
     teste::Tocador a(tom(100), "A", "org.teste.morte");
     ASSERT_TRUE(teste::esperar_ate(
         [&] { return chamar("audio_apps").valor().dump().find("org.teste.morte") != std::string::npos; }));

@@ -21,7 +21,7 @@ using ::testing::HasSubstr;
 
 struct Comandos : ::testing::Test {
     shell::TabelaComandos tabela;
-    shell::Resposta chamar(const char* nome, Json args = Json::object()) {
+    shell::Resposta chamar(const char* nome, const Json& args = Json::object()) {
         return tabela.despachar(nome, args, shell::Chamada{"main", nullptr});
     }
 };

@@ -14,7 +14,7 @@ protected:
         registrar_comandos_shell(tabela);
         palco::registrar_comandos_palco(tabela);
     }
-    Resposta chamar(std::string_view nome, Json args = Json::object(), std::string janela = "main") {
+    Resposta chamar(std::string_view nome, const Json& args = Json::object(), std::string janela = "main") {
         return tabela.despachar(nome, args, Chamada{std::move(janela), &janelas});
     }
     TabelaComandos tabela;

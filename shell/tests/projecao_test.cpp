@@ -38,9 +38,11 @@ TEST(Projecao, OpensOneBorderlessWindowAndASecondCallFocusesIt) {
 
 TEST(Projecao, PressesRacingToCreateBothSucceedWithOneWindow) {
     teste::JanelaShellFalsa janelas;
+    constexpr int k_threads = 8;
     std::vector<std::thread> threads;
+    threads.reserve(k_threads);
     std::atomic<int> falhas{0};
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < k_threads; ++i)
         threads.emplace_back([&] {
             if (!abrir_projecao(janelas).ok()) ++falhas;
         });

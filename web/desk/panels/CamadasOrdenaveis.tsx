@@ -25,6 +25,8 @@ import { CSS } from '@dnd-kit/utilities';
 import { useRef, type CSSProperties, type ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import type { Layer } from '../../visual/layers';
+import { useMidia } from '../layout/useLayoutEstreito';
+import { useTeclasEmOrdem } from './teclasEmOrdem';
 
 export const SLOTS = ['BASE', 'L2', 'L3', 'L4'];
 
@@ -92,14 +94,17 @@ export function CamadasOrdenaveis({
     // by the next key press; a smooth one leaves that press measuring cards still on their way.
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates, scrollBehavior: 'auto' }),
   );
-  const onDragEnd = ({ active, over }: DragEndEvent) => {
-    if (over && active.id !== over.id) reorderLayers(String(active.id), String(over.id));
+  const teclas = useTeclasEmOrdem();
+  const onDragEnd = (e: DragEndEvent) => {
+    teclas.onDragEnd();
+    if (e.over && e.active.id !== e.over.id) reorderLayers(String(e.active.id), String(e.over.id));
   };
   return (
     <DndContext
       sensors={sensors}
       collisionDetection={closestCenter}
       modifiers={[soVertical]}
+      {...teclas}
       onDragEnd={onDragEnd}
       accessibility={{ announcements: anuncios(layers, nome, ultimo), screenReaderInstructions: INSTRUCOES }}
     >
@@ -114,9 +119,12 @@ export function CamadasOrdenaveis({
  *  card neither moves nor takes a card in its place. */
 export function useCartaoOrdenavel(id: string, base: boolean) {
   // both halves spelled out: a plain `true` would still let cards be dropped on the base
+  const reduzido = useMidia('(prefers-reduced-motion: reduce)');
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
     id,
     disabled: { draggable: base, droppable: base },
+    // cards make way at once when motion is to be kept down
+    transition: reduzido ? null : undefined,
   });
   const style: CSSProperties = {
     transform: CSS.Translate.toString(transform),

@@ -43,6 +43,9 @@ async function picture(page: Page): Promise<Colour | number[]> {
   return hit ? (hit[0] as Colour) : rgb;
 }
 
+/** Polls with room for a loaded machine drawing in software. */
+const soon = <T>(f: () => Promise<T>) => expect.poll(f, { timeout: 30_000 });
+
 const announced = (page: Page) => page.locator('[id^="DndLiveRegion"]').innerText();
 const handle = (page: Page, slot: string) => page.getByRole('button', { name: `Reordenar camada ${slot}` });
 
@@ -95,7 +98,7 @@ describe('layer cards sorted by their handle', { timeout: 180_000 }, () => {
 
   it('keyboard: Space or Enter picks up, arrows move, Space or Enter drops, Esc cancels; the base stays put', async () => {
     expect(await order(page)).toEqual(['vermelho', 'verde', 'azul']);
-    await expect.poll(() => picture(page), { timeout: 30_000 }).toBe('azul');
+    await soon(() => picture(page)).toBe('azul');
     expect(await page.locator('[data-camada="BASE"] button.alca').count()).toBe(0);
     await expect(page.locator('.dica').first().innerText()).resolves.toMatch(
       /Arraste pelo\s*⠿\s*para reordenar a mistura/,
@@ -109,16 +112,16 @@ describe('layer cards sorted by their handle', { timeout: 180_000 }, () => {
     await placeCard(page, 'L4', (await page.locator('.coluna-mesa').boundingBox())!.height - 150);
     const scrolledFrom = await columnTop();
     await page.keyboard.press('Space');
-    await expect.poll(() => announced(page)).toBe('Camada L4, azul.png, pega. Posição L4.');
+    await soon(() => announced(page)).toBe('Camada L4, azul.png, pega. Posição L4.');
     await page.keyboard.press('ArrowUp');
-    await expect.poll(() => announced(page)).toBe('Camada L4, azul.png, na posição L3.');
+    await soon(() => announced(page)).toBe('Camada L4, azul.png, na posição L3.');
     await page.keyboard.press('ArrowUp');
-    await expect.poll(() => announced(page)).toBe('Camada L4, azul.png, na posição L2.');
+    await soon(() => announced(page)).toBe('Camada L4, azul.png, na posição L2.');
     await page.keyboard.press('Space');
-    await expect.poll(() => announced(page)).toBe('Camada L4, azul.png, solta na posição L2.');
+    await soon(() => announced(page)).toBe('Camada L4, azul.png, solta na posição L2.');
     expect(await order(page)).toEqual(['azul', 'vermelho', 'verde']);
     expect(await columnTop()).toBeLessThan(scrolledFrom);
-    await expect.poll(() => picture(page)).toBe('verde');
+    await soon(() => picture(page)).toBe('verde');
     // Space went to the handle, not to the audio shortcut
     expect(await page.evaluate(() => (window as any).__prismotron.getState().audioStarted)).toBe(false);
 
@@ -126,19 +129,21 @@ describe('layer cards sorted by their handle', { timeout: 180_000 }, () => {
     await handle(page, 'L2').focus();
     await page.keyboard.press('Enter');
     await page.keyboard.press('ArrowDown');
-    await expect.poll(() => announced(page)).toBe('Camada L2, azul.png, na posição L3.');
+    await soon(() => announced(page)).toBe('Camada L2, azul.png, na posição L3.');
     await page.keyboard.press('Escape');
-    await expect.poll(() => announced(page)).toBe('Reordenação cancelada. Camada L2, azul.png, voltou à posição L2.');
+    await soon(() => announced(page)).toBe('Reordenação cancelada. Camada L2, azul.png, voltou à posição L2.');
     expect(await order(page)).toEqual(['azul', 'vermelho', 'verde']);
 
-    // the top card taken as far up as it goes stops above the base; Enter drops
+    // the top card taken as far up as it goes stops above the base; Enter drops. Pressed in a
+    // burst from the foot of the column: each key still lands where the one before left the card
     await handle(page, 'L4').focus();
+    await placeCard(page, 'L4', (await page.locator('.coluna-mesa').boundingBox())!.height - 150);
     await page.keyboard.press('Enter');
     for (let i = 0; i < 4; i++) await page.keyboard.press('ArrowUp');
     await page.keyboard.press('Enter');
-    await expect.poll(() => announced(page)).toBe('Camada L4, verde.png, solta na posição L2.');
+    await soon(() => announced(page)).toBe('Camada L4, verde.png, solta na posição L2.');
     expect(await order(page)).toEqual(['verde', 'azul', 'vermelho']);
-    await expect.poll(() => picture(page)).toBe('vermelho');
+    await soon(() => picture(page)).toBe('vermelho');
     expect(errors).toEqual([]);
   });
 
@@ -162,8 +167,8 @@ describe('layer cards sorted by their handle', { timeout: 180_000 }, () => {
     await page.mouse.down();
     for (let i = 1; i <= 8; i++) await page.mouse.move(x, y - (step * i) / 8);
     await page.mouse.up();
-    await expect.poll(() => order(page)).toEqual(['verde', 'vermelho', 'azul']);
-    await expect.poll(() => picture(page)).toBe('azul');
+    await soon(() => order(page)).toEqual(['verde', 'vermelho', 'azul']);
+    await soon(() => picture(page)).toBe('azul');
 
     // touch: L3 (vermelho) one place down again
     await placeCard(page, 'L3', 250);
@@ -175,8 +180,73 @@ describe('layer cards sorted by their handle', { timeout: 180_000 }, () => {
       await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at((step * i) / 8) });
     await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await touch.detach();
-    await expect.poll(() => order(page)).toEqual(['verde', 'azul', 'vermelho']);
-    await expect.poll(() => picture(page)).toBe('vermelho');
+    await soon(() => order(page)).toEqual(['verde', 'azul', 'vermelho']);
+    await soon(() => picture(page)).toBe('vermelho');
+    expect(errors).toEqual([]);
+  });
+
+  it('a burst of keys faster than the frames is taken one key at a time', async () => {
+    const before = await order(page);
+    await handle(page, 'L4').focus();
+    await placeCard(page, 'L4', (await page.locator('.coluna-mesa').boundingBox())!.height - 150);
+    await page.keyboard.press('Space');
+    await soon(() => announced(page)).toMatch(/pega/);
+    // all in one task, as keys queued behind a busy page arrive
+    await page.evaluate(() => {
+      for (const [key, code] of [
+        ['ArrowUp', 'ArrowUp'],
+        ['ArrowUp', 'ArrowUp'],
+        ['ArrowUp', 'ArrowUp'],
+        [' ', 'Space'],
+      ])
+        document.activeElement!.dispatchEvent(
+          new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true }),
+        );
+    });
+    await soon(() => order(page)).toEqual([before[2], before[0], before[1]]);
+    await soon(() => picture(page)).toBe(before[1]);
+  });
+
+  it('cards make way with a short slide, or at once when reduced motion is asked for', async () => {
+    const slide = async () => {
+      await handle(page, 'L4').focus();
+      await page.keyboard.press('Space');
+      await page.keyboard.press('ArrowUp');
+      await soon(() => announced(page)).toMatch(/na posição L3/);
+      const t = await page.locator('[data-camada="L3"]').evaluate((e) => (e as HTMLElement).style.transition);
+      await page.keyboard.press('Escape');
+      await soon(() => announced(page)).toMatch(/cancelada/);
+      return t;
+    };
+    expect(await slide()).toMatch(/transform \d+ms/);
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    try {
+      expect(await slide()).toBe('');
+    } finally {
+      await page.emulateMedia({ reducedMotion: null });
+    }
+  });
+
+  it('narrow layout: the whole page scrolls under the held card', async () => {
+    await page.setViewportSize({ width: 1000, height: 700 });
+    try {
+      const before = await order(page);
+      await handle(page, 'L4').focus();
+      await page.evaluate(() => {
+        const card = document.querySelector('[data-camada="L4"]')!;
+        window.scrollBy(0, card.getBoundingClientRect().top - innerHeight + 150);
+      });
+      const scrolledFrom = await page.evaluate(() => window.scrollY);
+      await page.keyboard.press('Space');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('Space');
+      await soon(() => order(page)).toEqual([before[2], before[0], before[1]]);
+      expect(await page.evaluate(() => window.scrollY)).toBeLessThan(scrolledFrom);
+      await soon(() => picture(page)).toBe(before[1]);
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 700 });
+    }
     expect(errors).toEqual([]);
   });
 });

@@ -65,6 +65,17 @@ const bench = {
       engine.dispose();
     }
   },
+  /** ms per frame of effect `id` drawn from the fragment text `body` in place of its file's. */
+  variant(id: string, body: string, w: number, h: number, frames: number): number {
+    const sources = EFFECT_SOURCES as Record<string, string>;
+    const own = sources[id];
+    sources[id] = body;
+    try {
+      return bench.ours([id], w, h, frames);
+    } finally {
+      sources[id] = own;
+    }
+  },
   /** Draw passes of one frame of `ids` with `rack`. */
   passes(ids: string[], rack: Partial<AnalogRack> | null): number {
     const engine = new VisualEngine(freshCanvas(64, 36));

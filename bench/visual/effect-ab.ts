@@ -1,0 +1,79 @@
+// An effect's frame cost before and after a change to its file, in one headless Chromium run:
+// the file as it was at a git revision and as it is in the tree are drawn in turn, round after
+// round, so a burst of load elsewhere falls on both. Prints the median ms per frame of each and
+// their ratio, at 640×360 and 1920×1080.
+// Usage: vite-node bench/visual/effect-ab.ts <git revision> <effect id>... [--rounds N]
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { launchChromium, startSite } from '../../tests/support/browser';
+
+const args = process.argv.slice(2);
+const roundsAt = args.indexOf('--rounds');
+const ROUNDS = roundsAt >= 0 ? Number(args.splice(roundsAt, 2)[1]) : 3;
+const [rev, ...ids] = args;
+if (!rev || ids.length === 0) {
+  console.error('usage: vite-node bench/visual/effect-ab.ts <git revision> <effect id>... [--rounds N]');
+  process.exit(2);
+}
+const SIZES = [
+  { w: 640, h: 360, frames: 4 },
+  { w: 1920, h: 1080, frames: 1 },
+] as const;
+
+const median = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+async function main() {
+  const site = await startSite();
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
+    page.on('pageerror', (e) => console.error('[bench]', e.message));
+    await page.goto(site.url + 'visual/tests/bench.html');
+    await page.waitForFunction(() => window.visualBench !== undefined);
+    const file = (id: string) => `web/visual/effects/${id}.glsl`;
+    const texts = ids.map((id) => ({
+      id,
+      before: execFileSync('git', ['show', `${rev}:${file(id)}`], { encoding: 'utf8' }),
+      after: readFileSync(file(id), 'utf8'),
+    }));
+    const samples = texts.map(() => SIZES.map(() => ({ before: [] as number[], after: [] as number[] })));
+    for (let r = 0; r < ROUNDS; r++) {
+      for (const [i, t] of texts.entries())
+        for (const [k, s] of SIZES.entries())
+          for (const which of r % 2 ? (['after', 'before'] as const) : (['before', 'after'] as const))
+            samples[i][k][which].push(
+              await page.evaluate(([id, body, w, h, n]) => window.visualBench.variant(id, body, w, h, n), [
+                t.id,
+                t[which],
+                s.w,
+                s.h,
+                s.frames,
+              ] as const),
+            );
+      process.stderr.write(`round ${r + 1}/${ROUNDS}\n`);
+    }
+    console.log(`${ROUNDS} rounds, median ms per frame; before = ${rev}, after = the working tree`);
+    console.log('| effect | 640×360 before | after | ratio | 1920×1080 before | after | ratio |');
+    console.log('|---|---|---|---|---|---|---|');
+    for (const [i, t] of texts.entries()) {
+      const cells = SIZES.map((_, k) => {
+        const b = median(samples[i][k].before);
+        const a = median(samples[i][k].after);
+        return `${b.toFixed(1)} | ${a.toFixed(1)} | ${(a / b).toFixed(2)}`;
+      });
+      console.log(`| ${t.id} | ${cells.join(' | ')} |`);
+    }
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
