@@ -164,7 +164,7 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     const info = await probe(take.path);
     expect(info.streams).toEqual(['audio:opus', expect.stringMatching(/^video:vp[89]$/)]);
     // the header's length is the content's; the content is the take's 10 s, within what a
-    // loaded machine's recorder lags behind (it is stopped at most 1 s after catching up)
+    // loaded machine's recorder lags behind (it is stopped once it has caught up with the stop)
     expect(Math.abs(info.duration - info.lastPacket)).toBeLessThan(0.1);
     expect(Math.abs(info.duration - 10)).toBeLessThan(1);
     expect(await decodeErrors(take.path)).toBe('');
@@ -223,6 +223,34 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     await waitFor(async () => ((await takes(desk)).length === 2 ? true : undefined), 5000, 'the take to go');
     await waitFor(() => !existsSync(second.path), 5000, 'its file to go');
     expect(existsSync(first.path)).toBe(true);
+  });
+
+  it('a take at 2160 lines keeps its last seconds though the encoder runs seconds behind the picture', async () => {
+    // software encoding of 4K frames lags the picture by seconds, most at the first frames:
+    // stopping the recorder then would drop what it still holds
+    await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('2160'));
+    const before = (await takes(desk)).length;
+    try {
+      await press('Gravar performance');
+      await waitFor(
+        () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000),
+        20_000,
+        'a take under way',
+      );
+      await press('Parar gravação');
+      const [take] = await waitFor(
+        async () => ((await takes(desk)).length > before ? takes(desk) : undefined),
+        60_000,
+        'the take listed',
+      );
+      const info = await probe(take.path);
+      expect(info.streams).toHaveLength(2);
+      expect(info.duration).toBeGreaterThan(take.duration / 1000 - 0.5);
+      expect(Math.abs(info.duration - info.lastPacket)).toBeLessThan(0.1);
+      expect(await decodeErrors(take.path)).toBe('');
+    } finally {
+      await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('auto'));
+    }
   });
 
   // Last: leaving ends the program.

@@ -15,7 +15,10 @@ export const RECORD_TYPES = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', '
 const VIDEO_BITS = 8_000_000;
 const SLICE_MS = 250;
 const ELAPSED_MS = 200;
-const CATCH_UP_MS = 1000;
+// After the stop press the recorder is given time to deliver what it still holds: as long as its
+// output keeps advancing, up to a limit, and no longer once nothing new came for CATCH_UP_IDLE_MS.
+const CATCH_UP_IDLE_MS = 5000;
+const CATCH_UP_MAX_MS = 30_000;
 
 export const START_FAILED = 'Não consegui começar a gravação.';
 export const stoppedBy = (why: string) => `A gravação parou sozinha: ${why}. O que foi gravado até aqui está na lista.`;
@@ -67,6 +70,7 @@ class Take {
   private endedAt = 0;
   private timer: ReturnType<typeof setInterval> | null = null;
   private writeError: unknown = null;
+  private advancedAt = 0; // when the recorder's output last moved forward in time
 
   constructor(
     private readonly recorder: MediaRecorder,
@@ -92,9 +96,10 @@ class Take {
 
   /**
    * Ends the take by the operator's hand or by itself; the recorder's stop event finishes it.
-   * A loaded machine's encoder runs behind the picture, and stopping the recorder drops what it
-   * still holds: the recorder is stopped once what it wrote reaches the stop instant (or after
-   * CATCH_UP_MS), so the take keeps its last seconds. `now` stops at once (the page is going).
+   * A loaded machine's encoder runs seconds behind the picture (more at the first frames and at
+   * large sizes), and stopping the recorder drops what it still holds: the recorder is stopped
+   * once what it wrote reaches the stop instant, while its output keeps advancing, so the take
+   * keeps its last seconds. `now` stops at once (the page is going).
    */
   stop(now = false): void {
     if (!this.endedAt) {
@@ -108,7 +113,10 @@ class Take {
     }
     const length = this.endedAt - this.startedAt;
     const caughtUp = () => this.index.broken || this.index.lastBlockTime >= length - SLICE_MS;
-    if (!now && !caughtUp() && performance.now() - this.endedAt < CATCH_UP_MS && this.recorder.state === 'recording') {
+    const t = performance.now();
+    const waiting =
+      t - Math.max(this.endedAt, this.advancedAt) < CATCH_UP_IDLE_MS && t - this.endedAt < CATCH_UP_MAX_MS;
+    if (!now && !caughtUp() && waiting && this.recorder.state === 'recording') {
       setTimeout(() => this.stop(), 100);
       return;
     }
@@ -127,16 +135,26 @@ class Take {
   }
 
   private take(data: Blob): void {
+    // read at once and follow in order, not behind the writes: the stop waits on what the
+    // recorder delivered, however slow the file is
+    const read = data.arrayBuffer();
     this.chain = this.chain.then(async () => {
       if (this.writeError) return;
       try {
-        const parts = this.index.feed(new Uint8Array(await data.arrayBuffer()));
-        if (parts.length) await (await this.sink).write(parts);
+        const before = this.index.lastBlockTime;
+        const parts = this.index.feed(new Uint8Array(await read));
+        if (this.index.lastBlockTime > before) this.advancedAt = performance.now();
+        if (parts.length) (await this.sink).write(parts).catch((error) => this.failWrite(error));
       } catch (error) {
-        this.writeError = error;
-        this.endBy(error instanceof Error ? error.message : String(error));
+        this.failWrite(error);
       }
     });
+  }
+
+  private failWrite(error: unknown): void {
+    if (this.writeError) return;
+    this.writeError = error;
+    this.endBy(error instanceof Error ? error.message : String(error));
   }
 
   private finishing = false;
@@ -153,7 +171,8 @@ class Take {
       await this.chain;
       const sink = await this.sink;
       const held = this.index.flush();
-      if (held.length && !this.writeError) await sink.write(held).catch(() => {});
+      // also waits for every write queued before: the head is made from the stored size
+      await sink.write(held.length && !this.writeError ? held : []).catch(() => {});
       const duration = this.endedAt - this.startedAt;
       let head: Uint8Array | null = null;
       let cues: Uint8Array | null = null;
