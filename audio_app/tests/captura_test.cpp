@@ -38,8 +38,8 @@ protected:
         EXPECT_TRUE(r.ok()) << nome << ": " << r.erro();
         return r.valor();
     }
-    std::string erro(const char* nome, Json args = Json::object()) {
-        auto r = chamar(nome, std::move(args));
+    std::string erro(const char* nome, const Json& args = Json::object()) {
+        auto r = chamar(nome, args);
         EXPECT_FALSE(r.ok()) << nome << " answered " << r.valor().dump();
         return r.erro();
     }
