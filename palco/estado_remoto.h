@@ -30,7 +30,10 @@ std::string serializar(const Json& valor);
 // Merges patch into alvo: objects member by member at every depth, anything else replaces.
 void mesclar(Json& alvo, const Json& patch);
 
-struct ResultadoPatch {
+// Its implicit move and destructor run nlohmann's own, which the exception check cannot prove
+// quiet (taking nested values apart, for one, fills a std::vector); they are noexcept all the
+// same, so a failure there ends the program, as running out of memory does anywhere else.
+struct ResultadoPatch {  // NOLINT(bugprone-exception-escape)
     // grande: the document would pass k_limite_documento; nothing changed
     enum class Tipo { aplicado, conflito, recusado, grande };
     Tipo tipo = Tipo::aplicado;

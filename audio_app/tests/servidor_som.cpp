@@ -40,6 +40,7 @@ bool processo_vivo(pid_t pid) {
 // Built before fork: the child of a threaded process must not allocate.
 std::vector<char*> argv_de(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return argv;

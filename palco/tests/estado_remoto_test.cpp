@@ -155,6 +155,7 @@ TEST(AplicarPatch, ConcurrentWritersEachGetTheirOwnVersionAndReadsStayCurrent) {
     RemoteStateStore store(documento_inicial(std::nullopt));
     constexpr int k_threads = 4, k_por_thread = 200;
     std::vector<std::thread> ts;
+    ts.reserve(k_threads);
     std::vector<std::vector<std::int64_t>> versoes(k_threads);
     for (int t = 0; t < k_threads; ++t)
         ts.emplace_back([&, t] {

@@ -11,7 +11,9 @@
 #include <optional>
 
 class RtMidiIn;
-struct _jack_client;
+// JACK's own name for its client handle (jack_client_t), declared here so this header needs no
+// JACK include
+struct _jack_client;  // NOLINT(bugprone-reserved-identifier)
 
 namespace midi {
 

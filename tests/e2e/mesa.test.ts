@@ -186,6 +186,8 @@ describe('desk in the program', { timeout: 300_000 }, () => {
 
     await press(desk, 'F', ['Shift']);
     await waitFor(() => deskWindowFullscreen(), 15_000, 'window full screen again');
+    // the window manager is asked to undo it only once the page is full screen too
+    await waitFor(() => desk.evaluate(() => !!document.fullscreenElement || undefined), 15_000, 'page full screen');
     const [w] = (await x11Windows()).filter((x) => x.name === 'PRISMOTRON');
     await run('wmctrl', ['-i', '-r', w.id, '-b', 'remove,fullscreen']);
     await waitFor(async () => !(await store<boolean>(desk, 's.fullscreen')) || undefined, 15_000, 'stage mode to end');

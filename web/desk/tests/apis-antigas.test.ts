@@ -110,9 +110,14 @@ describe('the desk without newer APIs', { timeout: 180_000 }, () => {
     const presets = () =>
       page.evaluate(() => (window as any).__prismotron.getState().layers.map((l: { preset: string }) => l.preset));
     const [base] = await presets();
+    // each key once the list has read out the one before: what is checked here is that the
+    // list works without the newer APIs, not how it keeps up with a burst on a busy machine
+    const announced = () => page.locator('[id^="DndLiveRegion"]').innerText();
     await page.getByRole('button', { name: 'Reordenar camada L3' }).focus();
     await page.keyboard.press('Enter');
+    await expect.poll(announced, { timeout: 30_000 }).toMatch(/pega/);
     await page.keyboard.press('ArrowUp');
+    await expect.poll(announced, { timeout: 30_000 }).toMatch(/na posição L2/);
     await page.keyboard.press('Enter');
     await expect.poll(presets, { timeout: 30_000 }).toEqual([base, 'glitch', 'waves']);
     expect(errors).toEqual([]);
