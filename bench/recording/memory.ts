@@ -1,7 +1,7 @@
 // The program's memory per process: the native main process (which also runs the web engine's
 // browser side and its GPU thread), each page's renderer and the engine's helper processes.
-// Figures come from /proc/<pid>/smaps: proportional set size (shared pages split among the
-// processes that map them, so the sum over the tree counts each page once) and, per process, where
+// Figures come from /proc/<pid>/smaps: proportional set size (shared pages split among all the
+// processes that map them, other programs' included, so it moves as they come and go) and, per process, where
 // its resident memory lies: the C heap and anonymous mappings (allocator arenas, JS heap, codec
 // buffers), shared memory (frames and buffers passed between processes), mapped files.
 import { readFileSync, readdirSync } from 'node:fs';
@@ -93,6 +93,13 @@ export function programMemory(root: number): ProcessMemory[] {
 export const mib = (kib: number) => kib / 1024;
 export const totalPss = (ps: ProcessMemory[]) => mib(ps.reduce((s, p) => s + p.pss, 0));
 export const totalRss = (ps: ProcessMemory[]) => mib(ps.reduce((s, p) => s + p.rss, 0));
+/**
+ * What the program itself holds: resident pages that are not mapped files (C heap, anonymous,
+ * shared memory), summed. Unlike the proportional figure it does not move when another program on
+ * the machine maps the same libraries or exits.
+ */
+export const own = (p: ProcessMemory) => p.heap + p.anon + p.shared;
+export const totalOwn = (ps: ProcessMemory[]) => mib(ps.reduce((s, p) => s + own(p), 0));
 /** A stable name per process: its role, with the pid where a role has several. */
 export const label = (p: ProcessMemory, all: ProcessMemory[]) =>
   all.filter((q) => q.role === p.role).length > 1 ? `${p.role}:${p.pid}` : p.role;

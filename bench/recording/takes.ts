@@ -8,7 +8,7 @@ import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { Program, waitFor, type CdpPage } from '../../tests/support/programa';
-import { label, mib, programMemory, totalPss, totalRss, type ProcessMemory } from './memory';
+import { label, mib, own, programMemory, totalOwn, totalPss, totalRss, type ProcessMemory } from './memory';
 
 const run = promisify(execFile);
 const SECONDS = Number(process.argv[2] ?? 20);
@@ -58,51 +58,52 @@ interface Sample {
   js: number; // MiB used by the desk's JS heap
 }
 
-/** Total and per-process proportional memory, largest first. */
+/** The program's own memory (see memory.ts) in all and per process, largest first. */
 function describe(ps: ProcessMemory[]): string {
   const each = [...ps]
-    .sort((a, b) => b.pss - a.pss)
-    .filter((p) => p.pss >= 10 * 1024)
-    .map((p) => `${label(p, ps)} ${mib(p.pss).toFixed(0)}`);
-  return `${totalPss(ps).toFixed(0)} MiB (${each.join(', ')})`;
+    .sort((a, b) => own(b) - own(a))
+    .filter((p) => own(p) >= 10 * 1024)
+    .map((p) => `${label(p, ps)} ${mib(own(p)).toFixed(0)}`);
+  return `${totalOwn(ps).toFixed(0)} MiB (${each.join(', ')}); proportional ${totalPss(ps).toFixed(0)}`;
 }
 
 function report(base: ProcessMemory[], samples: Sample[], takeBytes: number): void {
   const first = samples[0];
   const last = samples[samples.length - 1];
+  const mine = samples.map((s) => totalOwn(s.processes));
   const pss = samples.map((s) => totalPss(s.processes));
   const rss = samples.map((s) => totalRss(s.processes));
+  const growth = (xs: number[]) =>
+    `first sample ${xs[0].toFixed(0)} → last ${xs[xs.length - 1].toFixed(0)} MiB (growth ${(xs[xs.length - 1] - xs[0]).toFixed(0)} MiB); min ${Math.min(...xs).toFixed(0)} max ${Math.max(...xs).toFixed(0)}`;
   console.log(
     `long take at 1080: ${MINUTES} min, ${(takeBytes / 1048576).toFixed(1)} MiB on disk (an in-memory take would hold this)`,
   );
   console.log(
-    `program memory, proportional (each page counted once): before ${totalPss(base).toFixed(0)} MiB; during min ${Math.min(...pss).toFixed(0)} max ${Math.max(...pss).toFixed(0)} MiB; first sample ${pss[0].toFixed(0)} → last ${pss[pss.length - 1].toFixed(0)} MiB (growth ${(pss[pss.length - 1] - pss[0]).toFixed(0)} MiB)`,
+    `program's own memory (heap, anonymous, shared memory; before ${totalOwn(base).toFixed(0)} MiB): ${growth(mine)}`,
   );
-  console.log(
-    `program memory, resident summed over processes (shared pages counted in each): first ${rss[0].toFixed(0)} → last ${rss[rss.length - 1].toFixed(0)} MiB (growth ${(rss[rss.length - 1] - rss[0]).toFixed(0)} MiB), max ${Math.max(...rss).toFixed(0)}`,
-  );
+  console.log(`proportional (moves with other programs mapping the same libraries): ${growth(pss)}`);
+  console.log(`resident summed over processes (shared pages counted in each): ${growth(rss)}`);
   // where it is: each process from the first sample to the last, and what kind of pages
   console.log(
-    'process | MiB before | first sample | last | min..max during | last: C heap / anonymous / shared / files',
+    'process (own MiB) | before | first sample | last | min..max during | last: C heap / anonymous / shared; files',
   );
   for (const p of last.processes) {
-    const name = label(p, last.processes);
-    const course = samples.map((s) => s.processes.find((q) => q.pid === p.pid)?.pss ?? 0);
+    const course = samples.map((s) => own(s.processes.find((q) => q.pid === p.pid) ?? p));
     const was = (ps: ProcessMemory[]) => {
       const q = ps.find((x) => x.pid === p.pid);
-      return q ? mib(q.pss).toFixed(0) : '-';
+      return q ? mib(own(q)).toFixed(0) : '-';
     };
     console.log(
-      `${name.padEnd(16)} | ${was(base).padStart(10)} | ${was(first.processes).padStart(12)} | ${mib(p.pss).toFixed(0).padStart(4)} | ${mib(Math.min(...course)).toFixed(0)}..${mib(Math.max(...course)).toFixed(0)} | ${[p.heap, p.anon, p.shared, p.file].map((k) => mib(k).toFixed(0)).join(' / ')}`,
+      `${label(p, last.processes).padEnd(17)} | ${was(base).padStart(6)} | ${was(first.processes).padStart(12)} | ${mib(own(p)).toFixed(0).padStart(4)} | ${mib(Math.min(...course)).toFixed(0)}..${mib(Math.max(...course)).toFixed(0)} | ${[p.heap, p.anon, p.shared].map((k) => mib(k).toFixed(0)).join(' / ')}; ${mib(p.file).toFixed(0)}`,
     );
   }
   console.log(
     `desk JS heap used: first ${first.js.toFixed(1)} → last ${last.js.toFixed(1)} MiB, max ${Math.max(...samples.map((s) => s.js)).toFixed(1)}`,
   );
   // the course of the take: a leak climbs minute after minute, a warm-up steps once and stays
-  const perMinute = pss.filter((_, i) => (i + 1) % 4 === 0).map((m) => m.toFixed(0));
-  console.log(`memory at each minute of the take (MiB, proportional): ${perMinute.join(' ')}`);
-  const late = pss.slice(Math.floor(pss.length / 2));
+  const perMinute = mine.filter((_, i) => (i + 1) % 4 === 0).map((m) => m.toFixed(0));
+  console.log(`own memory at each minute of the take (MiB): ${perMinute.join(' ')}`);
+  const late = mine.slice(Math.floor(mine.length / 2));
   console.log(`second half of the take: min ${Math.min(...late).toFixed(0)} max ${Math.max(...late).toFixed(0)} MiB`);
 }
 
