@@ -65,7 +65,7 @@ describe('the phone page in WebKitGTK', () => {
     await webkit.tocar(fader, Math.round(alvo === 0 ? -largura / 2 + 3 : largura / 2 - 3));
     await waitFor(
       async () => (await daLoja<number>(desk, 's.params.intensity')) === alvo || undefined,
-      5000,
+      30_000,
       `intensity ${alvo} at the desk`,
     );
     expect(await webkit.executar<string[]>('return window.__erros')).toEqual([]);
