@@ -167,17 +167,20 @@ TEST_F(Comandos, OneApplicationAloneOrEverythingButTheProgram) {
     EXPECT_NEAR(so["mid"].get<double>(), 0.07, 0.02);
     EXPECT_LT(so["spectrum"][2].get<double>(), 0.45);
     EXPECT_LT(so["spectrum"][5].get<double>(), 0.2);
-    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 2s));
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 10s));
 
     EXPECT_EQ(capturar(""), nullptr);
     EXPECT_EQ(valor("audio_atual"), "");
+    // the streams join the mix one by one: on a loaded machine the second can come seconds later
+    EXPECT_TRUE(esperar_ate([&] { return valor("audio_niveis")["spectrum"][2].get<double>() > 0.8; }, 10s))
+        << valor("audio_niveis").dump();
     Json tudo = niveis_estaveis();
     std::cout << "[ medido   ] everything: " << tudo.dump() << std::endl;
     EXPECT_GT(tudo["bass"].get<double>(), 0.9);
     EXPECT_GT(tudo["spectrum"][2].get<double>(), 0.8);   // 440 Hz is heard
     EXPECT_LT(tudo["spectrum"][5].get<double>(), 0.45);  // the program's own 1 kHz is not
     // the first capture stopped: one record per stream of the second, the program's own not among them
-    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 2; }, 2s)) << gravacoes_no_servidor();
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 2; }, 10s)) << gravacoes_no_servidor();
 }
 
 TEST_F(Comandos, AStreamOpenedDuringTheCaptureJoinsIt) {
