@@ -56,9 +56,35 @@ describe('the phone page in WebKitGTK', () => {
       /^no ar/,
     );
     const css = '[role=slider][aria-label="Intensidade"]';
+    // the desk takes phone writes once its own client runs: then the phone shows the desk's value
+    await waitFor(
+      async () =>
+        (await webkit.executar<string>(
+          'return document.querySelector(arguments[0]).getAttribute("aria-valuenow")',
+          css,
+        )) === String(await daLoja<number>(desk, 's.params.intensity')) || undefined,
+      30_000,
+      "the desk's intensity on the phone",
+    );
     const largura = await webkit.executar<number>(
       'const el = document.querySelector(arguments[0]); el.scrollIntoView({ block: "center" }); return el.getBoundingClientRect().width',
       css,
+    );
+    // the press goes where the fader is once the page stands still (a busy page may still be
+    // scrolling or laying out)
+    let antes = '';
+    await waitFor(
+      async () => {
+        const agora = await webkit.executar<string>(
+          'const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.left, r.top, r.width, window.scrollY].join()',
+          css,
+        );
+        const parado = agora === antes;
+        antes = agora;
+        return parado || undefined;
+      },
+      20_000,
+      'the fader to stand still',
     );
     const fader = await webkit.elemento(css);
     // a press at the fader's left or right end sets its minimum or maximum

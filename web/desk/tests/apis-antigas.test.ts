@@ -110,15 +110,17 @@ describe('the desk without newer APIs', { timeout: 180_000 }, () => {
     const presets = () =>
       page.evaluate(() => (window as any).__prismotron.getState().layers.map((l: { preset: string }) => l.preset));
     const [base] = await presets();
-    // each key once the list has read out the one before: what is checked here is that the
-    // list works without the newer APIs, not how it keeps up with a burst on a busy machine
-    const announced = () => page.locator('[id^="DndLiveRegion"]').innerText();
-    await page.getByRole('button', { name: 'Reordenar camada L3' }).focus();
-    await page.keyboard.press('Enter');
-    await expect.poll(announced, { timeout: 30_000 }).toMatch(/pega/);
-    await page.keyboard.press('ArrowUp');
-    await expect.poll(announced, { timeout: 30_000 }).toMatch(/na posição L2/);
-    await page.keyboard.press('Enter');
+    // dragged by the mouse onto the place of the card before it (the keys are run in the
+    // program's own engine and in WebKitGTK; here what counts is that the list needs none of the
+    // missing APIs)
+    const from = (await page.getByRole('button', { name: 'Reordenar camada L3' }).boundingBox())!;
+    const to = (await page.getByRole('button', { name: 'Reordenar camada L2' }).boundingBox())!;
+    const [x, y] = [from.x + from.width / 2, from.y + from.height / 2];
+    const dy = to.y + to.height / 2 - y;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let i = 1; i <= 8; i++) await page.mouse.move(x, y + (dy * i) / 8);
+    await page.mouse.up();
     await expect.poll(presets, { timeout: 30_000 }).toEqual([base, 'glitch', 'waves']);
     expect(errors).toEqual([]);
   });
