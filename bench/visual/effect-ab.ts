@@ -6,6 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { launchChromium, startSite } from '../../tests/support/browser';
+import { EFFECT_SIZES as SIZES, median } from './medidas';
 
 const args = process.argv.slice(2);
 const roundsAt = args.indexOf('--rounds');
@@ -15,16 +16,6 @@ if (!rev || ids.length === 0) {
   console.error('usage: vite-node bench/visual/effect-ab.ts <git revision> <effect id>... [--rounds N]');
   process.exit(2);
 }
-const SIZES = [
-  { w: 640, h: 360, frames: 4 },
-  { w: 1920, h: 1080, frames: 1 },
-] as const;
-
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 
 async function main() {
   const site = await startSite();

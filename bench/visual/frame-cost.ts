@@ -7,22 +7,14 @@
 // Usage: vite-node bench/visual/frame-cost.ts [rounds] [first8]  (first8: only effects 1 to 8)
 import { launchChromium, startSite } from '../../tests/support/browser';
 import { PRESETS } from '../../web/visual/catalog';
+import { EFFECT_SIZES as SIZES, median } from './medidas';
 
 const ROUNDS = Number(process.argv[2] ?? 3);
 const ONLY_FIRST_EIGHT = process.argv.includes('first8');
 // the catalogue's first eight
 const FIRST_EIGHT = PRESETS.slice(0, 8).map((p) => p.id);
 const FOUR_LAYERS = ['fractal', 'waves', 'neon-liquid', 'particles'];
-const SIZES = [
-  { w: 640, h: 360, frames: 4 },
-  { w: 1920, h: 1080, frames: 1 },
-] as const;
 
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 const fmt = (x: number, width: number) => x.toFixed(x < 10 ? 2 : 1).padStart(width);
 
 async function main() {

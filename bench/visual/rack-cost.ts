@@ -6,6 +6,7 @@
 // Usage: vite-node bench/visual/rack-cost.ts [rounds] [heap]   (heap: only the heap figure)
 import { launchChromium, startSite } from '../../tests/support/browser';
 import { PRESETS } from '../../web/visual/catalog';
+import { median } from './medidas';
 
 const ROUNDS = Number(process.argv[2] ?? 3);
 const HEAP_ONLY = process.argv.includes('heap');
@@ -39,11 +40,6 @@ const ALL_ON = {
   mix: 0.5,
 };
 
-const median = (xs: number[]) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
 const fmt = (x: number, width: number) => x.toFixed(Math.abs(x) < 10 ? 2 : 1).padStart(width);
 
 async function heap(page: import('playwright-core').Page): Promise<void> {
