@@ -15,7 +15,8 @@
 #include "qt/qt_janela_shell.h"
 #include "qt/sinais.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QThreadPool>
 #include <csignal>
 #include <cstring>
@@ -66,12 +67,12 @@ int main(int argc, char** argv) {
 
     shell::preparar_ambiente_do_motor();
     shell::registrar_esquema();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("prismotron"));
-    QApplication::setApplicationVersion(QStringLiteral(PRISMOTRON_VERSAO));
-    shell::encerrar_com_sinais();
-
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("prismotron"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(PRISMOTRON_VERSAO));
     auto janelas = std::make_unique<shell::QtJanelaShell>(tabela, palco::web_assets());
+    shell::encerrar_com_sinais([j = janelas.get()] { j->encerrar(); });
     if (shell::Falhou erro = janelas->criar(shell::opcoes_mesa())) {
         std::cerr << "erro ao subir o PRISMOTRON: " << *erro << std::endl;
         return 1;

@@ -1,5 +1,5 @@
 #pragma once
-// What the web engine needs before the QApplication exists.
+// What the web engine needs before the application exists.
 
 namespace shell {
 

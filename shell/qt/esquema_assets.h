@@ -10,7 +10,7 @@ namespace shell {
 
 inline constexpr const char* k_esquema = "prismotron";
 
-// Must run before the QApplication exists.
+// Must run before the application exists.
 void registrar_esquema();
 
 // prismotron://app/<pagina>

@@ -1,45 +1,84 @@
 #include "qt/janela_web.h"
 
+#include "links.h"
 #include "qt/esquema_assets.h"
-#include "qt/pagina_web.h"
 #include "qt/ponte_web.h"
 
 #include <QCloseEvent>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
 #include <QWebChannel>
+#include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 namespace shell {
 
-JanelaWeb::JanelaWeb(const OpcoesJanela& opcoes, QWebEngineProfile* perfil, const TabelaComandos& tabela,
-                     JanelaShell& janelas) {
-    setAttribute(Qt::WA_DeleteOnClose);
+JanelaWeb::JanelaWeb(const OpcoesJanela& opcoes, QQmlComponent& componente, QQuickWebEngineProfile* perfil,
+                     const TabelaComandos& tabela, JanelaShell& janelas)
+    : janelas_(janelas), ponte_(new PonteWeb(tabela, janelas, opcoes.label, this)) {
     setObjectName(QString::fromStdString(opcoes.label));
-    setWindowTitle(QString::fromStdString(opcoes.titulo));
-    if (opcoes.sem_moldura) setWindowFlag(Qt::FramelessWindowHint);
-    if (opcoes.largura_minima > 0) setMinimumSize(opcoes.largura_minima, opcoes.altura_minima);
+    setTitle(QString::fromStdString(opcoes.titulo));
+    setColor(Qt::black);
+    if (opcoes.sem_moldura) setFlag(Qt::FramelessWindowHint);
+    if (opcoes.largura_minima > 0) setMinimumSize(QSize(opcoes.largura_minima, opcoes.altura_minima));
     resize(opcoes.largura, opcoes.altura);
 
-    auto* pagina = new PaginaWeb(perfil, janelas, this);
-    ponte_ = new PonteWeb(tabela, janelas, opcoes.label, this);
-    auto* canal = new QWebChannel(pagina);
+    auto* contexto = new QQmlContext(componente.engine(), this);
+    contexto->setContextProperty(QStringLiteral("janela"), this);
+    contexto->setContextProperty(QStringLiteral("perfil"), perfil);
+    QObject* objeto = componente.beginCreate(contexto);
+    auto* vista = qobject_cast<QQuickItem*>(objeto);
+    if (!vista) qFatal("pagina.qml: %s", qPrintable(componente.errorString()));
+    vista->setParent(this);
+    vista->setParentItem(contentItem());
+    componente.completeCreate();
+    vista_ = vista;
+
+    auto* canal = qobject_cast<QWebChannel*>(vista->property("webChannel").value<QObject*>());
+    if (!canal) qFatal("pagina.qml: a vista não tem canal");
     canal->registerObject(QStringLiteral("ponte"), ponte_);
-    pagina->setWebChannel(canal);
-    setPage(pagina);
-    connect(pagina, &QWebEnginePage::windowCloseRequested, this, [this] {
-        pagina_concordou_ = true;
-        close();
-    });
-    connect(pagina, &QWebEnginePage::renderProcessTerminated, this, [this] { pagina_concordou_ = true; });
-    load(url_da_pagina(opcoes.pagina));
+    connect(this, &QWindow::windowStateChanged, this, &JanelaWeb::estado_mudou);
+    vista->setProperty("url", url_da_pagina(opcoes.pagina));
 }
 
+bool JanelaWeb::permitir(const QUrl& origem, bool midia) const {
+    return midia && origem.scheme() == QLatin1String(k_esquema);
+}
+
+void JanelaWeb::novaJanela(const QUrl& url) {
+    const std::string endereco = url.toString(QUrl::FullyEncoded).toStdString();
+    if (link_externo(endereco)) (void)janelas_.abrir_link(endereco);
+}
+
+void JanelaWeb::telaCheiaPedida(bool ligar) {
+    documento_em_tela_cheia_ = ligar;
+    if (ligar) showFullScreen();
+    else showNormal();
+}
+
+void JanelaWeb::estado_mudou(Qt::WindowState estado) {
+    if (documento_em_tela_cheia_ && !(estado & Qt::WindowFullScreen)) {
+        documento_em_tela_cheia_ = false;
+        QMetaObject::invokeMethod(vista_, "sairDaTelaCheia");
+    }
+}
+
+void JanelaWeb::paginaConcordou() {
+    if (pagina_concordou_) return;
+    pagina_concordou_ = true;
+    close();
+}
+
+void JanelaWeb::paginaSumiu() { pagina_concordou_ = true; }
+
 void JanelaWeb::closeEvent(QCloseEvent* evento) {
-    // Only the user's own close (the window system's event) asks; quitting the program does not.
-    if (pagina_concordou_ || !evento->spontaneous() || !page()) {
-        QWebEngineView::closeEvent(evento);
+    if (pagina_concordou_) {
+        QQuickWindow::closeEvent(evento);
+        if (evento->isAccepted()) deleteLater();
         return;
     }
     evento->ignore();
-    page()->triggerAction(QWebEnginePage::RequestClose);
+    QMetaObject::invokeMethod(vista_, "pedirFechamento");
 }
 
 }  // namespace shell

@@ -1,30 +1,56 @@
 #pragma once
-// One top-level window showing one page of the program, with its own bridge object.
+// One top-level window showing one page of the program, with its own bridge object. The page is
+// a Qt Quick web view (pagina.qml): the scene renders on its own thread, so a busy picture never
+// holds up the GUI thread, which delivers bridge messages and events.
+//
+// It also answers what the page asks for: camera and microphone for the program's own pages
+// only, its own full-screen requests, and new windows (window.open, target=_blank) sent to the
+// system's opener instead. When the window leaves full screen by other means (the window
+// manager, a system shortcut), the page's document leaves it too.
 
 #include "comandos/janela_shell.h"
 #include "comandos/tabela_comandos.h"
 
-#include <QWebEngineView>
+#include <QQuickWindow>
+#include <QUrl>
+
+class QQmlComponent;
+class QQuickWebEngineProfile;
 
 namespace shell {
 
 class PonteWeb;
 
-class JanelaWeb : public QWebEngineView {
+class JanelaWeb : public QQuickWindow {
     Q_OBJECT
 public:
-    JanelaWeb(const OpcoesJanela& opcoes, QWebEngineProfile* perfil, const TabelaComandos& tabela,
-              JanelaShell& janelas);
+    // `componente` is pagina.qml, loaded once for every window.
+    JanelaWeb(const OpcoesJanela& opcoes, QQmlComponent& componente, QQuickWebEngineProfile* perfil,
+              const TabelaComandos& tabela, JanelaShell& janelas);
     PonteWeb* ponte() const { return ponte_; }
+    // The program is quitting: a close from now on does not wait for the page.
+    void fechar_sem_perguntar() { pagina_concordou_ = true; }
+
+    // Asked by the page's view.
+    Q_INVOKABLE bool permitir(const QUrl& origem, bool midia) const;
+    Q_INVOKABLE void novaJanela(const QUrl& url);
+    Q_INVOKABLE void telaCheiaPedida(bool ligar);
+    Q_INVOKABLE void paginaConcordou();  // its close request: the window closes
+    Q_INVOKABLE void paginaSumiu();      // its process ended: a later close asks nothing
 
 protected:
-    // Closing by the user asks the page first (its "beforeunload", e.g. while a take is
-    // recording); the window closes when the page agrees, or at once when the page is gone.
+    // Closing asks the page first (its "beforeunload", e.g. while a take is recording); the
+    // window closes when the page agrees, at once when the page is gone or the program quits.
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    void estado_mudou(Qt::WindowState estado);
+
+    JanelaShell& janelas_;
     PonteWeb* ponte_;
+    QObject* vista_ = nullptr;  // the WebEngineView
     bool pagina_concordou_ = false;
+    bool documento_em_tela_cheia_ = false;
 };
 
 }  // namespace shell

@@ -5,11 +5,14 @@
 #include "assets/asset_table.h"
 #include "comandos/janela_shell.h"
 
-#include <QWebEngineProfile>
+class QObject;
+class QQmlEngine;
+class QQuickWebEngineProfile;
 
 namespace shell {
 
 // Installs the asset scheme, the bridge script and the Downloads policy on a new profile.
-QWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QObject* dono);
+QQuickWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QQmlEngine& motor,
+                                     QObject* dono);
 
 }  // namespace shell

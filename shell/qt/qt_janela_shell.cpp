@@ -4,8 +4,8 @@
 #include "qt/perfil.h"
 #include "qt/ponte_web.h"
 
-#include <QApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -51,9 +51,17 @@ std::string sem_janela(const std::string& label) { return "janela não encontrad
 }  // namespace
 
 QtJanelaShell::QtJanelaShell(const TabelaComandos& tabela, palco::AssetTable assets)
-    : tabela_(tabela), perfil_(criar_perfil(assets, *this, &dono_)) {}
+    : tabela_(tabela),
+      perfil_(criar_perfil(assets, *this, motor_, &motor_)),
+      pagina_(&motor_, QUrl(QStringLiteral("qrc:/prismotron/pagina.qml"))) {
+    if (pagina_.isError()) qFatal("pagina.qml: %s", qPrintable(pagina_.errorString()));
+}
 
-void QtJanelaShell::encerrar() { encerrando_.store(true); }
+void QtJanelaShell::encerrar() {
+    encerrando_.store(true);
+    for (auto& [label, j] : janelas_)
+        if (j) j->fechar_sem_perguntar();
+}
 
 QtJanelaShell::~QtJanelaShell() {
     // pages must go before the profile they use
@@ -77,7 +85,7 @@ bool QtJanelaShell::existe(const std::string& label) {
 Falhou QtJanelaShell::criar(const OpcoesJanela& opcoes) {
     return no_gui(encerrando_, [&]() -> Falhou {
         if (janela(opcoes.label)) return "já existe uma janela com o rótulo " + opcoes.label;
-        auto* j = new JanelaWeb(opcoes, perfil_, tabela_, *this);
+        auto* j = new JanelaWeb(opcoes, pagina_, perfil_, tabela_, *this);
         janelas_[opcoes.label] = j;
         j->show();
         return std::nullopt;
@@ -88,9 +96,9 @@ Falhou QtJanelaShell::focar(const std::string& label) {
     return no_gui(encerrando_, [&]() -> Falhou {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
-        if (j->isMinimized()) j->showNormal();
+        if (j->windowState() & Qt::WindowMinimized) j->showNormal();
         j->raise();
-        j->activateWindow();
+        j->requestActivate();
         return std::nullopt;
     });
 }
@@ -99,7 +107,7 @@ Falhou QtJanelaShell::definir_titulo(const std::string& label, const std::string
     return no_gui(encerrando_, [&]() -> Falhou {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
-        j->setWindowTitle(QString::fromStdString(titulo));
+        j->setTitle(QString::fromStdString(titulo));
         return std::nullopt;
     });
 }
@@ -108,7 +116,7 @@ Resultado<bool> QtJanelaShell::tela_cheia(const std::string& label) {
     return no_gui(encerrando_, [&]() -> Resultado<bool> {
         JanelaWeb* j = janela(label);
         if (!j) return Resultado<bool>::erro(sem_janela(label));
-        return j->isFullScreen();
+        return j->visibility() == QWindow::FullScreen;
     });
 }
 

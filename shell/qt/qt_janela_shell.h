@@ -8,12 +8,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 
-class QWebEngineProfile;
+class QQuickWebEngineProfile;
 
 namespace shell {
 
@@ -34,16 +36,19 @@ public:
     Resultado<std::filesystem::path> pasta_downloads() override;
     Falhou abrir_link(const std::string& url) override;
 
-    // Quitting has begun: from now on window work is refused at once (from any thread) and
-    // events are dropped. Called when the event loop has stopped, before the windows go.
+    // Quitting has begun: from now on window work is refused at once (from any thread), events
+    // are dropped and windows close without asking their pages. GUI thread; called before the
+    // event loop is asked to end (on a signal) and again once it has stopped, before the
+    // windows go.
     void encerrar();
 
 private:
     JanelaWeb* janela(const std::string& label);  // GUI thread only
 
     const TabelaComandos& tabela_;
-    QObject dono_;  // owns the profile
-    QWebEngineProfile* perfil_;
+    QQmlEngine motor_;  // the windows' views; also owns the profile
+    QQuickWebEngineProfile* perfil_;
+    QQmlComponent pagina_;  // pagina.qml, one view for each window
     std::map<std::string, QPointer<JanelaWeb>> janelas_;  // GUI thread only
     std::atomic<bool> encerrando_{false};
     std::mutex pendentes_trava_;

@@ -19,13 +19,14 @@ void ao_sinal(int) {
 
 }  // namespace
 
-void encerrar_com_sinais() {
+void encerrar_com_sinais(std::function<void()> antes) {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* aviso = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(aviso, &QSocketNotifier::activated, [] {
+    QObject::connect(aviso, &QSocketNotifier::activated, [antes = std::move(antes)] {
         char c;
         while (::read(g_pipe[0], &c, 1) > 0) {
         }
+        antes();
         QCoreApplication::quit();
     });
     struct sigaction sa {};

@@ -1,0 +1,37 @@
+// The web view of one window. The window (C++, `janela`) answers what the page asks for:
+// permissions, new windows, full screen, closing. The profile, the bridge's channel and the
+// address are set from C++ before the page loads.
+import QtQuick
+import QtWebChannel
+import QtWebEngine
+
+WebEngineView {
+    id: vista
+    anchors.fill: parent
+    profile: perfil
+    webChannel: WebChannel {}
+    backgroundColor: "black"
+
+    settings.fullScreenSupportEnabled: true
+    settings.playbackRequiresUserGesture: false
+    settings.localStorageEnabled: true
+    settings.screenCaptureEnabled: true
+
+    onFeaturePermissionRequested: (origem, recurso) => {
+        const midia = recurso === WebEngineView.MediaAudioCapture
+            || recurso === WebEngineView.MediaVideoCapture
+            || recurso === WebEngineView.MediaAudioVideoCapture;
+        vista.grantFeaturePermission(origem, recurso, janela.permitir(origem, midia));
+    }
+    // never opened here: the address goes to the system's opener (when its scheme may)
+    onNewWindowRequested: (pedido) => janela.novaJanela(pedido.requestedUrl)
+    onFullScreenRequested: (pedido) => {
+        pedido.accept();
+        janela.telaCheiaPedida(pedido.toggleOn);
+    }
+    onWindowCloseRequested: janela.paginaConcordou()
+    onRenderProcessTerminated: janela.paginaSumiu()
+
+    function sairDaTelaCheia() { vista.triggerWebAction(WebEngineView.ExitFullScreen) }
+    function pedirFechamento() { vista.triggerWebAction(WebEngineView.RequestClose) }
+}
