@@ -15,8 +15,8 @@
 #include "qt/qt_janela_shell.h"
 #include "qt/sinais.h"
 
-#include <QGuiApplication>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QApplication>
 #include <QThreadPool>
 #include <csignal>
 #include <cstring>
@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
     shell::preparar_ambiente_do_motor();
     shell::registrar_esquema();
     QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("prismotron"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(PRISMOTRON_VERSAO));
+    QApplication app(argc, argv);  // widgets for the windows' dialogs
+    QApplication::setApplicationName(QStringLiteral("prismotron"));
+    QApplication::setApplicationVersion(QStringLiteral(PRISMOTRON_VERSAO));
     auto janelas = std::make_unique<shell::QtJanelaShell>(tabela, palco::web_assets());
     shell::encerrar_com_sinais([j = janelas.get()] { j->encerrar(); });
     if (shell::Falhou erro = janelas->criar(shell::opcoes_mesa())) {

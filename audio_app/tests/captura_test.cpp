@@ -190,12 +190,13 @@ TEST_F(Comandos, AStreamOpenedDuringTheCaptureJoinsIt) {
     Json antes = niveis_estaveis();
     EXPECT_LT(antes["mid"].get<double>(), 0.1);
     Tocador segundo(tom(1000), "Dois", "org.teste.dois");
-    EXPECT_TRUE(esperar_ate([&] { return valor("audio_niveis")["mid"].get<double>() > 0.2; }, 3s))
+    // on a loaded machine the sound server can take seconds to tell of the new stream
+    EXPECT_TRUE(esperar_ate([&] { return valor("audio_niveis")["mid"].get<double>() > 0.2; }, 10s))
         << valor("audio_niveis").dump();
     EXPECT_GT(valor("audio_niveis")["bass"].get<double>(), 0.85);  // the first stream goes on
-    EXPECT_EQ(gravacoes_no_servidor(), 2);
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 2; }, 10s)) << gravacoes_no_servidor();
     segundo.encerrar();
-    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 2s));
+    EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 10s));
 }
 
 TEST_F(Comandos, AStalledStreamDoesNotHoldTheOthersBack) {

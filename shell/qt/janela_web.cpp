@@ -4,12 +4,14 @@
 #include "qt/esquema_assets.h"
 #include "qt/ponte_web.h"
 
+#include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QWebChannel>
-#include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 namespace shell {
 
@@ -62,6 +64,20 @@ void JanelaWeb::estado_mudou(Qt::WindowState estado) {
         QMetaObject::invokeMethod(vista_, "sairDaTelaCheia");
     }
 }
+
+bool JanelaWeb::confirmarSaida() {
+    QMessageBox pergunta(QMessageBox::Question, QStringLiteral("Confirmar saída"),
+                         QStringLiteral("Sair mesmo assim? O que está em andamento nesta janela, como uma "
+                                        "gravação, será interrompido."));
+    QPushButton* sair = pergunta.addButton(QStringLiteral("Sair"), QMessageBox::AcceptRole);
+    QPushButton* ficar = pergunta.addButton(QStringLiteral("Ficar"), QMessageBox::RejectRole);
+    pergunta.setDefaultButton(sair);
+    pergunta.setEscapeButton(ficar);  // also what closing the question by the window manager answers
+    pergunta.exec();
+    return pergunta.clickedButton() == sair;
+}
+
+void JanelaWeb::avisar(const QString& mensagem) { QMessageBox::information(nullptr, title(), mensagem); }
 
 void JanelaWeb::paginaConcordou() {
     if (pagina_concordou_) return;

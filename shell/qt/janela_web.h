@@ -35,6 +35,8 @@ public:
     Q_INVOKABLE bool permitir(const QUrl& origem, bool midia) const;
     Q_INVOKABLE void novaJanela(const QUrl& url);
     Q_INVOKABLE void telaCheiaPedida(bool ligar);
+    Q_INVOKABLE bool confirmarSaida();  // true: leave the page
+    Q_INVOKABLE void avisar(const QString& mensagem);
     Q_INVOKABLE void paginaConcordou();  // its close request: the window closes
     Q_INVOKABLE void paginaSumiu();      // its process ended: a later close asks nothing
 

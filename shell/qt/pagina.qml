@@ -29,6 +29,19 @@ WebEngineView {
         pedido.accept();
         janela.telaCheiaPedida(pedido.toggleOn);
     }
+    // the page's question before it goes ("beforeunload", a take recording) and its alerts are
+    // the window's own dialogs; the engine's other dialogs keep their default
+    onJavaScriptDialogRequested: (pedido) => {
+        if (pedido.type === JavaScriptDialogRequest.DialogTypeBeforeUnload) {
+            pedido.accepted = true;
+            if (janela.confirmarSaida()) pedido.dialogAccept();
+            else pedido.dialogReject();
+        } else if (pedido.type === JavaScriptDialogRequest.DialogTypeAlert) {
+            pedido.accepted = true;
+            janela.avisar(pedido.message);
+            pedido.dialogAccept();
+        }
+    }
     onWindowCloseRequested: janela.paginaConcordou()
     onRenderProcessTerminated: janela.paginaSumiu()
 

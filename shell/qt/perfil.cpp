@@ -1,14 +1,14 @@
 #include "qt/perfil.h"
 
+#include "qt/destino_downloads.h"
 #include "qt/esquema_assets.h"
 
+#include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QWebEngineDownloadRequest>
 #include <QWebEngineScript>
-#include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 namespace shell {
 
@@ -33,31 +33,9 @@ void injetar_ponte(QQuickWebEngineProfile* perfil) {
         qFatal("não foi possível instalar a ponte no perfil");
 }
 
-// Recordings and other web downloads land in the user's Downloads folder.
-class DestinoDownloads : public QObject {
-    Q_OBJECT
-public:
-    DestinoDownloads(JanelaShell& janelas, QObject* pai) : QObject(pai), janelas_(janelas) {}
-    Q_INVOKABLE void receber(QObject* objeto) {
-        auto* pedido = qobject_cast<QWebEngineDownloadRequest*>(objeto);
-        if (!pedido) return;
-        auto pasta = janelas_.pasta_downloads();
-        if (!pasta.ok()) {
-            pedido->cancel();
-            return;
-        }
-        pedido->setDownloadDirectory(QString::fromStdString(pasta.valor().string()));
-        pedido->accept();
-    }
-
-private:
-    JanelaShell& janelas_;
-};
-
 }  // namespace
 
-QQuickWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QQmlEngine& motor,
-                                     QObject* dono) {
+QQuickWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QQmlEngine& motor, QObject* dono) {
     auto* perfil = new QQuickWebEngineProfile(dono);
     perfil->setStorageName(QStringLiteral("prismotron"));
     perfil->setOffTheRecord(false);
@@ -77,5 +55,3 @@ QQuickWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& jane
 }
 
 }  // namespace shell
-
-#include "perfil.moc"

@@ -12,7 +12,6 @@ class QQuickWebEngineProfile;
 namespace shell {
 
 // Installs the asset scheme, the bridge script and the Downloads policy on a new profile.
-QQuickWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QQmlEngine& motor,
-                                     QObject* dono);
+QQuickWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QQmlEngine& motor, QObject* dono);
 
 }  // namespace shell

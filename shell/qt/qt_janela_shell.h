@@ -48,7 +48,7 @@ private:
     const TabelaComandos& tabela_;
     QQmlEngine motor_;  // the windows' views; also owns the profile
     QQuickWebEngineProfile* perfil_;
-    QQmlComponent pagina_;  // pagina.qml, one view for each window
+    QQmlComponent pagina_;                                // pagina.qml, one view for each window
     std::map<std::string, QPointer<JanelaWeb>> janelas_;  // GUI thread only
     std::atomic<bool> encerrando_{false};
     std::mutex pendentes_trava_;
