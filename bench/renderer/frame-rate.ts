@@ -1,8 +1,9 @@
 // Frame rate of the real program's renderers under the test display: the desk preview and the
 // projection window (both open, as on a show: one web engine GPU thread, and each window's scene
 // rendered on a thread of its own), with the default effect and with four layers, adaptive
-// resolution off (every frame at the chosen output) and on. For each case: frames a second of each window over several one-second windows (median), and the
-// drawing-buffer size each ended at, which with adaptive on shows the scale it chose.
+// resolution off (every frame at the chosen output) and on. For each case: frames a second of
+// each window over several one-second windows (median), and the drawing-buffer size each ended
+// at, which with adaptive on shows the scale it chose.
 // Usage: vite-node bench/renderer/frame-rate.ts [seconds per case]   (inside scripts/test-env.sh)
 import { cpus, loadavg } from 'node:os';
 import { Program, waitFor, type CdpPage } from '../../tests/support/programa';
