@@ -1,8 +1,10 @@
 // Cordilheira: a flight over a ridged fractal range with the sun low on the horizon and
 // aerial perspective. The march walks the coarse height (a cone step on the vertical
-// clearance) and pays the detail octave only within the detail margin; rays climbing above
-// the highest possible peak stop at once. Bass pumps the range, mid raises and tints the sun,
-// treble lifts the detail and the snow glitter, uWarp banks the turns.
+// clearance) and pays the detail octave only within the detail margin, where it is added to
+// the coarse relief already taken at that point rather than walking those octaves again;
+// rays climbing above the highest possible peak stop at once. Bass pumps the range, mid
+// raises and tints the sun, treble lifts the detail and the snow glitter, uWarp banks the
+// turns.
 
 const float ESC = 0.022;
 const float ALT = 9.0;
@@ -29,16 +31,16 @@ float molda(float h) {
   return h * h * (0.55 + 0.45 * h) * ALT * (1.0 + 0.35 * beat());
 }
 
-float alturaGrossa(vec2 xz, float lod) {
-  return molda(relevo(ESC * xz, lod));
-}
-
-float alturaTotal(vec2 xz, float lod) {
-  float h = relevo(ESC * xz, lod);
+// The full height from the coarse relief `h` already taken at xz: adds the detail octave.
+float comDetalhe(float h, vec2 xz, float lod) {
   if (lod > 0.01) {
     h += ridge(9.0 * ESC * xz) * DETALHE_MAX * uComplexity * (0.35 + 1.3 * uTreble * uReactivity) * lod;
   }
   return molda(h);
+}
+
+float alturaTotal(vec2 xz, float lod) {
+  return comDetalhe(relevo(ESC * xz, lod), xz, lod);
 }
 
 vec3 effect(vec2 uv) {
@@ -69,8 +71,9 @@ vec3 effect(vec2 uv) {
     vec3 p = ro + rd * dist;
     if (p.y > ceiling) break;
     float lod = smoothstep(115.0, 35.0, dist);
-    float clearance = p.y - alturaGrossa(p.xz, lod);
-    if (clearance < margin * lod) clearance = p.y - alturaTotal(p.xz, lod);
+    float coarse = relevo(ESC * p.xz, lod);
+    float clearance = p.y - molda(coarse);
+    if (clearance < margin * lod) clearance = p.y - comDetalhe(coarse, p.xz, lod);
     if (clearance < 0.0025 * dist) {
       dist = mix(prevDist, dist, prevClear / max(prevClear - clearance, 1e-4));
       hit = true;
