@@ -1,5 +1,7 @@
 // Líquido 3D: a ray-marched breathing blob with two satellites melting into it. The noise
-// on the surface is paid only near it; uComplexity sets the step budget (60 to 100).
+// on the surface is paid only near it, by the march without its finest octave, and the
+// normal takes the noise's slope analytically in one pass instead of four more evaluations;
+// uComplexity sets the step budget (60 to 100).
 
 float liquidShape(vec3 p, float tl) {
   float body = length(p) - (1.0 + 0.08 * sin(1.2 * tl));
@@ -8,10 +10,50 @@ float liquidShape(vec3 p, float tl) {
   return smin(body, smin(s1, s2, 0.6), 0.8);
 }
 
+// The march's field: fbm's first four octaves. The fifth moves the surface by under 0.008,
+// about the distance at which the march stops; the shading still takes its slope in full.
+float fbm4(vec2 p) {
+  float v = 0.0;
+  float a = 0.5;
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  for (int i = 0; i < 4; i++) {
+    v += a * vnoise(p);
+    p = m * p;
+    a *= 0.5;
+  }
+  return v;
+}
+
 float liquidField(vec3 p, float tl) {
   float d = liquidShape(p, tl);
   if (d > 0.45) return d;
-  return d + (fbm(2.0 * p.xy + tl) - 0.5) * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
+  return d + (fbm4(2.0 * p.xy + tl) - 0.5) * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
+}
+
+// The gradient of fbm at p, taken analytically octave by octave (value noise with smoothstep
+// weights), in place of four more fbm evaluations for the normal's x and y slopes.
+vec2 fbmGrad(vec2 p) {
+  vec2 g = vec2(0.0);
+  float a = 0.5;
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  mat2 j = mat2(1.0);
+  for (int k = 0; k < 5; k++) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    vec2 du = 6.0 * f * (1.0 - f);
+    float h00 = hash21(i);
+    float h10 = hash21(i + vec2(1.0, 0.0));
+    float h01 = hash21(i + vec2(0.0, 1.0));
+    float h11 = hash21(i + vec2(1.0, 1.0));
+    float k11 = h00 - h10 - h01 + h11;
+    vec2 gn = du * (vec2(h10 - h00, h01 - h00) + k11 * u.yx);
+    g += a * (gn * j);
+    p = m * p;
+    j = m * j;
+    a *= 0.5;
+  }
+  return g;
 }
 
 vec3 effect(vec2 uv) {
@@ -42,10 +84,13 @@ vec3 effect(vec2 uv) {
   if (s < 0.02) {
     vec3 p = ro + rd * dist;
     vec2 e = vec2(0.01, 0.0);
+    // The ripple varies with x and y only: central differences of the shape plus the ripple's
+    // own slope over the same span (2e), d/dxy of A * fbm(2 xy + tl) = 2 A grad fbm.
+    vec2 ripple = 2.0 * e.x * 2.0 * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat()) * fbmGrad(2.0 * p.xy + tl);
     vec3 n = normalize(vec3(
-      liquidField(p + e.xyy, tl) - liquidField(p - e.xyy, tl),
-      liquidField(p + e.yxy, tl) - liquidField(p - e.yxy, tl),
-      liquidField(p + e.yyx, tl) - liquidField(p - e.yyx, tl)));
+      liquidShape(p + e.xyy, tl) - liquidShape(p - e.xyy, tl) + ripple.x,
+      liquidShape(p + e.yxy, tl) - liquidShape(p - e.yxy, tl) + ripple.y,
+      liquidShape(p + e.yyx, tl) - liquidShape(p - e.yyx, tl)));
     float fres = 1.0 - max(dot(n, -rd), 0.0);
     fres *= fres;
     float diffuse = max(dot(n, normalize(vec3(0.5, 0.5, -1.0))), 0.0);
