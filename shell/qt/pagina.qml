@@ -8,6 +8,7 @@ import QtWebEngine
 WebEngineView {
     id: vista
     anchors.fill: parent
+    focus: true  // keys reach the page as soon as its window is active, no click first
     profile: perfil
     webChannel: WebChannel {}
     backgroundColor: "black"

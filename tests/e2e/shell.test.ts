@@ -1,9 +1,12 @@
 // The real program under Xvfb: the desk window, the bridge, the projection window and saving
 // into Downloads, checked from inside the desk page.
+import { execFile } from 'node:child_process';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { PRESETS } from '../../web/visual/catalog';
 import { Program, x11Frameless, x11Windows, waitFor, type CdpPage } from '../support/programa';
 
 let program: Program;
@@ -22,6 +25,10 @@ function invoke(page: CdpPage, command: string, args: Record<string, unknown> = 
     [command, args] as [string, Record<string, unknown>],
   );
 }
+
+const run = promisify(execFile);
+// one key pressed on the X display, as a keyboard would
+const realKey = (key: string) => run('python3', [join(__dirname, '../support/tecla_x11.py'), key]);
 
 const windowsNamed = async (name: string) => (await x11Windows()).filter((w) => w.name === name);
 
@@ -83,6 +90,21 @@ describe('desk window', () => {
     expect(thumb.src).toMatch(/^prismotron:\/\/app\/efeitos\/[a-z0-9-]+\.webp$/);
     expect(thumb.height).toBeGreaterThan(20);
     expect(thumb.width / thumb.height).toBeCloseTo(1.6, 1);
+  });
+
+  it('takes keys from the keyboard as soon as it is the active window, with no click first', async () => {
+    const [deskWindow] = await windowsNamed('PRISMOTRON');
+    await run('wmctrl', ['-i', '-a', deskWindow.id]);
+    await waitFor(() => desk.evaluate(() => document.hasFocus() || undefined), 10_000, 'the page to have the focus');
+    await realKey('Escape'); // the first-run tour, when shown, goes first
+    await realKey('7');
+    await waitFor(
+      async () =>
+        (await desk.evaluate(() => (window as any).__prismotron.getState().preset as string)) === PRESETS[6].id ||
+        undefined,
+      10_000,
+      'the seventh effect picked by the key',
+    );
   });
 
   it('answers the command layer and command errors as text', async () => {
