@@ -43,6 +43,23 @@ WebEngineView {
             pedido.dialogAccept();
         }
     }
+    // file, colour and tooltip UI are the window's own widgets, as in any desktop program
+    onFileDialogRequested: (pedido) => {
+        pedido.accepted = true;
+        const arquivos = janela.escolherArquivos(pedido.mode, pedido.acceptedMimeTypes, pedido.defaultFileName);
+        if (arquivos.length > 0) pedido.dialogAccept(arquivos);
+        else pedido.dialogReject();
+    }
+    onColorDialogRequested: (pedido) => {
+        pedido.accepted = true;
+        const cor = janela.escolherCor(pedido.color);
+        if (cor !== "") pedido.dialogAccept(cor);
+        else pedido.dialogReject();
+    }
+    onTooltipRequested: (pedido) => {
+        pedido.accepted = true;
+        janela.dica(pedido.type === TooltipRequest.Show ? pedido.text : "");
+    }
     onWindowCloseRequested: janela.paginaConcordou()
     onRenderProcessTerminated: janela.paginaSumiu()
 

@@ -1,7 +1,16 @@
 // The real program under Xvfb: the desk window, the bridge, the projection window and saving
 // into Downloads, checked from inside the desk page.
 import { execFile } from 'node:child_process';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  rmSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -192,6 +201,43 @@ describe('what the page asks of the window', () => {
       }
     });
     expect(r).toEqual(['audio', 'video']);
+  });
+
+  it("opens the window's own file chooser for a file input and hands the page the file typed into it", async () => {
+    // a path a keyboard types without shift: lowercase letters, digits, slashes, dots
+    const dir = `/tmp/prismotronescolha${process.pid}`;
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, 'musica.wav'), 'RIFF');
+    const spot = await desk.evaluate(() => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.accept = 'audio/*,.lrc';
+      input.style.cssText = 'position:fixed;left:8px;top:8px;width:120px;height:40px;z-index:2147483647';
+      input.addEventListener('change', () => ((window as any).__escolhidos = [...input.files!].map((f) => f.name)));
+      document.body.appendChild(input);
+      const box = input.getBoundingClientRect();
+      return { x: box.x + 30, y: box.y + 20 };
+    });
+    const chooser = async () => {
+      for (const type of ['mousePressed', 'mouseReleased'])
+        await desk.send('Input.dispatchMouseEvent', { type, ...spot, button: 'left', clickCount: 1 });
+      return waitFor(async () => (await windowsNamed('Abrir arquivo'))[0], 15_000, 'the file chooser');
+    };
+    const gone = () =>
+      waitFor(async () => (await windowsNamed('Abrir arquivo')).length === 0 || undefined, 15_000, 'the chooser to go');
+
+    await run('wmctrl', ['-i', '-a', (await chooser()).id]);
+    await realKey('Escape'); // cancelled: the page gets nothing
+    await gone();
+    expect(await desk.evaluate(() => (window as any).__escolhidos ?? null)).toBeNull();
+
+    await run('wmctrl', ['-i', '-a', (await chooser()).id]);
+    const keys = [...`${dir}/musica.wav`].map((c) => (c === '/' ? 'slash' : c === '.' ? 'period' : c));
+    await run('python3', [join(__dirname, '../support/tecla_x11.py'), ...keys, 'Return']);
+    await gone();
+    await waitFor(() => desk.evaluate(() => (window as any).__escolhidos), 10_000, 'the chosen file in the page');
+    expect(await desk.evaluate(() => (window as any).__escolhidos)).toEqual(['musica.wav']);
+    rmSync(dir, { recursive: true, force: true });
   });
 
   it("honours the page's own full-screen request", async () => {
