@@ -2,15 +2,20 @@
 
 #include "links.h"
 #include "qt/esquema_assets.h"
+#include "qt/filtro_arquivos.h"
 #include "qt/ponte_web.h"
 
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QCursor>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QToolTip>
 #include <QWebChannel>
 
 namespace shell {
@@ -75,6 +80,40 @@ bool JanelaWeb::confirmarSaida() {
     pergunta.setEscapeButton(ficar);  // also what closing the question by the window manager answers
     pergunta.exec();
     return pergunta.clickedButton() == sair;
+}
+
+QStringList JanelaWeb::escolherArquivos(int modo, const QStringList& aceitos, const QString& nome) {
+    // the engine's modes: open one, open several, a folder to upload, save
+    enum { Abrir = 0, AbrirVarios = 1, Pasta = 2, Salvar = 3 };
+    const QString filtro = filtro_de_arquivos(aceitos);
+    switch (modo) {
+        case AbrirVarios:
+            return QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Abrir arquivos"), QString(), filtro);
+        case Pasta: {
+            const QString pasta = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Escolher pasta"));
+            return pasta.isEmpty() ? QStringList() : QStringList{pasta};
+        }
+        case Salvar: {
+            const QString arquivo =
+                QFileDialog::getSaveFileName(nullptr, QStringLiteral("Salvar arquivo"), nome, filtro);
+            return arquivo.isEmpty() ? QStringList() : QStringList{arquivo};
+        }
+        default: {
+            const QString arquivo =
+                QFileDialog::getOpenFileName(nullptr, QStringLiteral("Abrir arquivo"), QString(), filtro);
+            return arquivo.isEmpty() ? QStringList() : QStringList{arquivo};
+        }
+    }
+}
+
+QString JanelaWeb::escolherCor(const QColor& inicial) {
+    const QColor cor = QColorDialog::getColor(inicial, nullptr, QStringLiteral("Escolher cor"));
+    return cor.isValid() ? cor.name() : QString();
+}
+
+void JanelaWeb::dica(const QString& texto) {
+    if (texto.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(QCursor::pos(), texto);
 }
 
 void JanelaWeb::avisar(const QString& mensagem) { QMessageBox::information(nullptr, title(), mensagem); }

@@ -11,7 +11,9 @@
 #include "comandos/janela_shell.h"
 #include "comandos/tabela_comandos.h"
 
+#include <QColor>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QUrl>
 
 class QQmlComponent;
@@ -36,6 +38,11 @@ public:
     Q_INVOKABLE void novaJanela(const QUrl& url);
     Q_INVOKABLE void telaCheiaPedida(bool ligar);
     Q_INVOKABLE bool confirmarSaida();  // true: leave the page
+    // The page's file chooser (`modo` as the engine's FileDialogRequest.mode): the chosen paths,
+    // none when cancelled.
+    Q_INVOKABLE QStringList escolherArquivos(int modo, const QStringList& aceitos, const QString& nome);
+    Q_INVOKABLE QString escolherCor(const QColor& inicial);  // "#rrggbb", "" when cancelled
+    Q_INVOKABLE void dica(const QString& texto);             // "" hides it
     Q_INVOKABLE void avisar(const QString& mensagem);
     Q_INVOKABLE void paginaConcordou();  // its close request: the window closes
     Q_INVOKABLE void paginaSumiu();      // its process ended: a later close asks nothing

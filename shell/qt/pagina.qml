@@ -8,6 +8,7 @@ import QtWebEngine
 WebEngineView {
     id: vista
     anchors.fill: parent
+    focus: true  // keys reach the page as soon as its window is active, no click first
     profile: perfil
     webChannel: WebChannel {}
     backgroundColor: "black"
@@ -41,6 +42,23 @@ WebEngineView {
             janela.avisar(pedido.message);
             pedido.dialogAccept();
         }
+    }
+    // file, colour and tooltip UI are the window's own widgets, as in any desktop program
+    onFileDialogRequested: (pedido) => {
+        pedido.accepted = true;
+        const arquivos = janela.escolherArquivos(pedido.mode, pedido.acceptedMimeTypes, pedido.defaultFileName);
+        if (arquivos.length > 0) pedido.dialogAccept(arquivos);
+        else pedido.dialogReject();
+    }
+    onColorDialogRequested: (pedido) => {
+        pedido.accepted = true;
+        const cor = janela.escolherCor(pedido.color);
+        if (cor !== "") pedido.dialogAccept(cor);
+        else pedido.dialogReject();
+    }
+    onTooltipRequested: (pedido) => {
+        pedido.accepted = true;
+        janela.dica(pedido.type === TooltipRequest.Show ? pedido.text : "");
     }
     onWindowCloseRequested: janela.paginaConcordou()
     onRenderProcessTerminated: janela.paginaSumiu()

@@ -1,9 +1,21 @@
 // The real program under Xvfb: the desk window, the bridge, the projection window and saving
 // into Downloads, checked from inside the desk page.
-import { chmodSync, existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  rmSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { PRESETS } from '../../web/visual/catalog';
 import { Program, x11Frameless, x11Windows, waitFor, type CdpPage } from '../support/programa';
 
 let program: Program;
@@ -22,6 +34,10 @@ function invoke(page: CdpPage, command: string, args: Record<string, unknown> = 
     [command, args] as [string, Record<string, unknown>],
   );
 }
+
+const run = promisify(execFile);
+// one key pressed on the X display, as a keyboard would
+const realKey = (key: string) => run('python3', [join(__dirname, '../support/tecla_x11.py'), key]);
 
 const windowsNamed = async (name: string) => (await x11Windows()).filter((w) => w.name === name);
 
@@ -83,6 +99,21 @@ describe('desk window', () => {
     expect(thumb.src).toMatch(/^prismotron:\/\/app\/efeitos\/[a-z0-9-]+\.webp$/);
     expect(thumb.height).toBeGreaterThan(20);
     expect(thumb.width / thumb.height).toBeCloseTo(1.6, 1);
+  });
+
+  it('takes keys from the keyboard as soon as it is the active window, with no click first', async () => {
+    const [deskWindow] = await windowsNamed('PRISMOTRON');
+    await run('wmctrl', ['-i', '-a', deskWindow.id]);
+    await waitFor(() => desk.evaluate(() => document.hasFocus() || undefined), 10_000, 'the page to have the focus');
+    await realKey('Escape'); // the first-run tour, when shown, goes first
+    await realKey('7');
+    await waitFor(
+      async () =>
+        (await desk.evaluate(() => (window as any).__prismotron.getState().preset as string)) === PRESETS[6].id ||
+        undefined,
+      10_000,
+      'the seventh effect picked by the key',
+    );
   });
 
   it('answers the command layer and command errors as text', async () => {
@@ -170,6 +201,43 @@ describe('what the page asks of the window', () => {
       }
     });
     expect(r).toEqual(['audio', 'video']);
+  });
+
+  it("opens the window's own file chooser for a file input and hands the page the file typed into it", async () => {
+    // a path a keyboard types without shift: lowercase letters, digits, slashes, dots
+    const dir = `/tmp/prismotronescolha${process.pid}`;
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, 'musica.wav'), 'RIFF');
+    const spot = await desk.evaluate(() => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.accept = 'audio/*,.lrc';
+      input.style.cssText = 'position:fixed;left:8px;top:8px;width:120px;height:40px;z-index:2147483647';
+      input.addEventListener('change', () => ((window as any).__escolhidos = [...input.files!].map((f) => f.name)));
+      document.body.appendChild(input);
+      const box = input.getBoundingClientRect();
+      return { x: box.x + 30, y: box.y + 20 };
+    });
+    const chooser = async () => {
+      for (const type of ['mousePressed', 'mouseReleased'])
+        await desk.send('Input.dispatchMouseEvent', { type, ...spot, button: 'left', clickCount: 1 });
+      return waitFor(async () => (await windowsNamed('Abrir arquivo'))[0], 15_000, 'the file chooser');
+    };
+    const gone = () =>
+      waitFor(async () => (await windowsNamed('Abrir arquivo')).length === 0 || undefined, 15_000, 'the chooser to go');
+
+    await run('wmctrl', ['-i', '-a', (await chooser()).id]);
+    await realKey('Escape'); // cancelled: the page gets nothing
+    await gone();
+    expect(await desk.evaluate(() => (window as any).__escolhidos ?? null)).toBeNull();
+
+    await run('wmctrl', ['-i', '-a', (await chooser()).id]);
+    const keys = [...`${dir}/musica.wav`].map((c) => (c === '/' ? 'slash' : c === '.' ? 'period' : c));
+    await run('python3', [join(__dirname, '../support/tecla_x11.py'), ...keys, 'Return']);
+    await gone();
+    await waitFor(() => desk.evaluate(() => (window as any).__escolhidos), 10_000, 'the chosen file in the page');
+    expect(await desk.evaluate(() => (window as any).__escolhidos)).toEqual(['musica.wav']);
+    rmSync(dir, { recursive: true, force: true });
   });
 
   it("honours the page's own full-screen request", async () => {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Presses and releases one key on the X display in $DISPLAY, as a keyboard would (XTEST).
+"""Presses and releases keys on the X display in $DISPLAY, one after the other, as a keyboard
+would (XTEST). Each argument is a key name (keysym): Return, Escape, a, 7, slash, period.
 
-Native dialogs of the program (the web engine's own confirm boxes) are outside the pages the
+Native dialogs of the program (its confirm boxes, its file chooser) are outside the pages the
 DevTools protocol reaches; this answers them. Usage: tecla_x11.py Return
 """
 import ctypes
@@ -19,10 +20,11 @@ xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
 display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("no X display")
-keycode = x11.XKeysymToKeycode(display, x11.XStringToKeysym(sys.argv[1].encode()))
-if not keycode:
-    sys.exit(f"no key {sys.argv[1]}")
-xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
-xtst.XTestFakeKeyEvent(display, keycode, 0, 0)
-x11.XFlush(display)
+for name in sys.argv[1:]:
+    keycode = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+    if not keycode:
+        sys.exit(f"no key {name}")
+    xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
+    xtst.XTestFakeKeyEvent(display, keycode, 0, 0)
+    x11.XFlush(display)
 x11.XCloseDisplay(display)
