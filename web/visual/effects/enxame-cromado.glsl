@@ -2,6 +2,8 @@
 // invisible studio. Body positions are computed once per pixel; bodies beyond the complexity
 // count are skipped by uniform branches. Bass widens the orbits, mid melts the bodies
 // together, treble ripples the reflections, uWarp twists the swarm.
+// The shading's normal is the field's gradient in closed form (one pass over the bodies, the
+// same direction four differences approximate) and the studio's colours are looked up once.
 
 vec3 enxC0, enxC1, enxC2, enxC3, enxC4, enxC5;
 float enxN;
