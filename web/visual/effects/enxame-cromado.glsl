@@ -2,10 +2,13 @@
 // invisible studio. Body positions are computed once per pixel; bodies beyond the complexity
 // count are skipped by uniform branches. Bass widens the orbits, mid melts the bodies
 // together, treble ripples the reflections, uWarp twists the swarm.
+// The shading's normal is the field's gradient in closed form (one pass over the bodies, the
+// same direction four differences approximate) and the studio's colours are looked up once.
 
 vec3 enxC0, enxC1, enxC2, enxC3, enxC4, enxC5;
 float enxN;
 float enxK;
+float enxHK;
 
 void enxameCorpos(float t) {
   float scale = 1.0 + 0.38 * beat();
@@ -20,17 +23,64 @@ void enxameCorpos(float t) {
   enxC0 = c[0]; enxC1 = c[1]; enxC2 = c[2]; enxC3 = c[3]; enxC4 = c[4]; enxC5 = c[5];
   enxN = 3.0 + floor(3.99 * uComplexity);
   enxK = 0.22 + 0.95 * uMid * uReactivity;
+  enxHK = 0.5 / enxK;
+}
+
+// smin with the division by k done once per pixel
+float enxSmin(float a, float b) {
+  float h = clamp(0.5 + (b - a) * enxHK, 0.0, 1.0);
+  return mix(b, a, h) - enxK * h * (1.0 - h);
+}
+
+// smin of a body into (gradient, distance): the blend's gradient is the two gradients mixed by
+// the same weight (the weight's own derivative cancels)
+vec4 enxSminGrad(vec4 dg, vec3 q, vec3 centre, float radius) {
+  vec3 v = q - centre;
+  float l = length(v);
+  float b = l - radius;
+  float h = clamp(0.5 + (b - dg.w) * enxHK, 0.0, 1.0);
+  return vec4(mix(v / l, dg.xyz, h), mix(b, dg.w, h) - enxK * h * (1.0 - h));
 }
 
 float enxameCampo(vec3 p) {
   p.xz = rot(0.35 * uWarp * p.y) * p.xz;
   float d = length(p - enxC0) - 0.46;
-  d = smin(d, length(p - enxC1) - 0.40, enxK);
-  d = smin(d, length(p - enxC2) - 0.44, enxK);
-  if (enxN > 3.5) d = smin(d, length(p - enxC3) - 0.38, enxK);
-  if (enxN > 4.5) d = smin(d, length(p - enxC4) - 0.42, enxK);
-  if (enxN > 5.5) d = smin(d, length(p - enxC5) - 0.36, enxK);
+  d = enxSmin(d, length(p - enxC1) - 0.40);
+  d = enxSmin(d, length(p - enxC2) - 0.44);
+  if (enxN > 3.5) d = enxSmin(d, length(p - enxC3) - 0.38);
+  if (enxN > 4.5) d = enxSmin(d, length(p - enxC4) - 0.42);
+  if (enxN > 5.5) d = enxSmin(d, length(p - enxC5) - 0.36);
   return d;
+}
+
+// The field's normal at p, from its gradient in closed form: one pass over the bodies where
+// differences would take four, and the twist's rotation undone by the chain rule.
+vec3 enxameNormal(vec3 p) {
+  float w = 0.35 * uWarp;
+  float c = cos(w * p.y);
+  float s = sin(w * p.y);
+  vec3 q = vec3(c * p.x + s * p.z, p.y, c * p.z - s * p.x);
+  vec3 v = q - enxC0;
+  float l = length(v);
+  vec4 dg = vec4(v / l, l - 0.46);
+  dg = enxSminGrad(dg, q, enxC1, 0.40);
+  dg = enxSminGrad(dg, q, enxC2, 0.44);
+  if (enxN > 3.5) dg = enxSminGrad(dg, q, enxC3, 0.38);
+  if (enxN > 4.5) dg = enxSminGrad(dg, q, enxC4, 0.42);
+  if (enxN > 5.5) dg = enxSminGrad(dg, q, enxC5, 0.36);
+  vec3 g = dg.xyz;
+  return normalize(vec3(c * g.x - s * g.z, g.y + w * (g.x * q.z - g.z * q.x), s * g.x + c * g.z));
+}
+
+// The studio's four colours change only with time: found once and shared by the direct view
+// and the reflection.
+vec3 enxChao0, enxChao1, enxCeu0, enxCeu1;
+
+void enxameCoresEstudio(float t) {
+  enxChao0 = palette(0.68 + 0.02 * t);
+  enxChao1 = palette(0.20 + 0.02 * t);
+  enxCeu0 = palette(0.60 + 0.03 * t);
+  enxCeu1 = palette(0.14 + 0.03 * t);
 }
 
 vec3 enxameEstudio(vec3 r, float t) {
@@ -38,9 +88,9 @@ vec3 enxameEstudio(vec3 r, float t) {
   if (r.y < -0.015) {
     vec2 g = r.xz / (-r.y) * 0.35 + vec2(0.0, 0.1 * t);
     float grid = max(smoothstep(0.93, 1.0, abs(sin(3.14159 * g.x))), smoothstep(0.93, 1.0, abs(sin(3.14159 * g.y))));
-    c = palette(0.68 + 0.02 * t) * 0.17 + palette(0.20 + 0.02 * t) * grid * smoothstep(0.0, 0.5, -r.y) * 0.20;
+    c = enxChao0 * 0.17 + enxChao1 * grid * smoothstep(0.0, 0.5, -r.y) * 0.20;
   } else {
-    c = mix(palette(0.60 + 0.03 * t), palette(0.14 + 0.03 * t), r.y) * 0.30;
+    c = mix(enxCeu0, enxCeu1, r.y) * 0.30;
     float top = smoothstep(0.45, 0.95, r.y);
     float strips = 0.7 * smoothstep(0.92, 0.999, 0.5 * sin(4.0 * r.y + 0.5 * t) + 0.5)
       + 0.5 * smoothstep(0.95, 1.0, 0.5 * sin(2.6 * r.x - 2.6 * r.z + t) + 0.5);
@@ -56,6 +106,7 @@ vec3 effect(vec2 uv) {
   if (uKaleido > 1.5) uv = kaleidoFold(uv, uKaleido);
   uv *= uZoom;
   enxameCorpos(t);
+  enxameCoresEstudio(t);
 
   mat3 cam = rot3(0.25 * t, 0.35 * sin(0.37 * t));
   vec3 ro = cam * vec3(0.0, 0.0, -4.6);
@@ -78,10 +129,7 @@ vec3 effect(vec2 uv) {
   vec3 col = 0.45 * backdrop;
   if (h < 0.02 && dist < 16.0) {
     vec3 p = ro + rd * dist;
-    float e = 0.0018 * dist + 0.004;
-    vec2 k = vec2(1.0, -1.0);
-    vec3 n = normalize(k.xyy * enxameCampo(p + k.xyy * e) + k.yyx * enxameCampo(p + k.yyx * e)
-      + k.yxy * enxameCampo(p + k.yxy * e) + k.xxx * enxameCampo(p + k.xxx * e));
+    vec3 n = enxameNormal(p);
     n = normalize(n + vec3(sin(9.0 * p.y + t), sin(9.0 * p.z - t), sin(9.0 * p.x + 1.3 * t)) * 0.09 * uTreble * uReactivity);
     vec3 refl = reflect(rd, n);
     float fres = 1.0 - max(dot(n, -rd), 0.0);
