@@ -2,9 +2,9 @@
 // aerial perspective. The march walks the coarse height (a cone step on the vertical
 // clearance) and pays the detail octave only within the detail margin, where it is added to
 // the coarse relief already taken at that point rather than walking those octaves again;
-// rays climbing above the highest possible peak stop at once. Bass pumps the range, mid
-// raises and tints the sun, treble lifts the detail and the snow glitter, uWarp banks the
-// turns.
+// rays climbing above the highest possible peak stop at once; the ridges take vnoiseShared.
+// Bass pumps the range, mid raises and tints the sun, treble lifts the detail and the snow
+// glitter, uWarp banks the turns.
 
 const float ESC = 0.022;
 const float ALT = 9.0;
@@ -12,7 +12,7 @@ const float DETALHE_MAX = 0.07;
 const float PASSO = 0.75;
 
 float ridge(vec2 p) {
-  return 1.0 - abs(2.0 * vnoise(p) - 1.0);
+  return 1.0 - abs(2.0 * vnoiseShared(p) - 1.0);
 }
 
 float relevo(vec2 p, float lod) {

@@ -1,7 +1,7 @@
 // Líquido 3D: a ray-marched breathing blob with two satellites melting into it. The noise
 // on the surface is paid only near it, by the march without its finest octave, and the
-// normal takes the noise's slope analytically in one pass instead of four more evaluations;
-// uComplexity sets the step budget (60 to 100).
+// normal takes the noise's slope analytically in one pass instead of four more evaluations,
+// both with vnoiseShared's cheaper corner hashes; uComplexity sets the step budget (60 to 100).
 
 float liquidShape(vec3 p, float tl) {
   float body = length(p) - (1.0 + 0.08 * sin(1.2 * tl));
@@ -17,7 +17,7 @@ float fbm4(vec2 p) {
   float a = 0.5;
   mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
   for (int i = 0; i < 4; i++) {
-    v += a * vnoise(p);
+    v += a * vnoiseShared(p);
     p = m * p;
     a *= 0.5;
   }
@@ -42,10 +42,14 @@ vec2 fbmGrad(vec2 p) {
     vec2 f = fract(p);
     vec2 u = f * f * (3.0 - 2.0 * f);
     vec2 du = 6.0 * f * (1.0 - f);
-    float h00 = hash21(i);
-    float h10 = hash21(i + vec2(1.0, 0.0));
-    float h01 = hash21(i + vec2(0.0, 1.0));
-    float h11 = hash21(i + vec2(1.0, 1.0));
+    vec2 k0 = fract(i * vec2(123.34, 345.45));
+    vec2 k1 = fract((i + 1.0) * vec2(123.34, 345.45));
+    vec2 r0 = k0 * (k0 + 34.345);
+    vec2 r1 = k1 * (k1 + 34.345);
+    float h00 = hashAxes(k0, r0);
+    float h10 = hashAxes(vec2(k1.x, k0.y), vec2(r1.x, r0.y));
+    float h01 = hashAxes(vec2(k0.x, k1.y), vec2(r0.x, r1.y));
+    float h11 = hashAxes(k1, r1);
     float k11 = h00 - h10 - h01 + h11;
     vec2 gn = du * (vec2(h10 - h00, h01 - h00) + k11 * u.yx);
     g += a * (gn * j);

@@ -1,29 +1,6 @@
 // Flow-advected particle grids over an fbm nebula. The layer count (6 to 14) follows
-// complexity; the exposure is normalised to that of 11.6 layers. Its noise shares the lattice
-// hash's per-axis work between the four corners of a cell (vnoiseShared): the same hash, at
-// about two thirds of the arithmetic.
-
-// vnoise with hash21's per-axis work shared between the four corners: a corner's hash takes
-// fract(i * k) and then q (q + 34.345) on each axis, and each of those is common to two corners.
-float hashAxes(vec2 q, vec2 r) {
-  q += r.x + r.y;
-  return fract(q.x * q.y);
-}
-
-float vnoiseShared(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  vec2 k0 = fract(i * vec2(123.34, 345.45));
-  vec2 k1 = fract((i + 1.0) * vec2(123.34, 345.45));
-  vec2 r0 = k0 * (k0 + 34.345);
-  vec2 r1 = k1 * (k1 + 34.345);
-  float a = hashAxes(k0, r0);
-  float b = hashAxes(vec2(k1.x, k0.y), vec2(r1.x, r0.y));
-  float c = hashAxes(vec2(k0.x, k1.y), vec2(r0.x, r1.y));
-  float d = hashAxes(k1, r1);
-  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
-}
+// complexity; the exposure is normalised to that of 11.6 layers. Its noise is vnoiseShared,
+// the same noise as vnoise for less arithmetic.
 
 // Three octaves of fbm, rescaled so its range matches the five-octave version.
 float fbm3(vec2 p) {
