@@ -23,16 +23,19 @@ for _ in $(seq 100); do [ -s "$PRISMOTRON_ENV_DIR/display" ] && break; sleep 0.1
 PRISMOTRON_DISPLAY_NUM=$(head -n1 "$PRISMOTRON_ENV_DIR/display")
 export DISPLAY=":$PRISMOTRON_DISPLAY_NUM"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$PRISMOTRON_DISPLAY_NUM" ] && break; sleep 0.1; done
-# a window manager, so windows get frames, focus and full screen as on a desktop
-openbox --sm-disable > "$PRISMOTRON_ENV_DIR/openbox.log" 2>&1 &
+# a window manager, so windows get frames, focus and full screen as on a desktop. It and the
+# sound server run ahead of the programs under test, as a desktop's do, so two cores busy
+# drawing do not starve them (only root may raise a priority: others get a warning from nice,
+# which runs them at the normal one)
+nice -n -5 openbox --sm-disable > "$PRISMOTRON_ENV_DIR/openbox.log" 2>&1 &
 PRISMOTRON_WM_PID=$!
-for _ in $(seq 50); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 200); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
 
 # sound server: its own runtime dir, a null sink named "teste" at 48 kHz
 export XDG_RUNTIME_DIR="$PRISMOTRON_ENV_DIR/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
-HOME="$PRISMOTRON_ENV_DIR/home" pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+HOME="$PRISMOTRON_ENV_DIR/home" nice -n -5 pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
   --load="module-null-sink sink_name=teste rate=48000" --load=module-native-protocol-unix \
   --log-target=file:"$PRISMOTRON_ENV_DIR/pulse.log" > /dev/null 2>&1 &
 PRISMOTRON_PULSE_PID=$!

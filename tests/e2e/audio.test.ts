@@ -57,9 +57,16 @@ describe('captured application sound drives the picture', () => {
     // A 100 Hz tone at 0.9 of full scale holds the bass band near the top; the beat's pulses
     // could not keep it there through a whole window of frames.
     await waitFor(() => uBassStays(desk, (v) => v > 0.8 && v < 1.01), 20_000, 'uBass to rise with the tone');
-    const levels = await storeField<{ bass: number; treble: number }>(desk, 'audioLevels');
-    expect(levels.bass).toBeGreaterThan(0.8);
-    expect(levels.treble).toBeLessThan(0.05);
+    // the store's levels agree: bass high, no treble (a tone player starved of the CPU for a
+    // moment leaves a click, heard as treble for a frame or two, hence a wait and not one read)
+    await waitFor(
+      async () => {
+        const levels = await storeField<{ bass: number; treble: number }>(desk, 'audioLevels');
+        return (levels.bass > 0.8 && levels.treble < 0.05) || undefined;
+      },
+      10_000,
+      'bass and no treble in the store',
+    );
 
     await player.silence();
     await waitFor(() => uBassStays(desk, (v) => v < 0.05), 20_000, 'uBass to fall with the silence');

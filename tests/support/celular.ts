@@ -67,7 +67,7 @@ export async function projecaoPequena(program: Program, desk: CdpPage, base: str
       const ws = await x11Windows();
       return ws.find((w) => /proje/.test(w.name)) ?? (ws.length >= 2 ? ws[ws.length - 1] : undefined);
     },
-    20_000,
+    45_000,
     'the projection window',
   );
   execFileSync('wmctrl', ['-i', '-r', janela.id, '-e', '0,0,0,320,180']);

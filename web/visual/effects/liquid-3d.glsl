@@ -10,24 +10,12 @@ float liquidShape(vec3 p, float tl) {
   return smin(body, smin(s1, s2, 0.6), 0.8);
 }
 
-// The march's field: fbm's first four octaves. The fifth moves the surface by under 0.008,
-// about the distance at which the march stops; the shading still takes its slope in full.
-float fbm4(vec2 p) {
-  float v = 0.0;
-  float a = 0.5;
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  for (int i = 0; i < 4; i++) {
-    v += a * vnoiseShared(p);
-    p = m * p;
-    a *= 0.5;
-  }
-  return v;
-}
-
+// The march's field takes fbm's first four octaves: the fifth moves the surface by under
+// 0.008, about the distance at which the march stops; the shading still takes its slope in full.
 float liquidField(vec3 p, float tl) {
   float d = liquidShape(p, tl);
   if (d > 0.45) return d;
-  return d + (fbm4(2.0 * p.xy + tl) - 0.5) * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
+  return d + (fbmShared(2.0 * p.xy + tl, 4) - 0.5) * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
 }
 
 // The gradient of fbm at p, taken analytically octave by octave (value noise with smoothstep

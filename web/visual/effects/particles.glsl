@@ -4,28 +4,7 @@
 
 // Three octaves of fbm, rescaled so its range matches the five-octave version.
 float fbm3(vec2 p) {
-  float v = 0.0;
-  float a = 0.5;
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  for (int i = 0; i < 3; i++) {
-    v += a * vnoiseShared(p);
-    p = m * p;
-    a *= 0.5;
-  }
-  return v * 1.1071;
-}
-
-// The preamble's fbm over vnoiseShared.
-float fbm5(vec2 p) {
-  float v = 0.0;
-  float a = 0.5;
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  for (int i = 0; i < 5; i++) {
-    v += a * vnoiseShared(p);
-    p = m * p;
-    a *= 0.5;
-  }
-  return v;
+  return fbmShared(p, 3) * 1.1071;
 }
 
 vec3 effect(vec2 uv) {
@@ -35,7 +14,7 @@ vec3 effect(vec2 uv) {
   float layers = 6.0 + 8.0 * x * (1.8 - 0.8 * x);
   uv *= 1.4 * uZoom;
   vec2 nb = uv + 0.2 * t;
-  vec3 col = palette(fbm5(nb) + 0.1 * t) * (0.15 + 0.12 * uIntensity) + palette(fbm5(1.7 * nb - 0.15 * t) + 0.3) * 0.10;
+  vec3 col = palette(fbmShared(nb, 5) + 0.1 * t) * (0.15 + 0.12 * uIntensity) + palette(fbmShared(1.7 * nb - 0.15 * t, 5) + 0.3) * 0.10;
   vec3 parts = vec3(0.0);
   for (int i = 0; i < 14; i++) {
     float fl = float(i);

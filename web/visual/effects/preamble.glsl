@@ -128,6 +128,21 @@ float vnoiseShared(vec2 p) {
   return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
 }
 
+// fbm's first `octaves` octaves (at most five) over vnoiseShared: the same sums as fbm's, for
+// the effects that take the cheaper noise.
+float fbmShared(vec2 p, int octaves) {
+  float v = 0.0;
+  float a = 0.5;
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  for (int i = 0; i < 5; i++) {
+    if (i >= octaves) break;
+    v += a * vnoiseShared(p);
+    p = m * p;
+    a *= 0.5;
+  }
+  return v;
+}
+
 // vnoise whose lattice repeats every `period` rows along y, for noise scrolled along y by time:
 // the same picture as vnoise while y < period, and continuous across the wrap.
 float vnoiseLoopY(vec2 p, float period) {
