@@ -113,8 +113,24 @@ describe('the desk without newer APIs', { timeout: 180_000 }, () => {
     // dragged by the mouse onto the place of the card before it (the keys are run in the
     // program's own engine and in WebKitGTK; here what counts is that the list needs none of the
     // missing APIs)
-    const from = (await page.getByRole('button', { name: 'Reordenar camada L3' }).boundingBox())!;
-    const to = (await page.getByRole('button', { name: 'Reordenar camada L2' }).boundingBox())!;
+    // the eased column may still be gliding from the wheel (long under load): measure the cards
+    // once they stand still, or the drag starts where the card was
+    const boxes = async () => [
+      (await page.getByRole('button', { name: 'Reordenar camada L3' }).boundingBox())!,
+      (await page.getByRole('button', { name: 'Reordenar camada L2' }).boundingBox())!,
+    ];
+    let [from, to] = await boxes();
+    await expect
+      .poll(
+        async () => {
+          const was = JSON.stringify([from, to]);
+          await page.waitForTimeout(300);
+          [from, to] = await boxes();
+          return JSON.stringify([from, to]) === was;
+        },
+        { timeout: 30_000 },
+      )
+      .toBe(true);
     const [x, y] = [from.x + from.width / 2, from.y + from.height / 2];
     const dy = to.y + to.height / 2 - y;
     await page.mouse.move(x, y);

@@ -113,19 +113,23 @@ float hashAxes(vec2 q, vec2 r) {
   return fract(q.x * q.y);
 }
 
-float vnoiseShared(vec2 p) {
-  vec2 i = floor(p);
-  vec2 f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
+// hash21 at a lattice cell's four corners (i, i + x, i + y, i + xy), each axis's share of the
+// work done once for the cell.
+vec4 latticeCorners(vec2 i) {
   vec2 k0 = fract(i * vec2(123.34, 345.45));
   vec2 k1 = fract((i + 1.0) * vec2(123.34, 345.45));
   vec2 r0 = k0 * (k0 + 34.345);
   vec2 r1 = k1 * (k1 + 34.345);
-  float a = hashAxes(k0, r0);
-  float b = hashAxes(vec2(k1.x, k0.y), vec2(r1.x, r0.y));
-  float c = hashAxes(vec2(k0.x, k1.y), vec2(r0.x, r1.y));
-  float d = hashAxes(k1, r1);
-  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+  return vec4(hashAxes(k0, r0), hashAxes(vec2(k1.x, k0.y), vec2(r1.x, r0.y)),
+              hashAxes(vec2(k0.x, k1.y), vec2(r0.x, r1.y)), hashAxes(k1, r1));
+}
+
+float vnoiseShared(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  vec4 h = latticeCorners(i);
+  return mix(mix(h.x, h.y, u.x), mix(h.z, h.w, u.x), u.y);
 }
 
 // fbm's first `octaves` octaves (at most five) over vnoiseShared: the same sums as fbm's, for
