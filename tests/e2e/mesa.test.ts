@@ -191,7 +191,12 @@ describe('desk in the program', { timeout: 300_000 }, () => {
     const [w] = (await x11Windows()).filter((x) => x.name === 'PRISMOTRON');
     await run('wmctrl', ['-i', '-r', w.id, '-b', 'remove,fullscreen']);
     await waitFor(async () => !(await store<boolean>(desk, 's.fullscreen')) || undefined, 15_000, 'stage mode to end');
-    expect(await desk.evaluate(() => !!document.fullscreenElement)).toBe(false);
+    // the window tells the page to leave full screen as well; the document follows a moment later
+    await waitFor(
+      () => desk.evaluate(() => !document.fullscreenElement || undefined),
+      15_000,
+      'page out of full screen after the window manager',
+    );
   });
 
   it('a panel opened before a restart is open after it, and the tour does not come back', async () => {
