@@ -200,8 +200,8 @@ describe('audio panel', { timeout: 120_000 }, () => {
   it('waterfall: at most one row per 45 ms from the spectrum pairs; no draws while off, in full screen or hidden', async () => {
     const stats = () =>
       page.evaluate(
-        `import('/desk/panels/audio/waterfallScene.ts').then((m) => ({ rows: m.waterfallStats.rows, newest: [...m.waterfallStats.newest], draws: window.waterfallDraws }))`,
-      ) as Promise<{ rows: number; newest: number[]; draws: number }>;
+        `import('/desk/panels/audio/waterfallScene.ts').then((m) => ({ rows: m.waterfallStats.rows, newest: [...m.waterfallStats.newest], draws: window.waterfallDraws, at: performance.now() }))`,
+      ) as Promise<{ rows: number; newest: number[]; draws: number; at: number }>;
     const spectrum = Array.from({ length: 64 }, (_, i) => (i === 0 ? 0.9 : i === 1 ? 0.5 : i < 10 ? 0.001 : i / 64));
     await act(page, 'setAudioStarted', true);
     await page.evaluate(
@@ -210,10 +210,10 @@ describe('audio panel', { timeout: 120_000 }, () => {
     await act(page, 'setAudioLevels', { bass: 0.5, mid: 0, treble: 0, volume: 0, spectrum });
     await page.locator('.cascata').scrollIntoViewIfNeeded();
     const a = await stats();
-    const t0 = Date.now();
     await page.waitForTimeout(1000);
     const b = await stats();
-    const elapsed = Date.now() - t0;
+    // the page's own clock between the two counts (a slow round trip must not shrink the bound)
+    const elapsed = b.at - a.at;
     expect(b.rows - a.rows).toBeGreaterThan(3);
     expect(b.rows - a.rows).toBeLessThanOrEqual(Math.ceil(elapsed / 45) + 1);
     expect(b.draws).toBeGreaterThan(a.draws);
