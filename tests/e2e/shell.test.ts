@@ -36,8 +36,8 @@ function invoke(page: CdpPage, command: string, args: Record<string, unknown> = 
 }
 
 const run = promisify(execFile);
-// one key pressed on the X display, as a keyboard would
-const realKey = (key: string) => run('python3', [join(__dirname, '../support/tecla_x11.py'), key]);
+// keys pressed one after the other on the X display, as a keyboard would
+const realKeys = (...keys: string[]) => run('python3', [join(__dirname, '../support/tecla_x11.py'), ...keys]);
 
 const windowsNamed = async (name: string) => (await x11Windows()).filter((w) => w.name === name);
 
@@ -105,8 +105,8 @@ describe('desk window', () => {
     const [deskWindow] = await windowsNamed('PRISMOTRON');
     await run('wmctrl', ['-i', '-a', deskWindow.id]);
     await waitFor(() => desk.evaluate(() => document.hasFocus() || undefined), 10_000, 'the page to have the focus');
-    await realKey('Escape'); // the first-run tour, when shown, goes first
-    await realKey('7');
+    await realKeys('Escape'); // the first-run tour, when shown, goes first
+    await realKeys('7');
     await waitFor(
       async () =>
         (await desk.evaluate(() => (window as any).__prismotron.getState().preset as string)) === PRESETS[6].id ||
@@ -227,13 +227,13 @@ describe('what the page asks of the window', () => {
       waitFor(async () => (await windowsNamed('Abrir arquivo')).length === 0 || undefined, 15_000, 'the chooser to go');
 
     await run('wmctrl', ['-i', '-a', (await chooser()).id]);
-    await realKey('Escape'); // cancelled: the page gets nothing
+    await realKeys('Escape'); // cancelled: the page gets nothing
     await gone();
     expect(await desk.evaluate(() => (window as any).__escolhidos ?? null)).toBeNull();
 
     await run('wmctrl', ['-i', '-a', (await chooser()).id]);
     const keys = [...`${dir}/musica.wav`].map((c) => (c === '/' ? 'slash' : c === '.' ? 'period' : c));
-    await run('python3', [join(__dirname, '../support/tecla_x11.py'), ...keys, 'Return']);
+    await realKeys(...keys, 'Return');
     await gone();
     await waitFor(() => desk.evaluate(() => (window as any).__escolhidos), 10_000, 'the chosen file in the page');
     expect(await desk.evaluate(() => (window as any).__escolhidos)).toEqual(['musica.wav']);
