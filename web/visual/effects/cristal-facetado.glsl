@@ -2,8 +2,42 @@
 // a lit edge beside it, and the background seen through each pane refracted over five
 // wavelengths. Edges narrower than about a pixel fade out instead of blurring.
 
-vec2 cristalCentre(vec2 cell, float t) {
-  return cell + 0.5 + 0.36 * vec2(sin(0.5 * t + 6.28318 * hash21(cell)), cos(0.43 * t + 6.28318 * hash21(cell + 7.13)));
+// The pane centre of the cell at (ax, ay), from its two hashes: hash21(cell) and
+// hash21(cell + 7.13), each given by its per-axis shares (k, k (k + 34.345)), which the three
+// cells of a row or column have in common.
+vec2 cristalCentre(float ax, float ay, vec4 hx, vec4 hy, float t) {
+  float h1 = hashAxes(vec2(hx.x, hy.x), vec2(hx.y, hy.y));
+  float h2 = hashAxes(vec2(hx.z, hy.z), vec2(hx.w, hy.w));
+  return vec2(ax, ay) + 0.5 + 0.36 * vec2(sin(0.5 * t + 6.28318 * h1), cos(0.43 * t + 6.28318 * h2));
+}
+
+// A coordinate's shares of hash21 (k and k (k + 34.345)) for a cell and for the cell + 7.13.
+vec4 cristalAxis(float a, float scale) {
+  float k = fract(a * scale);
+  float j = fract((a + 7.13) * scale);
+  return vec4(k, k * (k + 34.345), j, j * (j + 34.345));
+}
+
+void cristalNearest(vec2 r, vec2 cc, inout float best, inout vec2 m, inout vec2 cell) {
+  float dd = dot(r, r);
+  if (dd < best) { best = dd; m = r; cell = cc; }
+}
+
+float cristalBorder(float e, vec2 m, vec2 r) {
+  vec2 dr = r - m;
+  if (dot(dr, dr) > 1e-4) e = min(e, dot(0.5 * (m + r), normalize(dr)));
+  return e;
+}
+
+// One wavelength of the pane: the background refracted through it, and the lit edge.
+vec3 cristalBand(float lambda, vec2 p, vec2 m, float e, float thickness, float dispersion, float bgPhase,
+                 float id, float face, float edgeW, float px, float bright) {
+  vec2 pc = p - m * thickness * (1.0 + dispersion * (lambda - 0.5));
+  float field = 2.6 * length(0.35 * pc) - bgPhase;
+  vec3 c = palette(0.09 * field + 0.1 * lambda + 0.1 * id + 0.3 * uMid * uReactivity);
+  float de = e + (lambda - 0.5) * dispersion * 0.05;
+  float line = smoothstep(edgeW + px, max(edgeW - px, 0.0), de);
+  return c * (0.22 + 0.5 * face) + palette(0.4 * lambda + 0.3 * (uTime * uSpeed * 0.25) + 0.04 * field) * line * bright;
 }
 
 vec3 effect(vec2 uv) {
@@ -19,22 +53,41 @@ vec3 effect(vec2 uv) {
   // The nine neighbouring centres are found once: the nearest picks the pane, then the same
   // nine give the distance to its border.
   vec2 base = floor(p);
-  vec2 rs[9];
+  float x0 = base.x - 1.0, x1 = base.x, x2 = base.x + 1.0;
+  float y0 = base.y - 1.0, y1 = base.y, y2 = base.y + 1.0;
+  vec4 hx0 = cristalAxis(x0, 123.34), hx1 = cristalAxis(x1, 123.34), hx2 = cristalAxis(x2, 123.34);
+  vec4 hy0 = cristalAxis(y0, 345.45), hy1 = cristalAxis(y1, 345.45), hy2 = cristalAxis(y2, 345.45);
+  vec2 r0 = cristalCentre(x0, y0, hx0, hy0, t) - p;
+  vec2 r1 = cristalCentre(x1, y0, hx1, hy0, t) - p;
+  vec2 r2 = cristalCentre(x2, y0, hx2, hy0, t) - p;
+  vec2 r3 = cristalCentre(x0, y1, hx0, hy1, t) - p;
+  vec2 r4 = cristalCentre(x1, y1, hx1, hy1, t) - p;
+  vec2 r5 = cristalCentre(x2, y1, hx2, hy1, t) - p;
+  vec2 r6 = cristalCentre(x0, y2, hx0, hy2, t) - p;
+  vec2 r7 = cristalCentre(x1, y2, hx1, hy2, t) - p;
+  vec2 r8 = cristalCentre(x2, y2, hx2, hy2, t) - p;
   vec2 m = vec2(8.0);
   vec2 cell = base;
   float best = 1e9;
-  for (int k = 0; k < 9; k++) {
-    vec2 cc = base + vec2(float(k - 3 * (k / 3) - 1), float(k / 3 - 1));
-    vec2 r = cristalCentre(cc, t) - p;
-    rs[k] = r;
-    float dd = dot(r, r);
-    if (dd < best) { best = dd; m = r; cell = cc; }
-  }
+  cristalNearest(r0, vec2(x0, y0), best, m, cell);
+  cristalNearest(r1, vec2(x1, y0), best, m, cell);
+  cristalNearest(r2, vec2(x2, y0), best, m, cell);
+  cristalNearest(r3, vec2(x0, y1), best, m, cell);
+  cristalNearest(r4, vec2(x1, y1), best, m, cell);
+  cristalNearest(r5, vec2(x2, y1), best, m, cell);
+  cristalNearest(r6, vec2(x0, y2), best, m, cell);
+  cristalNearest(r7, vec2(x1, y2), best, m, cell);
+  cristalNearest(r8, vec2(x2, y2), best, m, cell);
   float e = 8.0;
-  for (int k = 0; k < 9; k++) {
-    vec2 dr = rs[k] - m;
-    if (dot(dr, dr) > 1e-4) e = min(e, dot(0.5 * (m + rs[k]), normalize(dr)));
-  }
+  e = cristalBorder(e, m, r0);
+  e = cristalBorder(e, m, r1);
+  e = cristalBorder(e, m, r2);
+  e = cristalBorder(e, m, r3);
+  e = cristalBorder(e, m, r4);
+  e = cristalBorder(e, m, r5);
+  e = cristalBorder(e, m, r6);
+  e = cristalBorder(e, m, r7);
+  e = cristalBorder(e, m, r8);
 
   float id = hash21(cell + 3.3);
   float thickness = 0.22 + 0.35 * uBass * uReactivity;
@@ -46,16 +99,11 @@ vec3 effect(vec2 uv) {
   float face = clamp(0.5 - 0.55 * m.y + 0.3 * m.x, 0.0, 1.0);
   float bgPhase = 0.9 * t - 1.6 * uMid * uReactivity;
 
-  vec3 col = vec3(0.0);
-  for (int k = 0; k < 5; k++) {
-    float lambda = float(k) * 0.25;
-    vec2 pc = p - m * thickness * (1.0 + dispersion * (lambda - 0.5));
-    float field = 2.6 * length(0.35 * pc) - bgPhase;
-    vec3 c = palette(0.09 * field + 0.1 * lambda + 0.1 * id + 0.3 * uMid * uReactivity);
-    float de = e + (lambda - 0.5) * dispersion * 0.05;
-    float line = smoothstep(edgeW + px, max(edgeW - px, 0.0), de);
-    col += c * (0.22 + 0.5 * face) + palette(0.4 * lambda + 0.3 * t + 0.04 * field) * line * bright;
-  }
+  vec3 col = cristalBand(0.0, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright)
+    + cristalBand(0.25, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright)
+    + cristalBand(0.5, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright)
+    + cristalBand(0.75, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright)
+    + cristalBand(1.0, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright);
   col *= 0.2;
 
   col *= 1.0 - 0.8 * smoothstep(leadW + px, max(leadW - px, 0.0), e) * sharp;

@@ -3,11 +3,32 @@
 // normal takes the noise's slope analytically in one pass instead of four more evaluations,
 // both with vnoiseShared's cheaper corner hashes; uComplexity sets the step budget (60 to 100).
 
+vec3 gC1;
+vec3 gC2;
+float gR;
+void liquidPlace(float tl) {
+  gR = 1.0 + 0.08 * sin(1.2 * tl);
+  gC1 = vec3(1.3 * sin(tl), 1.1 * cos(0.7 * tl), 0.0);
+  gC2 = vec3(1.2 * cos(1.3 * tl), 1.2 * sin(tl), 0.6 * sin(0.5 * tl));
+}
 float liquidShape(vec3 p, float tl) {
-  float body = length(p) - (1.0 + 0.08 * sin(1.2 * tl));
-  float s1 = length(p - vec3(1.3 * sin(tl), 1.1 * cos(0.7 * tl), 0.0)) - 0.5;
-  float s2 = length(p - vec3(1.2 * cos(1.3 * tl), 1.2 * sin(tl), 0.6 * sin(0.5 * tl))) - 0.45;
+  float body = length(p) - gR;
+  float s1 = length(p - gC1) - 0.5;
+  float s2 = length(p - gC2) - 0.45;
   return smin(body, smin(s1, s2, 0.6), 0.8);
+}
+
+// fbm's first four octaves, written out: software GL runs a loop as a loop, paying its
+// counter and its branch on every octave.
+float liquidRipple(vec2 p) {
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  float v = 0.5 * vnoiseShared(p);
+  p = m * p;
+  v += 0.25 * vnoiseShared(p);
+  p = m * p;
+  v += 0.125 * vnoiseShared(p);
+  p = m * p;
+  return v + 0.0625 * vnoiseShared(p);
 }
 
 // The march's field takes fbm's first four octaves: the fifth moves the surface by under
@@ -15,35 +36,42 @@ float liquidShape(vec3 p, float tl) {
 float liquidField(vec3 p, float tl) {
   float d = liquidShape(p, tl);
   if (d > 0.45) return d;
-  return d + (fbmShared(2.0 * p.xy + tl, 4) - 0.5) * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
+  return d + (liquidRipple(2.0 * p.xy + tl) - 0.5) * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
 }
 
 // The gradient of fbm at p, taken analytically octave by octave (value noise with smoothstep
 // weights), in place of four more fbm evaluations for the normal's x and y slopes.
+vec2 noiseSlope(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  vec2 du = 6.0 * f * (1.0 - f);
+  vec4 h = latticeCorners(i);
+  float k11 = h.x - h.y - h.z + h.w;
+  return du * (vec2(h.y - h.x, h.z - h.x) + k11 * u.yx);
+}
+
 vec2 fbmGrad(vec2 p) {
-  vec2 g = vec2(0.0);
-  float a = 0.5;
   mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  mat2 j = mat2(1.0);
-  for (int k = 0; k < 5; k++) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    vec2 du = 6.0 * f * (1.0 - f);
-    vec4 h = latticeCorners(i);
-    float k11 = h.x - h.y - h.z + h.w;
-    vec2 gn = du * (vec2(h.y - h.x, h.z - h.x) + k11 * u.yx);
-    g += a * (gn * j);
-    p = m * p;
-    j = m * j;
-    a *= 0.5;
-  }
-  return g;
+  vec2 g = 0.5 * noiseSlope(p);
+  p = m * p;
+  mat2 j = m;
+  g += 0.25 * (noiseSlope(p) * j);
+  p = m * p;
+  j = m * j;
+  g += 0.125 * (noiseSlope(p) * j);
+  p = m * p;
+  j = m * j;
+  g += 0.0625 * (noiseSlope(p) * j);
+  p = m * p;
+  j = m * j;
+  return g + 0.03125 * (noiseSlope(p) * j);
 }
 
 vec3 effect(vec2 uv) {
   float t = uTime * uSpeed * 0.4;
   float tl = t;
+  liquidPlace(tl);
   uv *= uZoom;
   // The camera orbits the blob: position and rays turn together, so the blob stays in view
   // (turning the rays alone would look away from it for most of each turn).

@@ -11,19 +11,21 @@ float naveDesvio(float z) {
   return 2.2 * uWarp * sin(0.07 * z);
 }
 
-float naveCampo(vec3 p) {
-  p.x -= naveDesvio(p.z);
-  float span = VAO + 0.15 * beat();
+// The nave's field at p, whose x is already unbent (p.x - naveDesvio(p.z)); span and the
+// colonnettes' radius are the frame's, and `extra` is 0 where uComplexity adds colonnettes and
+// far away otherwise.
+float naveCampo(vec3 p, float span, float thin, float extra) {
   float chao = p.y + 2.2;
   vec3 q = vec3(abs(p.x), p.y, mod(p.z + LZ / 2.0, LZ) - LZ / 2.0);
   float coluna = max(length(vec2(q.x - span, q.z)) - 0.36, p.y - CAP);
   float arco = max(length(vec2(abs(length(vec2(q.x, p.y - CAP)) - span), q.z)) - 0.26, CAP - p.y);
   float d = min(chao, min(coluna, arco));
-  if (uComplexity > 0.25) {
-    vec3 r = vec3(abs(p.x), p.y, mod(p.z + LZ / 4.0, LZ / 2.0) - LZ / 4.0);
-    d = min(d, max(length(vec2(r.x - span + 0.6, r.z)) - (0.09 + 0.07 * uComplexity), p.y - 0.8 * CAP));
-  }
-  return d;
+  float rz = mod(p.z + LZ / 4.0, LZ / 2.0) - LZ / 4.0;
+  return min(d, max(length(vec2(q.x - span + 0.6, rz)) - thin, p.y - 0.8 * CAP) + extra);
+}
+
+float naveCampoAt(vec3 p, float span, float thin, float extra) {
+  return naveCampo(vec3(p.x - naveDesvio(p.z), p.yz), span, thin, extra);
 }
 
 vec3 effect(vec2 uv) {
@@ -35,16 +37,20 @@ vec3 effect(vec2 uv) {
   vec3 rd = rot3(0.12 * sin(0.3 * t) * uWarp, 0.06 * sin(0.23 * t)) * normalize(vec3(uv, 1.5));
 
   float steps = 36.0 + floor(20.0 * uComplexity);
+  float span = VAO + 0.15 * beat();
+  float thin = 0.09 + 0.07 * uComplexity;
+  float extra = uComplexity > 0.25 ? 0.0 : 1e9;
   float dist = 0.0;
   float beams = 0.0;
   bool hit = false;
   for (int i = 0; i < 56; i++) {
     if (float(i) >= steps) break;
     vec3 p = ro + rd * dist;
-    float h = naveCampo(p);
+    p.x -= naveDesvio(p.z);
+    float h = naveCampo(p, span, thin, extra);
     float window = smoothstep(0.55, 1.0, abs(sin(3.14159 * p.z / LZ)));
     float high = smoothstep(-1.2, 3.2, p.y);
-    float side = smoothstep(0.4, 2.8, abs(p.x - naveDesvio(p.z)));
+    float side = smoothstep(0.4, 2.8, abs(p.x));
     beams += window * high * side * min(h, 0.3) * 0.045;
     if (h < 0.0018 * dist + 0.0025) { hit = true; break; }
     dist += 0.7 * h;
@@ -59,14 +65,14 @@ vec3 effect(vec2 uv) {
     vec3 p = ro + rd * dist;
     float e = 0.0015 * dist + 0.004;
     vec2 k = vec2(1.0, -1.0);
-    vec3 n = normalize(k.xyy * naveCampo(p + k.xyy * e) + k.yyx * naveCampo(p + k.yyx * e)
-      + k.yxy * naveCampo(p + k.yxy * e) + k.xxx * naveCampo(p + k.xxx * e));
+    vec3 n = normalize(k.xyy * naveCampoAt(p + k.xyy * e, span, thin, extra) + k.yyx * naveCampoAt(p + k.yyx * e, span, thin, extra)
+      + k.yxy * naveCampoAt(p + k.yxy * e, span, thin, extra) + k.xxx * naveCampoAt(p + k.xxx * e, span, thin, extra));
     float vertical = smoothstep(0.65, 0.2, abs(n.y));
     if (vertical > 0.001) {
       float flutes = sin(12.0 * atan(n.z, n.x)) * 0.28 * (0.3 + uTreble * uReactivity) * vertical;
       n = normalize(n + vec3(-n.z, 0.0, n.x) * flutes);
     }
-    float ao = mix(0.35, 1.0, clamp(naveCampo(p + 0.4 * n) / 0.4, 0.0, 1.0));
+    float ao = mix(0.35, 1.0, clamp(naveCampoAt(p + 0.4 * n, span, thin, extra) / 0.4, 0.0, 1.0));
     float diffuse = max(dot(n, normalize(vec3(0.35, 0.85, -0.2))), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     float fres = 1.0 - max(dot(n, -rd), 0.0);
