@@ -1,6 +1,10 @@
 // Cristal: stained glass. Voronoi cells in a curved space, dark lead on the cell borders with
 // a lit edge beside it, and the background seen through each pane refracted over five
 // wavelengths. Edges narrower than about a pixel fade out instead of blurring.
+// Software GL runs a loop as a loop (counter, branch, arrays in memory) and finds no work
+// shared between expressions, so the nine neighbours and the five wavelengths are written out,
+// and the neighbours' hashes take their per-axis shares once per row and column: the same
+// arithmetic with less of it.
 
 // The pane centre of the cell at (ax, ay), from its two hashes: hash21(cell) and
 // hash21(cell + 7.13), each given by its per-axis shares (k, k (k + 34.345)), which the three
@@ -31,13 +35,13 @@ float cristalBorder(float e, vec2 m, vec2 r) {
 
 // One wavelength of the pane: the background refracted through it, and the lit edge.
 vec3 cristalBand(float lambda, vec2 p, vec2 m, float e, float thickness, float dispersion, float bgPhase,
-                 float id, float face, float edgeW, float px, float bright) {
+                 float id, float face, float edgeW, float px, float bright, float t) {
   vec2 pc = p - m * thickness * (1.0 + dispersion * (lambda - 0.5));
   float field = 2.6 * length(0.35 * pc) - bgPhase;
   vec3 c = palette(0.09 * field + 0.1 * lambda + 0.1 * id + 0.3 * uMid * uReactivity);
   float de = e + (lambda - 0.5) * dispersion * 0.05;
   float line = smoothstep(edgeW + px, max(edgeW - px, 0.0), de);
-  return c * (0.22 + 0.5 * face) + palette(0.4 * lambda + 0.3 * (uTime * uSpeed * 0.25) + 0.04 * field) * line * bright;
+  return c * (0.22 + 0.5 * face) + palette(0.4 * lambda + 0.3 * t + 0.04 * field) * line * bright;
 }
 
 vec3 effect(vec2 uv) {
@@ -50,8 +54,8 @@ vec3 effect(vec2 uv) {
   p += vec2(sin(0.6 * p.y + 0.3 * t), cos(0.55 * p.x - 0.25 * t)) * 0.9 * uWarp;
   float px = (uZoom / uResolution.y) * dens;
 
-  // The nine neighbouring centres are found once: the nearest picks the pane, then the same
-  // nine give the distance to its border.
+  // The nine neighbouring centres are found once: the nearest picks the pane (ties to the
+  // first, row by row), then the same nine give the distance to its border.
   vec2 base = floor(p);
   float x0 = base.x - 1.0, x1 = base.x, x2 = base.x + 1.0;
   float y0 = base.y - 1.0, y1 = base.y, y2 = base.y + 1.0;
@@ -99,11 +103,11 @@ vec3 effect(vec2 uv) {
   float face = clamp(0.5 - 0.55 * m.y + 0.3 * m.x, 0.0, 1.0);
   float bgPhase = 0.9 * t - 1.6 * uMid * uReactivity;
 
-  vec3 col = cristalBand(0.0, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright)
-    + cristalBand(0.25, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright)
-    + cristalBand(0.5, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright)
-    + cristalBand(0.75, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright)
-    + cristalBand(1.0, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright);
+  vec3 col = cristalBand(0.0, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t)
+    + cristalBand(0.25, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t)
+    + cristalBand(0.5, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t)
+    + cristalBand(0.75, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t)
+    + cristalBand(1.0, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t);
   col *= 0.2;
 
   col *= 1.0 - 0.8 * smoothstep(leadW + px, max(leadW - px, 0.0), e) * sharp;

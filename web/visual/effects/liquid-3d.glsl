@@ -2,24 +2,31 @@
 // on the surface is paid only near it, by the march without its finest octave, and the
 // normal takes the noise's slope analytically in one pass instead of four more evaluations,
 // both with vnoiseShared's cheaper corner hashes; uComplexity sets the step budget (60 to 100).
+// Software GL neither unrolls loops nor lifts work out of them, so the octaves are written out
+// and the frame's constants (the bodies' places, the ripple's depth) are found once per pixel
+// instead of at every step: the same arithmetic, done fewer times.
 
-vec3 gC1;
-vec3 gC2;
-float gR;
+// The frame's shape: the body's radius, the satellites' centres, the ripple's depth (liquidPlace).
+float liquidRadius;
+vec3 liquidSat1;
+vec3 liquidSat2;
+float liquidDepth;
+
 void liquidPlace(float tl) {
-  gR = 1.0 + 0.08 * sin(1.2 * tl);
-  gC1 = vec3(1.3 * sin(tl), 1.1 * cos(0.7 * tl), 0.0);
-  gC2 = vec3(1.2 * cos(1.3 * tl), 1.2 * sin(tl), 0.6 * sin(0.5 * tl));
+  liquidRadius = 1.0 + 0.08 * sin(1.2 * tl);
+  liquidSat1 = vec3(1.3 * sin(tl), 1.1 * cos(0.7 * tl), 0.0);
+  liquidSat2 = vec3(1.2 * cos(1.3 * tl), 1.2 * sin(tl), 0.6 * sin(0.5 * tl));
+  liquidDepth = (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
 }
-float liquidShape(vec3 p, float tl) {
-  float body = length(p) - gR;
-  float s1 = length(p - gC1) - 0.5;
-  float s2 = length(p - gC2) - 0.45;
+
+float liquidShape(vec3 p) {
+  float body = length(p) - liquidRadius;
+  float s1 = length(p - liquidSat1) - 0.5;
+  float s2 = length(p - liquidSat2) - 0.45;
   return smin(body, smin(s1, s2, 0.6), 0.8);
 }
 
-// fbm's first four octaves, written out: software GL runs a loop as a loop, paying its
-// counter and its branch on every octave.
+// fbm's first four octaves (fbmShared(p, 4)), written out.
 float liquidRipple(vec2 p) {
   mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
   float v = 0.5 * vnoiseShared(p);
@@ -34,13 +41,12 @@ float liquidRipple(vec2 p) {
 // The march's field takes fbm's first four octaves: the fifth moves the surface by under
 // 0.008, about the distance at which the march stops; the shading still takes its slope in full.
 float liquidField(vec3 p, float tl) {
-  float d = liquidShape(p, tl);
+  float d = liquidShape(p);
   if (d > 0.45) return d;
-  return d + (liquidRipple(2.0 * p.xy + tl) - 0.5) * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
+  return d + (liquidRipple(2.0 * p.xy + tl) - 0.5) * liquidDepth;
 }
 
-// The gradient of fbm at p, taken analytically octave by octave (value noise with smoothstep
-// weights), in place of four more fbm evaluations for the normal's x and y slopes.
+// The gradient of one value-noise octave (smoothstep weights) at p.
 vec2 noiseSlope(vec2 p) {
   vec2 i = floor(p);
   vec2 f = fract(p);
@@ -51,6 +57,8 @@ vec2 noiseSlope(vec2 p) {
   return du * (vec2(h.y - h.x, h.z - h.x) + k11 * u.yx);
 }
 
+// The gradient of fbm at p, taken analytically octave by octave (the chain rule through the
+// octave matrix), in place of four more fbm evaluations for the normal's x and y slopes.
 vec2 fbmGrad(vec2 p) {
   mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
   vec2 g = 0.5 * noiseSlope(p);
@@ -99,11 +107,11 @@ vec3 effect(vec2 uv) {
     vec2 e = vec2(0.01, 0.0);
     // The ripple varies with x and y only: central differences of the shape plus the ripple's
     // own slope over the same span (2e), d/dxy of A * fbm(2 xy + tl) = 2 A grad fbm.
-    vec2 ripple = 2.0 * e.x * 2.0 * (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat()) * fbmGrad(2.0 * p.xy + tl);
+    vec2 ripple = 2.0 * e.x * 2.0 * liquidDepth * fbmGrad(2.0 * p.xy + tl);
     vec3 n = normalize(vec3(
-      liquidShape(p + e.xyy, tl) - liquidShape(p - e.xyy, tl) + ripple.x,
-      liquidShape(p + e.yxy, tl) - liquidShape(p - e.yxy, tl) + ripple.y,
-      liquidShape(p + e.yyx, tl) - liquidShape(p - e.yyx, tl)));
+      liquidShape(p + e.xyy) - liquidShape(p - e.xyy) + ripple.x,
+      liquidShape(p + e.yxy) - liquidShape(p - e.yxy) + ripple.y,
+      liquidShape(p + e.yyx) - liquidShape(p - e.yyx)));
     float fres = 1.0 - max(dot(n, -rd), 0.0);
     fres *= fres;
     float diffuse = max(dot(n, normalize(vec3(0.5, 0.5, -1.0))), 0.0);
