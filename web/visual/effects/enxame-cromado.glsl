@@ -47,9 +47,15 @@ float enxameCampo(vec3 p) {
   float d = length(p - enxC0) - 0.46;
   d = enxSmin(d, length(p - enxC1) - 0.40);
   d = enxSmin(d, length(p - enxC2) - 0.44);
-  if (enxN > 3.5) d = enxSmin(d, length(p - enxC3) - 0.38);
-  if (enxN > 4.5) d = enxSmin(d, length(p - enxC4) - 0.42);
-  if (enxN > 5.5) d = enxSmin(d, length(p - enxC5) - 0.36);
+  vec3 c = enxC3;
+  float r = 0.38;
+  for (int j = 3; j < 6; j++) {
+    if (float(j) >= enxN) break;
+    d = enxSmin(d, length(p - c) - r);
+    if (float(j) + 1.0 >= enxN) break;
+    c = j == 3 ? enxC4 : enxC5;
+    r = j == 3 ? 0.42 : 0.36;
+  }
   return d;
 }
 
@@ -65,9 +71,15 @@ vec3 enxameNormal(vec3 p) {
   vec4 dg = vec4(v / l, l - 0.46);
   dg = enxSminGrad(dg, q, enxC1, 0.40);
   dg = enxSminGrad(dg, q, enxC2, 0.44);
-  if (enxN > 3.5) dg = enxSminGrad(dg, q, enxC3, 0.38);
-  if (enxN > 4.5) dg = enxSminGrad(dg, q, enxC4, 0.42);
-  if (enxN > 5.5) dg = enxSminGrad(dg, q, enxC5, 0.36);
+  vec3 centre = enxC3;
+  float radius = 0.38;
+  for (int j = 3; j < 6; j++) {
+    if (float(j) >= enxN) break;
+    dg = enxSminGrad(dg, q, centre, radius);
+    if (float(j) + 1.0 >= enxN) break;
+    centre = j == 3 ? enxC4 : enxC5;
+    radius = j == 3 ? 0.42 : 0.36;
+  }
   vec3 g = dg.xyz;
   return normalize(vec3(c * g.x - s * g.z, g.y + w * (g.x * q.z - g.z * q.x), s * g.x + c * g.z));
 }
