@@ -55,3 +55,25 @@ export const PALETTE_FORMS: readonly PaletteForm[] = [
 export function paletteForm(mode: number): PaletteForm {
   return PALETTE_FORMS[mode] ?? MONO_FORM;
 }
+
+/**
+ * `palette(t)` of the effect programs, evaluated here: the colour at `t` under `form` with the
+ * hue shift `hue`, written to `out` at `at`. For colours that change only with time, found once
+ * a frame instead of on every pixel.
+ */
+export function paletteInto(form: PaletteForm, hue: number, t: number, out: Float32Array, at: number): void {
+  let x = t + hue;
+  x -= Math.floor(x);
+  if (form.form[1] > 0.5) {
+    const s = 4 * x;
+    const w1 = Math.min(Math.max(s, 0), 1);
+    const w2 = Math.min(Math.max(s - 1, 0), 1);
+    const w3 = Math.min(Math.max(s - 2, 0), 1);
+    const w4 = Math.min(Math.max(s - 3, 0), 1);
+    const r = form.ramp;
+    for (let c = 0; c < 3; c++) out[at + c] = r[0][c] + r[1][c] * w1 + r[2][c] * w2 + r[3][c] * w3 + r[4][c] * w4;
+  } else {
+    for (let c = 0; c < 3; c++)
+      out[at + c] = 0.5 + 0.5 * Math.cos(6.2831 * (form.form[0] * x + form.phase[c]) + form.add[c]);
+  }
+}
