@@ -55,3 +55,30 @@ export const PALETTE_FORMS: readonly PaletteForm[] = [
 export function paletteForm(mode: number): PaletteForm {
   return PALETTE_FORMS[mode] ?? MONO_FORM;
 }
+
+/**
+ * `palette(t)` of the effect programs, evaluated here for colours that change only with time:
+ * the colour at each of `positions` under `form` with the hue shift `hue[0]`, written to `out`
+ * three floats apiece. For the frame loop: numbers go in and out through kept arrays, since a
+ * fractional number handed to a call that is not inlined is boxed into a new heap object.
+ */
+export function palettesInto(form: PaletteForm, hue: Float32Array, positions: Float64Array, out: Float32Array): void {
+  const ramp = form.form[1] > 0.5;
+  const r = form.ramp;
+  for (let k = 0; k < positions.length; k++) {
+    let x = positions[k] + hue[0];
+    x -= Math.floor(x);
+    const at = 3 * k;
+    if (ramp) {
+      const s = 4 * x;
+      const w1 = Math.min(Math.max(s, 0), 1);
+      const w2 = Math.min(Math.max(s - 1, 0), 1);
+      const w3 = Math.min(Math.max(s - 2, 0), 1);
+      const w4 = Math.min(Math.max(s - 3, 0), 1);
+      for (let c = 0; c < 3; c++) out[at + c] = r[0][c] + r[1][c] * w1 + r[2][c] * w2 + r[3][c] * w3 + r[4][c] * w4;
+    } else {
+      for (let c = 0; c < 3; c++)
+        out[at + c] = 0.5 + 0.5 * Math.cos(6.2831 * (form.form[0] * x + form.phase[c]) + form.add[c]);
+    }
+  }
+}

@@ -2,6 +2,7 @@
 // ./effects, picked up by the glob below), compiled on first use and cached per renderer.
 import { isPresetId } from './catalog';
 import preamble from './effects/preamble.glsl?raw';
+import { bindFrameConstants, frameConstantsOf, sendFrameConstants, type BoundFrameConstants } from './frameConstants';
 import { paletteForm } from './paletteForms';
 
 const effectFiles = import.meta.glob('./effects/*.glsl', { query: '?raw', import: 'default', eager: true }) as Record<
@@ -113,6 +114,8 @@ export function linkProgram(gl: WebGLRenderingContext, vertexSource: string, fra
 export interface EffectProgram {
   program: WebGLProgram;
   uniforms: Record<UniformName, WebGLUniformLocation | null>;
+  /** The effect's own once-a-frame uniforms, when it has any. */
+  frame: BoundFrameConstants | null;
 }
 
 export function uniformLocations(gl: WebGLRenderingContext, program: WebGLProgram): EffectProgram['uniforms'] {
@@ -121,10 +124,25 @@ export function uniformLocations(gl: WebGLRenderingContext, program: WebGLProgra
   return out;
 }
 
-/** Builds a program from a complete fragment text (tests build probes of the preamble this way). */
-export function buildEffectProgram(gl: WebGLRenderingContext, fragmentSource: string): EffectProgram {
-  const program = linkProgram(gl, QUAD_VERTEX_SHADER, fragmentSource);
-  return { program, uniforms: uniformLocations(gl, program) };
+function effectProgram(gl: WebGLRenderingContext, program: WebGLProgram, id: string | null): EffectProgram {
+  const constants = id === null ? null : frameConstantsOf(id);
+  return {
+    program,
+    uniforms: uniformLocations(gl, program),
+    frame: constants ? bindFrameConstants(gl, program, constants) : null,
+  };
+}
+
+/**
+ * Builds a program from a complete fragment text (tests build probes of the preamble this way);
+ * `id` names the effect whose once-a-frame uniforms it takes, if any.
+ */
+export function buildEffectProgram(
+  gl: WebGLRenderingContext,
+  fragmentSource: string,
+  id: string | null = null,
+): EffectProgram {
+  return effectProgram(gl, linkProgram(gl, QUAD_VERTEX_SHADER, fragmentSource), id);
 }
 
 /** A program whose compile and link were sent to the driver but not yet asked about. */
@@ -175,7 +193,7 @@ export class PresetPrograms {
     const source = isPresetId(id) ? effectFragmentSource(id) : null;
     if (source === null) return this.fail(id, 'efeito desconhecido');
     try {
-      const built = buildEffectProgram(this.gl, source);
+      const built = buildEffectProgram(this.gl, source, id);
       this.programs.set(id, built);
       return built;
     } catch (e) {
@@ -232,7 +250,7 @@ export class PresetPrograms {
       gl.deleteProgram(p.program);
       return this.fail(id, log);
     }
-    const built = { program: p.program, uniforms: uniformLocations(gl, p.program) };
+    const built = effectProgram(gl, p.program, id);
     this.programs.set(id, built);
     return built;
   }
@@ -370,6 +388,7 @@ export function sendUniforms(gl: WebGLRenderingContext, p: EffectProgram, v: Pac
   gl.uniform3fv(u.uPalRamp2, pal.ramp[2]);
   gl.uniform3fv(u.uPalRamp3, pal.ramp[3]);
   gl.uniform3fv(u.uPalRamp4, pal.ramp[4]);
+  if (p.frame) sendFrameConstants(gl, p.frame, v);
 }
 
 const scratch = new PackedUniforms();

@@ -1,26 +1,24 @@
 // Enxame Cromado: polished metal bodies orbiting, melting into each other and reflecting an
-// invisible studio. Body positions are computed once per pixel; bodies beyond the complexity
-// count are skipped by uniform branches. Bass widens the orbits, mid melts the bodies
+// invisible studio. Bodies beyond the complexity count are left out by loops that stop after
+// the last one in use (software GL runs both sides of a branch, but leaves a loop). Bass widens the orbits, mid melts the bodies
 // together, treble ripples the reflections, uWarp twists the swarm.
 // The shading's normal is the field's gradient in closed form (one pass over the bodies, the
-// same direction four differences approximate) and the studio's colours are looked up once.
+// same direction four differences approximate).
+
+// Worked out once a frame on the CPU (enxame-cromado.ts): the six bodies' centres; the studio's
+// floor, floor grid, horizon and overhead colours, then the glow's and the rim's; the camera.
+uniform vec3 uEnxCorpos[6];
+uniform vec3 uEnxCores[6];
+uniform mat3 uEnxCamera;
 
 vec3 enxC0, enxC1, enxC2, enxC3, enxC4, enxC5;
 float enxN;
 float enxK;
 float enxHK;
 
-void enxameCorpos(float t) {
-  float scale = 1.0 + 0.38 * beat();
-  vec3 c[6];
-  for (int i = 0; i < 6; i++) {
-    float fi = float(i);
-    float a = 2.39996 * fi;
-    c[i] = vec3(1.55 * sin(t * (0.70 + 0.11 * fi) + a),
-                1.15 * cos(t * (0.55 + 0.09 * fi) + 1.7 * a),
-                1.35 * sin(t * (0.63 + 0.13 * fi) + 2.3 * a)) * scale;
-  }
-  enxC0 = c[0]; enxC1 = c[1]; enxC2 = c[2]; enxC3 = c[3]; enxC4 = c[4]; enxC5 = c[5];
+void enxameCorpos() {
+  enxC0 = uEnxCorpos[0]; enxC1 = uEnxCorpos[1]; enxC2 = uEnxCorpos[2];
+  enxC3 = uEnxCorpos[3]; enxC4 = uEnxCorpos[4]; enxC5 = uEnxCorpos[5];
   enxN = 3.0 + floor(3.99 * uComplexity);
   enxK = 0.22 + 0.95 * uMid * uReactivity;
   enxHK = 0.5 / enxK;
@@ -47,9 +45,15 @@ float enxameCampo(vec3 p) {
   float d = length(p - enxC0) - 0.46;
   d = enxSmin(d, length(p - enxC1) - 0.40);
   d = enxSmin(d, length(p - enxC2) - 0.44);
-  if (enxN > 3.5) d = enxSmin(d, length(p - enxC3) - 0.38);
-  if (enxN > 4.5) d = enxSmin(d, length(p - enxC4) - 0.42);
-  if (enxN > 5.5) d = enxSmin(d, length(p - enxC5) - 0.36);
+  vec3 c = enxC3;
+  float r = 0.38;
+  for (int j = 3; j < 6; j++) {
+    if (float(j) >= enxN) break;
+    d = enxSmin(d, length(p - c) - r);
+    if (float(j) + 1.0 >= enxN) break;
+    c = j == 3 ? enxC4 : enxC5;
+    r = j == 3 ? 0.42 : 0.36;
+  }
   return d;
 }
 
@@ -65,22 +69,17 @@ vec3 enxameNormal(vec3 p) {
   vec4 dg = vec4(v / l, l - 0.46);
   dg = enxSminGrad(dg, q, enxC1, 0.40);
   dg = enxSminGrad(dg, q, enxC2, 0.44);
-  if (enxN > 3.5) dg = enxSminGrad(dg, q, enxC3, 0.38);
-  if (enxN > 4.5) dg = enxSminGrad(dg, q, enxC4, 0.42);
-  if (enxN > 5.5) dg = enxSminGrad(dg, q, enxC5, 0.36);
+  vec3 centre = enxC3;
+  float radius = 0.38;
+  for (int j = 3; j < 6; j++) {
+    if (float(j) >= enxN) break;
+    dg = enxSminGrad(dg, q, centre, radius);
+    if (float(j) + 1.0 >= enxN) break;
+    centre = j == 3 ? enxC4 : enxC5;
+    radius = j == 3 ? 0.42 : 0.36;
+  }
   vec3 g = dg.xyz;
   return normalize(vec3(c * g.x - s * g.z, g.y + w * (g.x * q.z - g.z * q.x), s * g.x + c * g.z));
-}
-
-// The studio's four colours change only with time: found once and shared by the direct view
-// and the reflection.
-vec3 enxChao0, enxChao1, enxCeu0, enxCeu1;
-
-void enxameCoresEstudio(float t) {
-  enxChao0 = palette(0.68 + 0.02 * t);
-  enxChao1 = palette(0.20 + 0.02 * t);
-  enxCeu0 = palette(0.60 + 0.03 * t);
-  enxCeu1 = palette(0.14 + 0.03 * t);
 }
 
 vec3 enxameEstudio(vec3 r, float t) {
@@ -88,9 +87,9 @@ vec3 enxameEstudio(vec3 r, float t) {
   if (r.y < -0.015) {
     vec2 g = r.xz / (-r.y) * 0.35 + vec2(0.0, 0.1 * t);
     float grid = max(smoothstep(0.93, 1.0, abs(sin(3.14159 * g.x))), smoothstep(0.93, 1.0, abs(sin(3.14159 * g.y))));
-    c = enxChao0 * 0.17 + enxChao1 * grid * smoothstep(0.0, 0.5, -r.y) * 0.20;
+    c = uEnxCores[0] * 0.17 + uEnxCores[1] * grid * smoothstep(0.0, 0.5, -r.y) * 0.20;
   } else {
-    c = mix(enxCeu0, enxCeu1, r.y) * 0.30;
+    c = mix(uEnxCores[2], uEnxCores[3], r.y) * 0.30;
     float top = smoothstep(0.45, 0.95, r.y);
     float strips = 0.7 * smoothstep(0.92, 0.999, 0.5 * sin(4.0 * r.y + 0.5 * t) + 0.5)
       + 0.5 * smoothstep(0.95, 1.0, 0.5 * sin(2.6 * r.x - 2.6 * r.z + t) + 0.5);
@@ -105,10 +104,9 @@ vec3 effect(vec2 uv) {
   float t = uTime * uSpeed * 0.45;
   if (uKaleido > 1.5) uv = kaleidoFold(uv, uKaleido);
   uv *= uZoom;
-  enxameCorpos(t);
-  enxameCoresEstudio(t);
+  enxameCorpos();
 
-  mat3 cam = rot3(0.25 * t, 0.35 * sin(0.37 * t));
+  mat3 cam = uEnxCamera;
   vec3 ro = cam * vec3(0.0, 0.0, -4.6);
   vec3 rd = cam * normalize(vec3(uv, 1.6));
 
@@ -137,10 +135,10 @@ vec3 effect(vec2 uv) {
     float ao = mix(0.4, 1.0, clamp(enxameCampo(p + 0.35 * n) / 0.35, 0.0, 1.0));
     col = enxameEstudio(refl, t) * (0.82 + 0.18 * fres) * ao * mix(vec3(1.0), 1.7 * palette(0.3 + 0.15 * n.y + 0.05 * t), 0.22);
     col += vec3(1.0, 0.97, 0.92) * pow(max(dot(refl, normalize(vec3(0.4, 0.8, -0.5))), 0.0), 56.0) * (0.5 + 0.6 * uIntensity)
-      + palette(0.2 * t + 0.5) * fres * uIntensity * 0.18;
+      + uEnxCores[5] * fres * uIntensity * 0.18;
   }
 
-  col += palette(0.12 * t + 0.4) * glow * (0.4 + beat());
+  col += uEnxCores[4] * glow * (0.4 + beat());
   col = mix(col, 0.22 * backdrop, 1.0 - exp(-0.22 * max(dist - 4.0, 0.0)));
   col *= 1.0 - 0.45 * smoothstep(0.7, 1.6, length(uv));
   return col / (1.0 + 0.40 * col);

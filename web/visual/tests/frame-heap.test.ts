@@ -1,6 +1,6 @@
 // The frame loop allocates nothing: a real renderer in Chromium draws a keyed image layer under
-// two effect layers, with the analog rack off and then with every module on, and the JS heap
-// must not grow across hundreds of frames once the code is warm. The new space is made big
+// two effect layers (one with uniforms of its own worked out each frame), with the analog rack
+// off and then with every module on, and the JS heap must not grow across hundreds of frames once the code is warm. The new space is made big
 // enough that no collection runs during a count, so every byte a frame leaves behind shows up.
 // The figure is bytes, not time: a loaded machine makes the run slower, not the figure larger.
 import type { CDPSession } from 'playwright-core';
@@ -85,7 +85,7 @@ describe('the frame loop', () => {
         chromaThreshold: 0.35,
       }),
       makeLayer('fractal', { blendMode: 'screen', opacity: 0.7 }),
-      makeLayer('cyber-tunnel', { blendMode: 'add', opacity: 0.5 }),
+      makeLayer('enxame-cromado', { blendMode: 'add', opacity: 0.5 }), // it has once-a-frame uniforms of its own
     ];
     await e.set({
       params: { ...DEFAULT_PARAMS, speed: 1.3 },

@@ -1,0 +1,54 @@
+// Enxame Cromado's frame constants: the six bodies' centres, the camera, and the colours that
+// follow only the clock (the studio's floor and sky, the glow, the rim), as its GLSL once worked
+// them out on every pixel.
+import type { FrameConstants } from '../frameConstants';
+import { paletteForm, palettesInto } from '../paletteForms';
+
+/** Where the palette is read for each colour of uEnxCores, kept from frame to frame. */
+const positions = new Float64Array(6);
+
+const enxameCromado: FrameConstants = {
+  uniforms: [
+    { name: 'uEnxCorpos', kind: 'vec3', size: 18 },
+    { name: 'uEnxCores', kind: 'vec3', size: 18 },
+    { name: 'uEnxCamera', kind: 'mat3', size: 9 },
+  ],
+  compute(u, out) {
+    const corpos = out[0]; // indexed, not destructured: destructuring an array makes an iterator
+    const cores = out[1];
+    const camera = out[2];
+    const t = u.uTime[0] * u.uSpeed[0] * 0.45;
+    const scale = 1 + 0.38 * u.uBass[0] * u.uReactivity[0];
+    for (let i = 0; i < 6; i++) {
+      const a = 2.39996 * i;
+      corpos[3 * i] = 1.55 * Math.sin(t * (0.7 + 0.11 * i) + a) * scale;
+      corpos[3 * i + 1] = 1.15 * Math.cos(t * (0.55 + 0.09 * i) + 1.7 * a) * scale;
+      corpos[3 * i + 2] = 1.35 * Math.sin(t * (0.63 + 0.13 * i) + 2.3 * a) * scale;
+    }
+    positions[0] = 0.68 + 0.02 * t; // floor
+    positions[1] = 0.2 + 0.02 * t; // floor grid
+    positions[2] = 0.6 + 0.03 * t; // sky at the horizon
+    positions[3] = 0.14 + 0.03 * t; // sky overhead
+    positions[4] = 0.12 * t + 0.4; // glow
+    positions[5] = 0.2 * t + 0.5; // rim
+    palettesInto(paletteForm(u.uColorMode[0]), u.uHue, positions, cores);
+    // rot3(0.25 t, 0.35 sin(0.37 t)): yaw about y times pitch about z, column by column
+    const yaw = 0.25 * t;
+    const pitch = 0.35 * Math.sin(0.37 * t);
+    const cy = Math.cos(yaw);
+    const sy = Math.sin(yaw);
+    const cp = Math.cos(pitch);
+    const sp = Math.sin(pitch);
+    camera[0] = cy * cp;
+    camera[1] = -sp;
+    camera[2] = -sy * cp;
+    camera[3] = cy * sp;
+    camera[4] = cp;
+    camera[5] = -sy * sp;
+    camera[6] = sy;
+    camera[7] = 0;
+    camera[8] = cy;
+  },
+};
+
+export default enxameCromado;
