@@ -3,6 +3,7 @@
 // Software GL pays for every operation on every pixel, so a few trigonometric calls and palette
 // look-ups per pixel cost more than the whole uniform upload.
 import enxameCromado from './effects/enxame-cromado';
+import liquid3d from './effects/liquid-3d';
 import type { PackedUniforms } from './programs';
 
 export interface FrameUniform {
@@ -22,6 +23,7 @@ export interface FrameConstants {
 
 const BY_EFFECT: Readonly<Record<string, FrameConstants>> = {
   'enxame-cromado': enxameCromado,
+  'liquid-3d': liquid3d,
 };
 
 export function frameConstantsOf(id: string): FrameConstants | null {

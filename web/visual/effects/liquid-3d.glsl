@@ -2,21 +2,26 @@
 // on the surface is paid only near it, by the march without its finest octave, and the
 // normal takes the noise's slope analytically in one pass instead of four more evaluations,
 // both with vnoiseShared's cheaper corner hashes; uComplexity sets the step budget (60 to 100).
-// Software GL neither unrolls loops nor lifts work out of them, so the octaves are written out
-// and the frame's constants (the bodies' places, the ripple's depth) are found once per pixel
-// instead of at every step: the same arithmetic, done fewer times.
+// Software GL neither unrolls loops nor lifts work out of them, so the octaves are written out,
+// and what follows only the clock (camera, the bodies' places, the ripple's depth, four colours)
+// is worked out once a frame on the CPU (liquid-3d.ts): the same arithmetic, done fewer times.
 
-// The frame's shape: the body's radius, the satellites' centres, the ripple's depth (liquidPlace).
+// The frame's camera (rot3(0.3 t, 0.4 sin(0.4 t))); its shape: (the body's radius, the ripple's
+// depth, 0), then the two satellites' centres; its colours: glow, rim, halo, treble wash.
+uniform mat3 uLiqCamera;
+uniform vec3 uLiqForma[3];
+uniform vec3 uLiqCores[4];
+
 float liquidRadius;
 vec3 liquidSat1;
 vec3 liquidSat2;
 float liquidDepth;
 
-void liquidPlace(float tl) {
-  liquidRadius = 1.0 + 0.08 * sin(1.2 * tl);
-  liquidSat1 = vec3(1.3 * sin(tl), 1.1 * cos(0.7 * tl), 0.0);
-  liquidSat2 = vec3(1.2 * cos(1.3 * tl), 1.2 * sin(tl), 0.6 * sin(0.5 * tl));
-  liquidDepth = (0.05 + 0.09 * uComplexity) * (1.0 + 0.8 * beat());
+void liquidPlace() {
+  liquidRadius = uLiqForma[0].x;
+  liquidDepth = uLiqForma[0].y;
+  liquidSat1 = uLiqForma[1];
+  liquidSat2 = uLiqForma[2];
 }
 
 float liquidShape(vec3 p) {
@@ -79,11 +84,11 @@ vec2 fbmGrad(vec2 p) {
 vec3 effect(vec2 uv) {
   float t = uTime * uSpeed * 0.4;
   float tl = t;
-  liquidPlace(tl);
+  liquidPlace();
   uv *= uZoom;
   // The camera orbits the blob: position and rays turn together, so the blob stays in view
   // (turning the rays alone would look away from it for most of each turn).
-  mat3 cam = rot3(0.3 * t, 0.4 * sin(0.4 * t));
+  mat3 cam = uLiqCamera;
   vec3 ro = cam * vec3(0.0, 0.0, -3.4);
   vec3 rd = cam * normalize(vec3(uv, 1.4));
 
@@ -100,7 +105,7 @@ vec3 effect(vec2 uv) {
     if (dist > 7.0) break;
   }
 
-  vec3 col = palette(0.1 * t + 0.3 * beat()) * 2.4 * glow / (glow + 1.0);
+  vec3 col = uLiqCores[0] * 2.4 * glow / (glow + 1.0);
 
   if (s < 0.02) {
     vec3 p = ro + rd * dist;
@@ -116,11 +121,11 @@ vec3 effect(vec2 uv) {
     fres *= fres;
     float diffuse = max(dot(n, normalize(vec3(0.5, 0.5, -1.0))), 0.0);
     col += palette(0.4 * length(p) + 0.2 * t + 0.5 * uMid) * (0.3 + 0.8 * diffuse + 2.4 * fres)
-      + palette(t + beat()) * fres * uIntensity;
+      + uLiqCores[1] * fres * uIntensity;
   }
 
-  col += palette(0.15 * t) * exp(-length(uv)) * (0.12 + 0.2 * uVolume * uReactivity)
-    + palette(t + uTreble) * uTreble * 0.35 * uReactivity;
+  col += uLiqCores[2] * exp(-length(uv)) * (0.12 + 0.2 * uVolume * uReactivity)
+    + uLiqCores[3] * uTreble * 0.35 * uReactivity;
   col *= 0.9 + 0.4 * uIntensity;
   return col / (1.0 + 0.35 * col);
 }
