@@ -1,10 +1,12 @@
 // Líquido 3D: a ray-marched breathing blob with two satellites melting into it. The noise
 // on the surface is paid only near it, by the march without its finest octave, and the
-// normal takes the noise's slope analytically in one pass instead of four more evaluations,
-// both with vnoiseShared's cheaper corner hashes; uComplexity sets the step budget (60 to 100).
-// Software GL neither unrolls loops nor lifts work out of them, so the octaves are written out,
-// and what follows only the clock (camera, the bodies' places, the ripple's depth, four colours)
-// is worked out once a frame on the CPU (liquid-3d.ts): the same arithmetic, done fewer times.
+// normal is the shape's gradient in closed form plus the noise's slope taken analytically (one
+// pass instead of ten more evaluations), both with vnoiseShared's cheaper corner hashes;
+// uComplexity sets the step budget (60 to 100).
+// Software GL neither unrolls loops nor lifts work out of them, so the march's octaves are
+// written out, and what follows only the clock (camera, the bodies' places, the ripple's depth,
+// four colours) is worked out once a frame on the CPU (liquid-3d.ts): the same arithmetic, done
+// fewer times.
 
 // The frame's camera (rot3(0.3 t, 0.4 sin(0.4 t))); its shape: (the body's radius, the ripple's
 // depth, 0), then the two satellites' centres; its colours: glow, rim, halo, treble wash.
@@ -29,6 +31,24 @@ float liquidShape(vec3 p) {
   float s1 = length(p - liquidSat1) - 0.5;
   float s2 = length(p - liquidSat2) - 0.45;
   return smin(body, smin(s1, s2, 0.6), 0.8);
+}
+
+// The shape's gradient in closed form: each sphere's is the unit vector from its centre, and
+// smin's is its two sides' gradients mixed by its weight (the weight's own slope cancels).
+vec3 liquidShapeGrad(vec3 p) {
+  vec3 pb = p;
+  vec3 p1 = p - liquidSat1;
+  vec3 p2 = p - liquidSat2;
+  float lb = length(pb);
+  float l1 = length(p1);
+  float l2 = length(p2);
+  float body = lb - liquidRadius;
+  float s1 = l1 - 0.5;
+  float s2 = l2 - 0.45;
+  float h1 = clamp(0.5 + 0.5 * (s2 - s1) / 0.6, 0.0, 1.0);
+  float inner = mix(s2, s1, h1) - 0.6 * h1 * (1.0 - h1);
+  float h2 = clamp(0.5 + 0.5 * (inner - body) / 0.8, 0.0, 1.0);
+  return mix(mix(p2 / l2, p1 / l1, h1), pb / lb, h2);
 }
 
 // fbm's first four octaves (fbmShared(p, 4)), written out.
@@ -64,21 +84,22 @@ vec2 noiseSlope(vec2 p) {
 
 // The gradient of fbm at p, taken analytically octave by octave (the chain rule through the
 // octave matrix), in place of four more fbm evaluations for the normal's x and y slopes.
-vec2 fbmGrad(vec2 p) {
+// Only pixels on the surface need it, and an `if` does not spare the others (software GL runs
+// both sides for every pixel), but a loop ends once none of its pixels is left in it: where no
+// pixel of a quad landed, the octaves after the first are skipped. 0 where not `needed`.
+vec2 fbmGrad(vec2 p, bool needed) {
   mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  vec2 g = 0.5 * noiseSlope(p);
-  p = m * p;
-  mat2 j = m;
-  g += 0.25 * (noiseSlope(p) * j);
-  p = m * p;
-  j = m * j;
-  g += 0.125 * (noiseSlope(p) * j);
-  p = m * p;
-  j = m * j;
-  g += 0.0625 * (noiseSlope(p) * j);
-  p = m * p;
-  j = m * j;
-  return g + 0.03125 * (noiseSlope(p) * j);
+  mat2 j = mat2(1.0);
+  vec2 g = vec2(0.0);
+  float a = 0.5;
+  for (int k = 0; k < 5; k++) {
+    if (!needed) break;
+    g += a * (noiseSlope(p) * j);
+    p = m * p;
+    j = m * j;
+    a *= 0.5;
+  }
+  return g;
 }
 
 vec3 effect(vec2 uv) {
@@ -107,16 +128,11 @@ vec3 effect(vec2 uv) {
 
   vec3 col = uLiqCores[0] * 2.4 * glow / (glow + 1.0);
 
-  if (s < 0.02) {
+  bool landed = s < 0.02;
+  if (landed) {
     vec3 p = ro + rd * dist;
-    vec2 e = vec2(0.01, 0.0);
-    // The ripple varies with x and y only: central differences of the shape plus the ripple's
-    // own slope over the same span (2e), d/dxy of A * fbm(2 xy + tl) = 2 A grad fbm.
-    vec2 ripple = 2.0 * e.x * 2.0 * liquidDepth * fbmGrad(2.0 * p.xy + tl);
-    vec3 n = normalize(vec3(
-      liquidShape(p + e.xyy) - liquidShape(p - e.xyy) + ripple.x,
-      liquidShape(p + e.yxy) - liquidShape(p - e.yxy) + ripple.y,
-      liquidShape(p + e.yyx) - liquidShape(p - e.yyx)));
+    // The ripple varies with x and y only: d/dxy of A * fbm(2 xy + tl) = 2 A grad fbm.
+    vec3 n = normalize(liquidShapeGrad(p) + vec3(2.0 * liquidDepth * fbmGrad(2.0 * p.xy + tl, landed), 0.0));
     float fres = 1.0 - max(dot(n, -rd), 0.0);
     fres *= fres;
     float diffuse = max(dot(n, normalize(vec3(0.5, 0.5, -1.0))), 0.0);
