@@ -3,14 +3,15 @@
 // Software GL pays for every operation on every pixel, so a few trigonometric calls and palette
 // look-ups per pixel cost more than the whole uniform upload.
 import enxameCromado from './effects/enxame-cromado';
+import particles from './effects/particles';
 import liquid3d from './effects/liquid-3d';
 import type { PackedUniforms } from './programs';
 
 export interface FrameUniform {
   /** The name the effect's GLSL declares. */
   name: string;
-  /** vec3 (or an array of them) or mat3. */
-  kind: 'vec3' | 'mat3';
+  /** vec3 or vec4 (or an array of them), or mat3. */
+  kind: 'vec3' | 'vec4' | 'mat3';
   /** Number of floats. */
   size: number;
 }
@@ -23,6 +24,7 @@ export interface FrameConstants {
 
 const BY_EFFECT: Readonly<Record<string, FrameConstants>> = {
   'enxame-cromado': enxameCromado,
+  particles,
   'liquid-3d': liquid3d,
 };
 
@@ -53,7 +55,9 @@ export function sendFrameConstants(gl: WebGLRenderingContext, b: BoundFrameConst
   b.constants.compute(u, b.values);
   const defs = b.constants.uniforms;
   for (let i = 0; i < defs.length; i++) {
-    if (defs[i].kind === 'mat3') gl.uniformMatrix3fv(b.locations[i], false, b.values[i]);
+    const kind = defs[i].kind;
+    if (kind === 'mat3') gl.uniformMatrix3fv(b.locations[i], false, b.values[i]);
+    else if (kind === 'vec4') gl.uniform4fv(b.locations[i], b.values[i]);
     else gl.uniform3fv(b.locations[i], b.values[i]);
   }
 }

@@ -2,9 +2,36 @@
 // complexity; the exposure is normalised to that of 11.6 layers. Its noise is vnoiseShared,
 // the same noise as vnoise for less arithmetic.
 
-// Three octaves of fbm, rescaled so its range matches the five-octave version.
+// Worked out once a frame on the CPU (particles.ts), per layer: the colour that follows the
+// clock and the beat, the layer's own hue, and the particle size (four layers to a vec4).
+uniform vec3 uPartTint[14];
+uniform vec3 uPartCore[14];
+uniform vec4 uPartSize[4];
+
+// Three octaves of fbm, rescaled so its range matches the five-octave version. Written out:
+// the bench's software GL runs a loop as a loop, with its counter and branch at every octave.
 float fbm3(vec2 p) {
-  return fbmShared(p, 3) * 1.1071;
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  float v = 0.5 * vnoiseShared(p);
+  p = m * p;
+  v += 0.25 * vnoiseShared(p);
+  p = m * p;
+  v += 0.125 * vnoiseShared(p);
+  return v * 1.1071;
+}
+
+// The preamble's five-octave fbm over vnoiseShared, written out for the same reason.
+float fbm5(vec2 p) {
+  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  float v = 0.5 * vnoiseShared(p);
+  p = m * p;
+  v += 0.25 * vnoiseShared(p);
+  p = m * p;
+  v += 0.125 * vnoiseShared(p);
+  p = m * p;
+  v += 0.0625 * vnoiseShared(p);
+  p = m * p;
+  return v + 0.03125 * vnoiseShared(p);
 }
 
 vec3 effect(vec2 uv) {
@@ -14,7 +41,7 @@ vec3 effect(vec2 uv) {
   float layers = 6.0 + 8.0 * x * (1.8 - 0.8 * x);
   uv *= 1.4 * uZoom;
   vec2 nb = uv + 0.2 * t;
-  vec3 col = palette(fbmShared(nb, 5) + 0.1 * t) * (0.15 + 0.12 * uIntensity) + palette(fbmShared(1.7 * nb - 0.15 * t, 5) + 0.3) * 0.10;
+  vec3 col = palette(fbm5(nb) + 0.1 * t) * (0.15 + 0.12 * uIntensity) + palette(fbm5(1.7 * nb - 0.15 * t) + 0.3) * 0.10;
   vec3 parts = vec3(0.0);
   for (int i = 0; i < 14; i++) {
     float fl = float(i);
@@ -23,10 +50,12 @@ vec3 effect(vec2 uv) {
     vec2 flow = vec2(fbm3(0.6 * uv + vec2(0.5 * t, 3.0 * fi)), fbm3(0.6 * uv + vec2(3.0 * fi, 0.5 * t))) * 2.0 - 1.0;
     vec2 p = uv + flow * (0.4 + 0.5 * fi);
     vec2 g = fract(p * (4.0 + 3.0 * fi)) - 0.5;
-    float size = 0.11 + 0.05 * sin(2.0 * t + 6.0 * fi) + 0.06 * b;
+    vec4 sizes = uPartSize[i / 4];
+    int k = i - 4 * (i / 4);
+    float size = k == 0 ? sizes.x : k == 1 ? sizes.y : k == 2 ? sizes.z : sizes.w;
     float pt = 1.0 - smoothstep(0.3 * size, size, length(g));
     if (pt <= 0.0) continue;
-    parts += palette(fi + 0.3 * t + 0.2 * b) * pt * (1.0 + fi) + palette(fi) * pt * pt * (0.6 + uIntensity);
+    parts += uPartTint[i] * pt * (1.0 + fi) + uPartCore[i] * pt * pt * (0.6 + uIntensity);
   }
   col += parts * 11.6 / layers;
   col *= 1.0 + 0.6 * uBass;

@@ -1,7 +1,8 @@
 // The frame loop allocates nothing: a real renderer in Chromium draws a keyed image layer under
-// two effect layers (one with uniforms of its own worked out each frame), with the analog rack
-// off and then with every module on, and the JS heap must not grow across hundreds of frames once the code is warm. The new space is made big
-// enough that no collection runs during a count, so every byte a frame leaves behind shows up.
+// two effect layers (both with uniforms of their own worked out each frame), with the analog
+// rack off and then with every module on, and the JS heap must not grow across hundreds of
+// frames once the code is warm. The new space is made big enough that no collection runs during
+// a count, so every byte a frame leaves behind shows up.
 // The figure is bytes, not time: a loaded machine makes the run slower, not the figure larger.
 import type { CDPSession } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
@@ -84,8 +85,8 @@ describe('the frame loop', () => {
         chromaEnabled: true,
         chromaThreshold: 0.35,
       }),
-      makeLayer('fractal', { blendMode: 'screen', opacity: 0.7 }),
-      makeLayer('enxame-cromado', { blendMode: 'add', opacity: 0.5 }), // it has once-a-frame uniforms of its own
+      makeLayer('particles', { blendMode: 'screen', opacity: 0.7 }),
+      makeLayer('enxame-cromado', { blendMode: 'add', opacity: 0.5 }),
     ];
     await e.set({
       params: { ...DEFAULT_PARAMS, speed: 1.3 },
