@@ -46,20 +46,6 @@ float comDetalhe(float h, vec2 xz, float lod) {
   return molda(h);
 }
 
-// The preamble's fbm written out: the bench's software GL runs a loop as a loop.
-float nuvens(vec2 p) {
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  float v = 0.5 * vnoise(p);
-  p = m * p;
-  v += 0.25 * vnoise(p);
-  p = m * p;
-  v += 0.125 * vnoise(p);
-  p = m * p;
-  v += 0.0625 * vnoise(p);
-  p = m * p;
-  return v + 0.03125 * vnoise(p);
-}
-
 float alturaTotal(vec2 xz, float lod) {
   return comDetalhe(relevo(ESC * xz, lod), xz, lod);
 }
@@ -130,7 +116,7 @@ vec3 effect(vec2 uv) {
       + sun * pow(sunDot, 8.0) * (0.5 + 0.9 * uIntensity)
       + sun * smoothstep(0.9986, 0.9995, dot(rd, sunDir)) * 1.6;
     vec2 plane = rd.xz / max(rd.y, 0.09) * 6.0 + vec2(0.0, 1.2 * t);
-    float cloud = smoothstep(0.45, 0.95, nuvens(0.25 * plane));
+    float cloud = smoothstep(0.45, 0.95, fbm(0.25 * plane));
     col = mix(col, 0.9 * sky + 0.4 * sun, cloud * smoothstep(0.02, 0.35, rd.y) * 0.55);
   }
 
