@@ -40,6 +40,8 @@ function timeFrames(
 const presets = butterchurnPresets.getPresets() as Record<string, unknown>;
 const PEER_PRESET = Object.keys(presets).sort()[0];
 
+let prepared: VisualEngine | null = null;
+
 const bench = {
   effects: Object.keys(EFFECT_SOURCES),
   peerPreset: PEER_PRESET,
@@ -64,6 +66,42 @@ const bench = {
     } finally {
       engine.dispose();
     }
+  },
+  /**
+   * Builds and warms a renderer drawing effect `id` from the fragment text `body`, kept for
+   * `drawPrepared` until `releasePrepared`: the caller can then time the frames alone, and read
+   * the GPU process's CPU time around them.
+   */
+  prepareVariant(id: string, body: string, w: number, h: number): void {
+    bench.releasePrepared();
+    const sources = EFFECT_SOURCES as Record<string, string>;
+    const own = sources[id];
+    sources[id] = body;
+    try {
+      const engine = new VisualEngine(freshCanvas(w, h));
+      engine.setRenderHeight(h);
+      engine.setLayers([makeLayer(id)]);
+      engine.setParams(DEFAULT_PARAMS);
+      engine.setAudio(LEVELS);
+      engine.renderFrame(1000);
+      sync(engine.gl);
+      prepared = engine;
+    } finally {
+      sources[id] = own;
+    }
+  },
+  /** ms per frame of `frames` frames of the prepared renderer. */
+  drawPrepared(frames: number): number {
+    const engine = prepared;
+    if (!engine) throw new Error('nothing prepared');
+    const t0 = performance.now();
+    for (let i = 1; i <= frames; i++) engine.renderFrame(1000 + i * 16.7);
+    sync(engine.gl);
+    return (performance.now() - t0) / frames;
+  },
+  releasePrepared(): void {
+    prepared?.dispose();
+    prepared = null;
   },
   /** ms per frame of effect `id` drawn from the fragment text `body` in place of its file's. */
   variant(id: string, body: string, w: number, h: number, frames: number): number {
