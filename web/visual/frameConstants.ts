@@ -2,6 +2,7 @@
 // the clock), worked out here once a frame and handed to the program as uniforms of its own.
 // Software GL pays for every operation on every pixel, so a few trigonometric calls and palette
 // look-ups per pixel cost more than the whole uniform upload.
+import cordilheira from './effects/cordilheira';
 import enxameCromado from './effects/enxame-cromado';
 import particles from './effects/particles';
 import liquid3d from './effects/liquid-3d';
@@ -23,6 +24,7 @@ export interface FrameConstants {
 }
 
 const BY_EFFECT: Readonly<Record<string, FrameConstants>> = {
+  cordilheira,
   'enxame-cromado': enxameCromado,
   particles,
   'liquid-3d': liquid3d,

@@ -3,8 +3,15 @@
 // clearance) and pays the detail octave only within the detail margin, where it is added to
 // the coarse relief already taken at that point rather than walking those octaves again;
 // rays climbing above the highest possible peak stop at once; the ridges take vnoiseShared.
+// The flight's path and the clock-only colours come worked out once a frame.
 // Bass pumps the range, mid raises and tints the sun, treble lifts the detail and the snow
 // glitter, uWarp banks the turns.
+
+// Worked out once a frame on the CPU (cordilheira.ts): where the flight is, its heading (the
+// turn, the pitch and the bank in one matrix), and the sun's, the sky's and the snow's colours.
+uniform vec3 uCordOrigem;
+uniform mat3 uCordRumo;
+uniform vec3 uCordCores[3];
 
 const float ESC = 0.022;
 const float ALT = 9.0;
@@ -50,12 +57,11 @@ vec3 effect(vec2 uv) {
 
   float sunH = 0.06 + 0.22 * uMid * uReactivity;
   vec3 sunDir = normalize(vec3(0.42, sunH, 1.0));
-  vec3 sun = palette(0.06 + 0.25 * uMid + 0.01 * t);
-  vec3 sky = palette(0.58 + 0.15 * uMid + 0.01 * t);
+  vec3 sun = uCordCores[0];
+  vec3 sky = uCordCores[1];
 
-  vec3 ro = vec3(0.0, 1.35 * ALT + 1.4 * sin(0.33 * t) + 0.8 * beat(), 7.0 * t);
-  vec3 rd = rot3(0.7 * sin(0.2 * t) * uWarp, 0.08 * sin(0.27 * t)) * normalize(vec3(uv, 1.4));
-  rd.xy = rot(0.2 * sin(0.2 * t) * uWarp) * rd.xy;
+  vec3 ro = uCordOrigem;
+  vec3 rd = uCordRumo * normalize(vec3(uv, 1.4));
 
   float detMax = DETALHE_MAX * uComplexity * (0.35 + 1.3 * uTreble * uReactivity);
   float peak = molda(1.0 + detMax);
@@ -100,7 +106,7 @@ vec3 effect(vec2 uv) {
     float rock = smoothstep(0.0, 0.8 * ALT, y);
     vec3 base = mix(palette(0.72 + 0.18 * rock), palette(0.12 + 0.25 * rock), rock);
     float snow = smoothstep(0.55, 0.85, n.y) * smoothstep(0.85 * ALT, 1.25 * ALT, y);
-    vec3 snowCol = mix(palette(0.5), vec3(0.92, 0.95, 1.0), 0.6);
+    vec3 snowCol = mix(uCordCores[2], vec3(0.92, 0.95, 1.0), 0.6);
     vec3 ground = mix(base, snowCol, snow) * (0.09 + 0.95 * diffuse * (0.6 + 0.7 * uIntensity) + 0.22 * fill);
     ground += snowCol * snow * uTreble * uReactivity * 0.6 * smoothstep(0.7, 1.0, hash21(mod(floor(3.0 * p.xz), 256.0) + timeSeed(t, 9.0)));
     vec3 air = mix(0.45 * sky, 0.7 * sun, sunDot * sunDot * sunDot);

@@ -8,30 +8,9 @@ uniform vec3 uPartTint[14];
 uniform vec3 uPartCore[14];
 uniform vec4 uPartSize[4];
 
-// Three octaves of fbm, rescaled so its range matches the five-octave version. Written out:
-// the bench's software GL runs a loop as a loop, with its counter and branch at every octave.
+// Three octaves of fbm, rescaled so its range matches the five-octave version.
 float fbm3(vec2 p) {
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  float v = 0.5 * vnoiseShared(p);
-  p = m * p;
-  v += 0.25 * vnoiseShared(p);
-  p = m * p;
-  v += 0.125 * vnoiseShared(p);
-  return v * 1.1071;
-}
-
-// The preamble's five-octave fbm over vnoiseShared, written out for the same reason.
-float fbm5(vec2 p) {
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  float v = 0.5 * vnoiseShared(p);
-  p = m * p;
-  v += 0.25 * vnoiseShared(p);
-  p = m * p;
-  v += 0.125 * vnoiseShared(p);
-  p = m * p;
-  v += 0.0625 * vnoiseShared(p);
-  p = m * p;
-  return v + 0.03125 * vnoiseShared(p);
+  return fbmShared3(p).x * 1.1071;
 }
 
 vec3 effect(vec2 uv) {
@@ -41,7 +20,7 @@ vec3 effect(vec2 uv) {
   float layers = 6.0 + 8.0 * x * (1.8 - 0.8 * x);
   uv *= 1.4 * uZoom;
   vec2 nb = uv + 0.2 * t;
-  vec3 col = palette(fbm5(nb) + 0.1 * t) * (0.15 + 0.12 * uIntensity) + palette(fbm5(1.7 * nb - 0.15 * t) + 0.3) * 0.10;
+  vec3 col = palette(fbmShared5(nb) + 0.1 * t) * (0.15 + 0.12 * uIntensity) + palette(fbmShared5(1.7 * nb - 0.15 * t) + 0.3) * 0.10;
   vec3 parts = vec3(0.0);
   for (int i = 0; i < 14; i++) {
     float fl = float(i);

@@ -132,21 +132,6 @@ float vnoiseShared(vec2 p) {
   return mix(mix(h.x, h.y, u.x), mix(h.z, h.w, u.x), u.y);
 }
 
-// fbm's first `octaves` octaves (at most five) over vnoiseShared: the same sums as fbm's, for
-// the effects that take the cheaper noise.
-float fbmShared(vec2 p, int octaves) {
-  float v = 0.0;
-  float a = 0.5;
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  for (int i = 0; i < 5; i++) {
-    if (i >= octaves) break;
-    v += a * vnoiseShared(p);
-    p = m * p;
-    a *= 0.5;
-  }
-  return v;
-}
-
 // vnoise whose lattice repeats every `period` rows along y, for noise scrolled along y by time:
 // the same picture as vnoise while y < period, and continuous across the wrap.
 float vnoiseLoopY(vec2 p, float period) {
@@ -162,17 +147,43 @@ float vnoiseLoopY(vec2 p, float period) {
   return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
 }
 
-// Five octaves; the amplitudes sum to 0.96875.
+// fbm's turn between octaves: M p = (1.6 x - 1.2 y, 1.2 x + 1.6 y).
+const mat2 FBM_TURN = mat2(1.6, 1.2, -1.2, 1.6);
+
+// Five octaves; the amplitudes sum to 0.96875. The octaves are written out, here and below:
+// software GL runs a loop as a loop, paying its counter and branch at every octave.
 float fbm(vec2 p) {
-  float v = 0.0;
-  float a = 0.5;
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  for (int i = 0; i < 5; i++) {
-    v += a * vnoise(p);
-    p = m * p;
-    a *= 0.5;
-  }
-  return v;
+  float v = 0.5 * vnoise(p);
+  p = FBM_TURN * p;
+  v += 0.25 * vnoise(p);
+  p = FBM_TURN * p;
+  v += 0.125 * vnoise(p);
+  p = FBM_TURN * p;
+  v += 0.0625 * vnoise(p);
+  p = FBM_TURN * p;
+  return v + 0.03125 * vnoise(p);
+}
+
+// fbm's first three octaves over vnoiseShared (x: their sum; yz: where the fourth is taken).
+vec3 fbmShared3(vec2 p) {
+  float v = 0.5 * vnoiseShared(p);
+  p = FBM_TURN * p;
+  v += 0.25 * vnoiseShared(p);
+  p = FBM_TURN * p;
+  v += 0.125 * vnoiseShared(p);
+  return vec3(v, FBM_TURN * p);
+}
+
+// fbm's first four octaves over vnoiseShared.
+float fbmShared4(vec2 p) {
+  vec3 f = fbmShared3(p);
+  return f.x + 0.0625 * vnoiseShared(f.yz);
+}
+
+// fbm over vnoiseShared: the same sums as fbm's, for the effects that take the cheaper noise.
+float fbmShared5(vec2 p) {
+  vec3 f = fbmShared3(p);
+  return f.x + 0.0625 * vnoiseShared(f.yz) + 0.03125 * vnoiseShared(FBM_TURN * f.yz);
 }
 
 float beat() {
