@@ -4,7 +4,8 @@
 // Software GL runs a loop as a loop (counter, branch, arrays in memory) and finds no work
 // shared between expressions, so the nine neighbours and the five wavelengths are written out,
 // and the neighbours' hashes take their per-axis shares once per row and column: the same
-// arithmetic with less of it.
+// arithmetic with less of it. The lit edge's colours are looked up only in quads that have a
+// pixel near a border (a loop that such quads alone stay in).
 
 // The pane centre of the cell at (ax, ay), from its two hashes: hash21(cell) and
 // hash21(cell + 7.13), each given by its per-axis shares (k, k (k + 34.345)), which the three
@@ -33,15 +34,12 @@ float cristalBorder(float e, vec2 m, vec2 r) {
   return e;
 }
 
-// One wavelength of the pane: the background refracted through it, and the lit edge.
-vec3 cristalBand(float lambda, vec2 p, vec2 m, float e, float thickness, float dispersion, float bgPhase,
-                 float id, float face, float edgeW, float px, float bright, float t) {
+// One wavelength of the pane: the background refracted through it.
+vec3 cristalPane(float lambda, vec2 p, vec2 m, float thickness, float dispersion, float bgPhase,
+                 float id, float face) {
   vec2 pc = p - m * thickness * (1.0 + dispersion * (lambda - 0.5));
   float field = 2.6 * length(0.35 * pc) - bgPhase;
-  vec3 c = palette(0.09 * field + 0.1 * lambda + 0.1 * id + 0.3 * uMid * uReactivity);
-  float de = e + (lambda - 0.5) * dispersion * 0.05;
-  float line = smoothstep(edgeW + px, max(edgeW - px, 0.0), de);
-  return c * (0.22 + 0.5 * face) + palette(0.4 * lambda + 0.3 * t + 0.04 * field) * line * bright;
+  return palette(0.09 * field + 0.1 * lambda + 0.1 * id + 0.3 * uMid * uReactivity) * (0.22 + 0.5 * face);
 }
 
 vec3 effect(vec2 uv) {
@@ -103,11 +101,24 @@ vec3 effect(vec2 uv) {
   float face = clamp(0.5 - 0.55 * m.y + 0.3 * m.x, 0.0, 1.0);
   float bgPhase = 0.9 * t - 1.6 * uMid * uReactivity;
 
-  vec3 col = cristalBand(0.0, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t)
-    + cristalBand(0.25, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t)
-    + cristalBand(0.5, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t)
-    + cristalBand(0.75, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t)
-    + cristalBand(1.0, p, m, e, thickness, dispersion, bgPhase, id, face, edgeW, px, bright, t);
+  vec3 col = cristalPane(0.0, p, m, thickness, dispersion, bgPhase, id, face)
+    + cristalPane(0.25, p, m, thickness, dispersion, bgPhase, id, face)
+    + cristalPane(0.5, p, m, thickness, dispersion, bgPhase, id, face)
+    + cristalPane(0.75, p, m, thickness, dispersion, bgPhase, id, face)
+    + cristalPane(1.0, p, m, thickness, dispersion, bgPhase, id, face);
+  // The lit edge, wavelength by wavelength, where the border is near enough to light any of
+  // them: an `if` would not spare the other pixels, but a loop ends once a quad's pixels have
+  // all left it, so away from the borders only its first pass is paid.
+  bool nearEdge = e - 0.5 * dispersion * 0.05 < edgeW + px;
+  for (int k = 0; k < 5; k++) {
+    if (!nearEdge) break;
+    float lambda = float(k) * 0.25;
+    vec2 pc = p - m * thickness * (1.0 + dispersion * (lambda - 0.5));
+    float field = 2.6 * length(0.35 * pc) - bgPhase;
+    float de = e + (lambda - 0.5) * dispersion * 0.05;
+    float line = smoothstep(edgeW + px, max(edgeW - px, 0.0), de);
+    col += palette(0.4 * lambda + 0.3 * t + 0.04 * field) * line * bright;
+  }
   col *= 0.2;
 
   col *= 1.0 - 0.8 * smoothstep(leadW + px, max(leadW - px, 0.0), e) * sharp;

@@ -3,10 +3,9 @@
 // normal is the shape's gradient in closed form plus the noise's slope taken analytically (one
 // pass instead of ten more evaluations), both with vnoiseShared's cheaper corner hashes;
 // uComplexity sets the step budget (60 to 100).
-// Software GL neither unrolls loops nor lifts work out of them, so the march's octaves are
-// written out, and what follows only the clock (camera, the bodies' places, the ripple's depth,
-// four colours) is worked out once a frame on the CPU (liquid-3d.ts): the same arithmetic, done
-// fewer times.
+// Software GL lifts no work out of a loop, so what follows only the clock (camera, the bodies'
+// places, the ripple's depth, four colours) is worked out once a frame on the CPU (liquid-3d.ts)
+// instead of at every step of the march: the same arithmetic, done fewer times.
 
 // The frame's camera (rot3(0.3 t, 0.4 sin(0.4 t))); its shape: (the body's radius, the ripple's
 // depth, 0), then the two satellites' centres; its colours: glow, rim, halo, treble wash.
@@ -51,24 +50,12 @@ vec3 liquidShapeGrad(vec3 p) {
   return mix(mix(p2 / l2, p1 / l1, h1), pb / lb, h2);
 }
 
-// fbm's first four octaves (fbmShared(p, 4)), written out.
-float liquidRipple(vec2 p) {
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
-  float v = 0.5 * vnoiseShared(p);
-  p = m * p;
-  v += 0.25 * vnoiseShared(p);
-  p = m * p;
-  v += 0.125 * vnoiseShared(p);
-  p = m * p;
-  return v + 0.0625 * vnoiseShared(p);
-}
-
 // The march's field takes fbm's first four octaves: the fifth moves the surface by under
 // 0.008, about the distance at which the march stops; the shading still takes its slope in full.
 float liquidField(vec3 p, float tl) {
   float d = liquidShape(p);
   if (d > 0.45) return d;
-  return d + (liquidRipple(2.0 * p.xy + tl) - 0.5) * liquidDepth;
+  return d + (fbmShared4(2.0 * p.xy + tl) - 0.5) * liquidDepth;
 }
 
 // The gradient of one value-noise octave (smoothstep weights) at p.
@@ -88,7 +75,7 @@ vec2 noiseSlope(vec2 p) {
 // both sides for every pixel), but a loop ends once none of its pixels is left in it: where no
 // pixel of a quad landed, the octaves after the first are skipped. 0 where not `needed`.
 vec2 fbmGrad(vec2 p, bool needed) {
-  mat2 m = mat2(1.6, 1.2, -1.2, 1.6);
+  mat2 m = FBM_TURN;
   mat2 j = mat2(1.0);
   vec2 g = vec2(0.0);
   float a = 0.5;

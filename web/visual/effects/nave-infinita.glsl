@@ -4,7 +4,7 @@
 // adds colonnettes and steps, uWarp bends the path.
 // Software GL lifts nothing out of a loop, so the march takes the frame's constants (span,
 // colonnette radius and switch) from outside and unbends x once per step for the field and the
-// beams; the normal is the field's gradient in closed form instead of four more evaluations.
+// beams: the same arithmetic, done fewer times.
 
 const float LZ = 5.0;
 const float VAO = 3.4;
@@ -29,51 +29,6 @@ float naveCampo(vec3 p, float span, float thin, float extra) {
 
 float naveCampoAt(vec3 p, float span, float thin, float extra) {
   return naveCampo(vec3(p.x - naveDesvio(p.z), p.yz), span, thin, extra);
-}
-
-// The field's gradient at a point on its surface, in closed form: the gradient of whichever
-// piece the field's min and max chose there, with the path's bend undone by the chain rule
-// (one pass over the pieces instead of four evaluations by differences).
-vec3 naveNormal(vec3 p, float span, float thin, float extra) {
-  float bend = 2.2 * uWarp;
-  float bx = p.x - bend * sin(0.07 * p.z);
-  float sx = bx < 0.0 ? -1.0 : 1.0;
-  float ax = abs(bx);
-  float qz = mod(p.z + LZ / 2.0, LZ) - LZ / 2.0;
-  vec3 up = vec3(0.0, 1.0, 0.0);
-
-  vec2 cv = vec2(ax - span, qz);
-  float cl = length(cv);
-  float c1 = cl - 0.36;
-  float c2 = p.y - CAP;
-  float coluna = max(c1, c2);
-  vec3 gColuna = c1 > c2 ? vec3(sx * cv.x, 0.0, cv.y) / cl : up;
-
-  vec2 av = vec2(ax, p.y - CAP);
-  float ar = length(av);
-  float u = ar - span;
-  vec2 bv = vec2(abs(u), qz);
-  float bl = length(bv);
-  float a1 = bl - 0.26;
-  float a2 = CAP - p.y;
-  float arco = max(a1, a2);
-  vec3 gArco = a1 > a2 ? vec3(u / bl * vec2(sx * av.x, av.y) / ar, qz / bl) : -up;
-
-  float d = p.y + 2.2;
-  vec3 g = up;
-  float inner = min(coluna, arco);
-  vec3 gInner = arco < coluna ? gArco : gColuna;
-  if (inner < d) { d = inner; g = gInner; }
-
-  float rz = mod(p.z + LZ / 4.0, LZ / 2.0) - LZ / 4.0;
-  vec2 kv = vec2(ax - span + 0.6, rz);
-  float kl = length(kv);
-  float k1 = kl - thin;
-  float k2 = p.y - 0.8 * CAP;
-  vec3 gK = k1 > k2 ? vec3(sx * kv.x, 0.0, kv.y) / kl : up;
-  if (max(k1, k2) + extra < d) g = gK;
-
-  return normalize(vec3(g.x, g.y, g.z - bend * 0.07 * cos(0.07 * p.z) * g.x));
 }
 
 vec3 effect(vec2 uv) {
@@ -111,7 +66,10 @@ vec3 effect(vec2 uv) {
   vec3 col;
   if (hit) {
     vec3 p = ro + rd * dist;
-    vec3 n = naveNormal(p, span, thin, extra);
+    float e = 0.0015 * dist + 0.004;
+    vec2 k = vec2(1.0, -1.0);
+    vec3 n = normalize(k.xyy * naveCampoAt(p + k.xyy * e, span, thin, extra) + k.yyx * naveCampoAt(p + k.yyx * e, span, thin, extra)
+      + k.yxy * naveCampoAt(p + k.yxy * e, span, thin, extra) + k.xxx * naveCampoAt(p + k.xxx * e, span, thin, extra));
     float vertical = smoothstep(0.65, 0.2, abs(n.y));
     if (vertical > 0.001) {
       float flutes = sin(12.0 * atan(n.z, n.x)) * 0.28 * (0.3 + uTreble * uReactivity) * vertical;

@@ -34,17 +34,29 @@ export const PICTURE_CASES: Record<string, Uniforms> = {
   folded: { uTime: 61, uColorMode: 7, uKaleido: 6, uTreble: 1, uMid: 0.4, uReactivity: 1, uComplexity: 0.5, uHue: 0.4 },
 };
 
-/** RGB thumbnail (row-major, bottom row first) of a RENDER_W×RENDER_H picture. */
-export function thumbnail(p: Pixels): Uint8Array {
-  const tw = p.width / BLOCK;
-  const th = p.height / BLOCK;
+/**
+ * Effects also held at a larger size, where detail that fades out below about a pixel is drawn:
+ * cristal-facetado's lit edges are not drawn at all at RENDER_W×RENDER_H. Their thumbnails are
+ * in fixtures/reference-thumbs-large.json.
+ */
+export const LARGE = {
+  effects: ['cristal-facetado', 'nave-infinita', 'liquid-3d'],
+  w: 384,
+  h: 216,
+  block: 8,
+} as const;
+
+/** RGB thumbnail (row-major, bottom row first) of a picture, each pixel the mean of a block×block square. */
+export function thumbnail(p: Pixels, block: number = BLOCK): Uint8Array {
+  const tw = p.width / block;
+  const th = p.height / block;
   const out = new Uint8Array(tw * th * 3);
   for (let ty = 0; ty < th; ty++)
     for (let tx = 0; tx < tw; tx++)
       for (let c = 0; c < 3; c++) {
         let s = 0;
-        for (let y = 0; y < BLOCK; y++) for (let x = 0; x < BLOCK; x++) s += p.at(tx * BLOCK + x, ty * BLOCK + y)[c];
-        out[(ty * tw + tx) * 3 + c] = Math.round(s / (BLOCK * BLOCK));
+        for (let y = 0; y < block; y++) for (let x = 0; x < block; x++) s += p.at(tx * block + x, ty * block + y)[c];
+        out[(ty * tw + tx) * 3 + c] = Math.round(s / (block * block));
       }
   return out;
 }
