@@ -1,6 +1,7 @@
 // Flow-advected particle grids over an fbm nebula. The layer count (6 to 14) follows
 // complexity; the exposure is normalised to that of 11.6 layers. Its noise is vnoiseShared,
-// the same noise as vnoise for less arithmetic.
+// the same noise as vnoise for less arithmetic. The layer loop stops at the end of the last
+// layer's pass (a stop tested at the top would cost the block one more pass, masked).
 
 // Worked out once a frame on the CPU (particles.ts), per layer: the colour that follows the
 // clock and the beat, the layer's own hue, and the particle size (four layers to a vec4).
@@ -24,7 +25,6 @@ vec3 effect(vec2 uv) {
   vec3 parts = vec3(0.0);
   for (int i = 0; i < 14; i++) {
     float fl = float(i);
-    if (fl >= layers) break;
     float fi = fl / layers;
     vec2 flow = vec2(fbm3(0.6 * uv + vec2(0.5 * t, 3.0 * fi)), fbm3(0.6 * uv + vec2(3.0 * fi, 0.5 * t))) * 2.0 - 1.0;
     vec2 p = uv + flow * (0.4 + 0.5 * fi);
@@ -33,8 +33,8 @@ vec3 effect(vec2 uv) {
     int k = i - 4 * (i / 4);
     float size = k == 0 ? sizes.x : k == 1 ? sizes.y : k == 2 ? sizes.z : sizes.w;
     float pt = 1.0 - smoothstep(0.3 * size, size, length(g));
-    if (pt <= 0.0) continue;
     parts += uPartTint[i] * pt * (1.0 + fi) + uPartCore[i] * pt * pt * (0.6 + uIntensity);
+    if (fl + 1.0 >= layers) break;
   }
   col += parts * 11.6 / layers;
   col *= 1.0 + 0.6 * uBass;
