@@ -3,8 +3,11 @@
 // them out on every pixel.
 import type { FrameConstants } from '../frameConstants';
 import { paletteForm, palettesInto } from '../paletteForms';
+import { rot3Into } from '../rot3';
 
-/** Where the palette is read for each colour of uEnxCores, kept from frame to frame. */
+/** The camera's yaw and pitch, kept from frame to frame. */
+const cameraAngles = new Float64Array(2);
+/** Where the palette is read for each colour, kept from frame to frame. */
 const positions = new Float64Array(6);
 
 const enxameCromado: FrameConstants = {
@@ -32,22 +35,9 @@ const enxameCromado: FrameConstants = {
     positions[4] = 0.12 * t + 0.4; // glow
     positions[5] = 0.2 * t + 0.5; // rim
     palettesInto(paletteForm(u.uColorMode[0]), u.uHue, positions, cores);
-    // rot3(0.25 t, 0.35 sin(0.37 t)): yaw about y times pitch about z, column by column
-    const yaw = 0.25 * t;
-    const pitch = 0.35 * Math.sin(0.37 * t);
-    const cy = Math.cos(yaw);
-    const sy = Math.sin(yaw);
-    const cp = Math.cos(pitch);
-    const sp = Math.sin(pitch);
-    camera[0] = cy * cp;
-    camera[1] = -sp;
-    camera[2] = -sy * cp;
-    camera[3] = cy * sp;
-    camera[4] = cp;
-    camera[5] = -sy * sp;
-    camera[6] = sy;
-    camera[7] = 0;
-    camera[8] = cy;
+    cameraAngles[0] = 0.25 * t;
+    cameraAngles[1] = 0.35 * Math.sin(0.37 * t);
+    rot3Into(cameraAngles, camera);
   },
 };
 

@@ -3,8 +3,11 @@
 // on every pixel (the radius and the satellites at every step of the march).
 import type { FrameConstants } from '../frameConstants';
 import { paletteForm, palettesInto } from '../paletteForms';
+import { rot3Into } from '../rot3';
 
-/** Where the palette is read for each colour of uLiqCores, kept from frame to frame. */
+/** The camera's yaw and pitch, kept from frame to frame. */
+const cameraAngles = new Float64Array(2);
+/** Where the palette is read for each colour, kept from frame to frame. */
 const positions = new Float64Array(4);
 
 const liquid3d: FrameConstants = {
@@ -19,23 +22,9 @@ const liquid3d: FrameConstants = {
     const cores = out[2];
     const t = u.uTime[0] * u.uSpeed[0] * 0.4;
     const beat = u.uBass[0] * u.uReactivity[0];
-    // rot3(0.3 t, 0.4 sin(0.4 t)): yaw about y times pitch about z, column by column (written
-    // out here: a fractional number handed to a call that is not inlined is boxed on the heap)
-    const yaw = 0.3 * t;
-    const pitch = 0.4 * Math.sin(0.4 * t);
-    const cy = Math.cos(yaw);
-    const sy = Math.sin(yaw);
-    const cp = Math.cos(pitch);
-    const sp = Math.sin(pitch);
-    camera[0] = cy * cp;
-    camera[1] = -sp;
-    camera[2] = -sy * cp;
-    camera[3] = cy * sp;
-    camera[4] = cp;
-    camera[5] = -sy * sp;
-    camera[6] = sy;
-    camera[7] = 0;
-    camera[8] = cy;
+    cameraAngles[0] = 0.3 * t;
+    cameraAngles[1] = 0.4 * Math.sin(0.4 * t);
+    rot3Into(cameraAngles, camera);
     forma[0] = 1 + 0.08 * Math.sin(1.2 * t); // the body's radius
     forma[1] = (0.05 + 0.09 * u.uComplexity[0]) * (1 + 0.8 * beat); // the ripple's depth
     forma[2] = 0;
