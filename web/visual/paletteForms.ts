@@ -59,16 +59,22 @@ export function paletteForm(mode: number): PaletteForm {
 /**
  * `palette(t)` of the effect programs, evaluated here for colours that change only with time:
  * the colour at each of `positions` under `form` with the hue shift `hue[0]`, written to `out`
- * three floats apiece. For the frame loop: numbers go in and out through kept arrays, since a
+ * `stride` floats apart (3 for an array of vec3, 4 to leave each vec4's last float free). For the frame loop: numbers go in and out through kept arrays, since a
  * fractional number handed to a call that is not inlined is boxed into a new heap object.
  */
-export function palettesInto(form: PaletteForm, hue: Float32Array, positions: Float64Array, out: Float32Array): void {
+export function palettesInto(
+  form: PaletteForm,
+  hue: Float32Array,
+  positions: Float64Array,
+  out: Float32Array,
+  stride = 3,
+): void {
   const ramp = form.form[1] > 0.5;
   const r = form.ramp;
   for (let k = 0; k < positions.length; k++) {
     let x = positions[k] + hue[0];
     x -= Math.floor(x);
-    const at = 3 * k;
+    const at = stride * k;
     if (ramp) {
       const s = 4 * x;
       const w1 = Math.min(Math.max(s, 0), 1);

@@ -4,10 +4,9 @@
 // layer's pass (a stop tested at the top would cost the block one more pass, masked).
 
 // Worked out once a frame on the CPU (particles.ts), per layer: the colour that follows the
-// clock and the beat, the layer's own hue, and the particle size (four layers to a vec4).
+// clock and the beat, and the layer's own hue with its particle size in the fourth float.
 uniform vec3 uPartTint[14];
-uniform vec3 uPartCore[14];
-uniform vec4 uPartSize[4];
+uniform vec4 uPartCore[14];
 
 // Three octaves of fbm, rescaled so its range matches the five-octave version.
 float fbm3(vec2 p) {
@@ -29,11 +28,10 @@ vec3 effect(vec2 uv) {
     vec2 flow = vec2(fbm3(0.6 * uv + vec2(0.5 * t, 3.0 * fi)), fbm3(0.6 * uv + vec2(3.0 * fi, 0.5 * t))) * 2.0 - 1.0;
     vec2 p = uv + flow * (0.4 + 0.5 * fi);
     vec2 g = fract(p * (4.0 + 3.0 * fi)) - 0.5;
-    vec4 sizes = uPartSize[i / 4];
-    int k = i - 4 * (i / 4);
-    float size = k == 0 ? sizes.x : k == 1 ? sizes.y : k == 2 ? sizes.z : sizes.w;
+    vec4 core = uPartCore[i];
+    float size = core.a;
     float pt = 1.0 - smoothstep(0.3 * size, size, length(g));
-    parts += uPartTint[i] * pt * (1.0 + fi) + uPartCore[i] * pt * pt * (0.6 + uIntensity);
+    parts += uPartTint[i] * pt * (1.0 + fi) + core.rgb * pt * pt * (0.6 + uIntensity);
     if (fl + 1.0 >= layers) break;
   }
   col += parts * 11.6 / layers;

@@ -11,13 +11,11 @@ const coreAt = new Float64Array(MAX_LAYERS);
 const particles: FrameConstants = {
   uniforms: [
     { name: 'uPartTint', kind: 'vec3', size: 3 * MAX_LAYERS },
-    { name: 'uPartCore', kind: 'vec3', size: 3 * MAX_LAYERS },
-    { name: 'uPartSize', kind: 'vec4', size: 4 * 4 },
+    { name: 'uPartCore', kind: 'vec4', size: 4 * MAX_LAYERS },
   ],
   compute(u, out) {
     const tint = out[0];
-    const core = out[1];
-    const size = out[2];
+    const core = out[1]; // the layer's hue, then its particle size
     const t = u.uTime[0] * u.uSpeed[0] * 0.3;
     const b = u.uBass[0] * u.uReactivity[0];
     const x = u.uComplexity[0];
@@ -26,11 +24,11 @@ const particles: FrameConstants = {
       const fi = i / layers;
       tintAt[i] = fi + 0.3 * t + 0.2 * b;
       coreAt[i] = fi;
-      size[i] = 0.11 + 0.05 * Math.sin(2 * t + 6 * fi) + 0.06 * b;
+      core[4 * i + 3] = 0.11 + 0.05 * Math.sin(2 * t + 6 * fi) + 0.06 * b;
     }
     const form = paletteForm(u.uColorMode[0]);
     palettesInto(form, u.uHue, tintAt, tint);
-    palettesInto(form, u.uHue, coreAt, core);
+    palettesInto(form, u.uHue, coreAt, core, 4);
   },
 };
 
