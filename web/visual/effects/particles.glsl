@@ -22,16 +22,21 @@ vec3 effect(vec2 uv) {
   vec2 nb = uv + 0.2 * t;
   vec3 col = palette(fbmShared5(nb) + 0.1 * t) * (0.15 + 0.12 * uIntensity) + palette(fbmShared5(1.7 * nb - 0.15 * t) + 0.3) * 0.10;
   vec3 parts = vec3(0.0);
+  // what the layers share, taken out of the loop by hand (software GL recomputes it per pass)
+  vec2 flowAt = 0.6 * uv;
+  float drift = 0.5 * t;
+  float coreGain = 0.6 + uIntensity;
   for (int i = 0; i < 14; i++) {
     float fl = float(i);
     float fi = fl / layers;
-    vec2 flow = vec2(fbm3(0.6 * uv + vec2(0.5 * t, 3.0 * fi)), fbm3(0.6 * uv + vec2(3.0 * fi, 0.5 * t))) * 2.0 - 1.0;
+    float shift = 3.0 * fi;
+    vec2 flow = vec2(fbm3(flowAt + vec2(drift, shift)), fbm3(flowAt + vec2(shift, drift))) * 2.0 - 1.0;
     vec2 p = uv + flow * (0.4 + 0.5 * fi);
     vec2 g = fract(p * (4.0 + 3.0 * fi)) - 0.5;
     vec4 core = uPartCore[i];
     float size = core.a;
     float pt = 1.0 - smoothstep(0.3 * size, size, length(g));
-    parts += uPartTint[i] * pt * (1.0 + fi) + core.rgb * pt * pt * (0.6 + uIntensity);
+    parts += uPartTint[i] * pt * (1.0 + fi) + core.rgb * pt * pt * coreGain;
     if (fl + 1.0 >= layers) break;
   }
   col += parts * 11.6 / layers;
