@@ -66,29 +66,38 @@ describe('the phone page in WebKitGTK', () => {
       30_000,
       "the desk's intensity on the phone",
     );
-    const largura = await webkit.executar<number>(
-      'const el = document.querySelector(arguments[0]); el.scrollIntoView({ block: "center" }); return el.getBoundingClientRect().width',
-      css,
-    );
     // the press goes where the fader is once the page stands still (a busy page may still be
-    // scrolling or laying out)
-    let antes = '';
-    await waitFor(
-      async () => {
-        const agora = await webkit.executar<string>(
-          'const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.left, r.top, r.width, window.scrollY].join()',
-          css,
-        );
-        const parado = agora === antes;
-        antes = agora;
-        return parado || undefined;
-      },
-      20_000,
-      'the fader to stand still',
-    );
-    const fader = await webkit.elemento(css);
-    // a press at the fader's left or right end sets its minimum or maximum
-    await webkit.tocar(fader, Math.round(alvo === 0 ? -largura / 2 + 3 : largura / 2 - 3));
+    // scrolling or laying out); WebDriver refuses a press it finds outside the view, which a
+    // late layout change can cause, so that press is measured and made again
+    const tocarNaPonta = async () => {
+      let antes = '';
+      let largura = 0;
+      await waitFor(
+        async () => {
+          const agora = await webkit.executar<string>(
+            'const el = document.querySelector(arguments[0]); el.scrollIntoView({ block: "center" }); const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, window.scrollY].join()',
+            css,
+          );
+          const parado = agora === antes;
+          antes = agora;
+          largura = Number(agora.split(',')[2]);
+          return parado || undefined;
+        },
+        20_000,
+        'the fader to stand still',
+      );
+      const fader = await webkit.elemento(css);
+      // a press at the fader's left or right end sets its minimum or maximum
+      await webkit.tocar(fader, Math.round(alvo === 0 ? -largura / 2 + 3 : largura / 2 - 3));
+    };
+    for (let tentativa = 1; ; tentativa++) {
+      try {
+        await tocarNaPonta();
+        break;
+      } catch (e) {
+        if (tentativa === 3 || !String(e).includes('out of bounds')) throw e;
+      }
+    }
     await waitFor(
       async () => (await daLoja<number>(desk, 's.params.intensity')) === alvo || undefined,
       30_000,
