@@ -16,22 +16,28 @@ scripts/build.sh
 shards=${PRISMOTRON_TEST_SHARDS:-2}
 results=$(mktemp -d)
 status=0
-npm run --silent typecheck || { echo "type check failed"; status=1; }
+exits=() # "group=code" for every group that exits non-zero, named again at the end
+npm run --silent typecheck || { echo "type check failed"; status=1; exits+=("typecheck=1"); }
 
 # Each group sources its own test environment in a subshell, so nothing is shared between them.
 ( source scripts/test-env.sh; cd build && ctest --output-on-failure --timeout 600 ) \
   > "$results/ctest.txt" 2>&1 &
 pids=($!)
+groups=(ctest)
 # layout and lint: any finding fails the run (clang-tidy runs at the end)
 scripts/lint.sh clang-format eslint prettier > "$results/lint.txt" 2>&1 &
 pids+=($!)
+groups+=(lint)
 for i in $(seq 1 "$shards"); do
   ( source scripts/test-env.sh
     npx vitest run --shard="$i/$shards" --reporter=default --reporter=json \
       --outputFile.json="$results/vitest-$i.json" ) > "$results/vitest-$i.txt" 2>&1 &
   pids+=($!)
+  groups+=("vitest-$i")
 done
-for p in "${pids[@]}"; do wait "$p" || status=1; done
+for k in "${!pids[@]}"; do
+  wait "${pids[$k]}" || { code=$?; status=1; exits+=("${groups[$k]}=$code"); }
+done
 cat "$results/ctest.txt" "$results/lint.txt"
 for i in $(seq 1 "$shards"); do cat "$results/vitest-$i.txt"; done
 
@@ -53,12 +59,12 @@ for i in $(seq 1 "$shards"); do cat "$results/vitest-$i.txt"; done
   [ -e "${reports[0]}" ] || reports=()
   echo "sanitizer reports: ${#reports[@]}"
   if [ ${#reports[@]} -gt 0 ]; then cat "${reports[@]}"; san=1; fi
-  exit $san ) > "$results/san.txt" 2>&1 || status=1
+  exit $san ) > "$results/san.txt" 2>&1 || { status=1; exits+=("san=1"); }
 cat "$results/san.txt"
-scripts/lint.sh clang-tidy > "$results/tidy.txt" 2>&1 || status=1
+scripts/lint.sh clang-tidy > "$results/tidy.txt" 2>&1 || { status=1; exits+=("tidy=1"); }
 cat "$results/tidy.txt"
 
-node -e '
+GROUP_EXITS="${exits[*]}" RESULTS="$results" node -e '
   const fs = require("fs"), path = require("path");
   const [ctestFile, sanFile, tidyFile, ...vitestFiles] = process.argv.slice(1);
   let passed = 0, failed = 0;
@@ -90,6 +96,19 @@ node -e '
         if (r.status === "failed" && bad.length === 0) { failed += 1; names.push(`${file} (outside its tests)`); }
       }
     } catch { failed += 1; names.push(`${f}: no report`); }
+  }
+  // a group that exits non-zero with every test passed (an unhandled error after the tests, a
+  // runner that stopped): named with what its log says about errors, so the tail shows it
+  const exited = (process.env.GROUP_EXITS || "").split(" ").filter(Boolean);
+  if (failed === 0) failed = exited.length;
+  for (const e of exited) {
+    const [group, code] = e.split("=");
+    names.push(`group ${group} exited ${code}`);
+    const log = path.join(process.env.RESULTS, `${group}.txt`);
+    if (!fs.existsSync(log)) continue;
+    const lines = fs.readFileSync(log, "utf8").split("\n");
+    const at = lines.findIndex((l) => /Unhandled|Error:|error:|failed/.test(l));
+    if (at >= 0) for (const l of lines.slice(at, at + 25)) console.log(`  ${group}| ${l}`);
   }
   for (const n of names) console.log(`FAILED ${n}`);
   console.log(`${passed} passed, ${failed} failed`);
