@@ -107,12 +107,14 @@ GROUP_EXITS="${exits[*]}" RESULTS="$results" node -e '
     const log = path.join(process.env.RESULTS, `${group}.txt`);
     if (!fs.existsSync(log)) continue;
     const lines = fs.readFileSync(log, "utf8").split("\n");
-    const at = lines.findIndex((l) => /Unhandled|Error:|error:|failed/.test(l));
-    if (at >= 0) for (const l of lines.slice(at, at + 25)) console.log(`  ${group}| ${l}`);
+    const at = lines.findIndex((l) => /Unhandled|Error|error|failed|\[warn\]/.test(l));
+    const shown = at >= 0 ? lines.slice(at, at + 20) : lines.slice(-20);
+    for (const l of shown) console.log(`  ${group}| ${l}`);
   }
   for (const n of names) console.log(`FAILED ${n}`);
   console.log(`${passed} passed, ${failed} failed`);
 ' "$results/ctest.txt" "$results/san.txt" "$results/tidy.txt" "$results/vitest-san.json" \
   $(for i in $(seq 1 "$shards"); do echo "$results/vitest-$i.json"; done)
-rm -rf "$results"
+# a program a test started may still be writing its last lines here; leftovers are only /tmp
+rm -rf "$results" 2>/dev/null || true
 exit $status
