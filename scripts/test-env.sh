@@ -1,11 +1,22 @@
 # Sourced by the test scripts: a private X display (Xvfb) and a private sound server
 # (PulseAudio with a null sink), both torn down when the sourcing shell exits.
 
+# Never fails: under `set -e` a failing command here would turn a passing run into exit 1 (a
+# server that already quit, or the sound server still writing its log while the folder goes).
 _prismotron_cleanup() {
-  [ -n "${PRISMOTRON_PULSE_PID:-}" ] && kill "$PRISMOTRON_PULSE_PID" 2>/dev/null
-  [ -n "${PRISMOTRON_WM_PID:-}" ] && kill "$PRISMOTRON_WM_PID" 2>/dev/null
-  [ -n "${PRISMOTRON_XVFB_PID:-}" ] && kill "$PRISMOTRON_XVFB_PID" 2>/dev/null
-  [ -n "${PRISMOTRON_ENV_DIR:-}" ] && rm -rf "$PRISMOTRON_ENV_DIR"
+  local pid
+  for pid in "${PRISMOTRON_PULSE_PID:-}" "${PRISMOTRON_WM_PID:-}" "${PRISMOTRON_XVFB_PID:-}"; do
+    [ -n "$pid" ] && { kill "$pid" 2>/dev/null || true; }
+  done
+  # once they are gone nothing writes in the folder any more; up to 5 s, a stuck one is left
+  local tries
+  for pid in "${PRISMOTRON_PULSE_PID:-}" "${PRISMOTRON_WM_PID:-}" "${PRISMOTRON_XVFB_PID:-}"; do
+    for tries in $(seq 50); do
+      { [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; } || break
+      sleep 0.1
+    done
+  done
+  [ -n "${PRISMOTRON_ENV_DIR:-}" ] && { rm -rf "$PRISMOTRON_ENV_DIR" 2>/dev/null || true; }
   true
 }
 trap _prismotron_cleanup EXIT
