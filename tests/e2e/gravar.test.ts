@@ -253,6 +253,67 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     }
   });
 
+  it('a recorder whose first output comes seconds after the stop still gives the whole take', async () => {
+    // A 4K take on a loaded machine: the encoder's first frame can come later than the stop plus
+    // the idle limit. The page's recorder here holds back what it delivers for its first 9 s, and
+    // drops what it still holds when stopped, as the real one drops frames it has not encoded.
+    await desk.evaluate((holdMs) => {
+      const Real = window.MediaRecorder;
+      (window as any).__realMediaRecorder = Real;
+      class SlowToStart extends Real {
+        private readonly from = performance.now();
+        private held: BlobEvent[] = [];
+        private timer: ReturnType<typeof setTimeout> | undefined;
+        set ondataavailable(deliver: ((e: BlobEvent) => void) | null) {
+          // delivered in their order, all at once when the hold ends
+          const flush = () => this.held.splice(0).forEach((e) => deliver?.call(this, e));
+          super.ondataavailable = (e: BlobEvent) => {
+            const wait = this.from + holdMs - performance.now();
+            if (wait <= 0) {
+              flush();
+              deliver?.call(this, e);
+              return;
+            }
+            this.held.push(e);
+            this.timer ??= setTimeout(flush, wait);
+          };
+        }
+        get ondataavailable() {
+          return super.ondataavailable;
+        }
+        stop() {
+          clearTimeout(this.timer);
+          this.held = [];
+          super.stop();
+        }
+      }
+      (window as any).MediaRecorder = SlowToStart;
+    }, 9000);
+    const before = (await takes(desk)).length;
+    try {
+      await press('Gravar performance');
+      await waitFor(
+        () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000),
+        20_000,
+        'a take under way',
+      );
+      await press('Parar gravação');
+      const [take] = await waitFor(
+        async () => ((await takes(desk)).length > before ? takes(desk) : undefined),
+        60_000,
+        'the take listed',
+      );
+      const info = await probe(take.path);
+      expect(info.streams).toHaveLength(2);
+      expect(info.duration).toBeGreaterThan(take.duration / 1000 - 0.5);
+      expect(await decodeErrors(take.path)).toBe('');
+    } finally {
+      await desk.evaluate(() => {
+        window.MediaRecorder = (window as any).__realMediaRecorder;
+      });
+    }
+  });
+
   // Last: leaving ends the program.
   it('asks before the desk closes during a take: staying goes on recording, leaving keeps what was recorded', async () => {
     await press('Gravar performance');

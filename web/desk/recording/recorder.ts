@@ -17,6 +17,8 @@ const SLICE_MS = 250;
 const ELAPSED_MS = 200;
 // After the stop press the recorder is given time to deliver what it still holds: as long as its
 // output keeps advancing, up to a limit, and no longer once nothing new came for CATCH_UP_IDLE_MS.
+// Before its first output it is still starting (at 2160 lines on a loaded machine the first frame
+// can take longer than the idle limit), and only the overall limit applies.
 const CATCH_UP_IDLE_MS = 5000;
 const CATCH_UP_MAX_MS = 30_000;
 
@@ -114,8 +116,9 @@ class Take {
     const length = this.endedAt - this.startedAt;
     const caughtUp = () => this.index.broken || this.index.lastBlockTime >= length - SLICE_MS;
     const t = performance.now();
-    const waiting =
-      t - Math.max(this.endedAt, this.advancedAt) < CATCH_UP_IDLE_MS && t - this.endedAt < CATCH_UP_MAX_MS;
+    const starting = this.advancedAt === 0;
+    const idle = !starting && t - Math.max(this.endedAt, this.advancedAt) >= CATCH_UP_IDLE_MS;
+    const waiting = !idle && t - this.endedAt < CATCH_UP_MAX_MS;
     if (!now && !caughtUp() && waiting && this.recorder.state === 'recording') {
       setTimeout(() => this.stop(), 100);
       return;
