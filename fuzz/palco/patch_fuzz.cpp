@@ -1,6 +1,6 @@
 // Arbitrary JSON as patches to the remote state store: whatever arrives, the document stays an
-// object, versions only move by one per accepted write, conflito is never stored and what is
-// served is exactly the document.
+// object, versions only move by one per accepted write, conflito is never stored, the HTTPS port
+// stays the server's and what is served is exactly the document.
 #include "comandos/json_profundidade.h"
 #include "estado_remoto.h"
 
@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         exigir(*store.ler_texto() == palco::serializar(depois));
         exigir(store.ler_texto()->size() <= palco::k_limite_documento);
         exigir(Json::parse(*store.ler_texto()) == depois);
+        // the HTTPS port is the server's own: no patch changes it
+        exigir(depois["httpsPorta"] == antes["httpsPorta"]);
         switch (r.tipo) {
             case ResultadoPatch::Tipo::recusado:
                 exigir(!patch.is_object() && depois == antes && r.texto == nullptr);
@@ -50,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
                 // every member the patch sent that the store does not own is now in the document
                 for (auto it = patch.begin(); it != patch.end(); ++it) {
                     const std::string& k = it.key();
-                    if (k == "version" || k == "updatedAt" || k == "conflito" || k == "seVersao") continue;
+                    if (k == "version" || k == "updatedAt" || k == "conflito" || k == "seVersao" || k == "httpsPorta")
+                        continue;
                     exigir(depois.contains(k));
                     if (!it->is_object()) exigir(depois[k] == *it);
                 }
