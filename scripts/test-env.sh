@@ -38,7 +38,21 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$PRISMOTRON_DISPLAY_NUM" ] && break
 # sound server run ahead of the programs under test, as a desktop's do, so two cores busy
 # drawing do not starve them (only root may raise a priority: others get a warning from nice,
 # which runs them at the normal one)
-nice -n -5 openbox --sm-disable > "$PRISMOTRON_ENV_DIR/openbox.log" 2>&1 &
+# If it ends while the display lives (a crash, a stray signal) it is started again, and the end is
+# told on standard error with its status: without a window manager every later window test fails.
+(
+  trap '[ -n "${wm:-}" ] && { kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; }; exit 0' TERM
+  while kill -0 "$PRISMOTRON_XVFB_PID" 2>/dev/null; do
+    nice -n -5 openbox --sm-disable >> "$PRISMOTRON_ENV_DIR/openbox.log" 2>&1 &
+    wm=$!
+    ended=0
+    wait "$wm" || ended=$?
+    kill -0 "$PRISMOTRON_XVFB_PID" 2>/dev/null || break
+    echo "test environment: the window manager on $DISPLAY ended (status $ended); starting it again" >&2
+    tail -5 "$PRISMOTRON_ENV_DIR/openbox.log" >&2
+    sleep 0.5
+  done
+) &
 PRISMOTRON_WM_PID=$!
 for _ in $(seq 200); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
 
