@@ -34,6 +34,24 @@ async function press(name: string): Promise<void> {
   if (!ok) throw new Error(`no button ${name}`);
 }
 
+/** Records a take of `ms` on the desk's clock and answers it once it is listed. */
+async function takeOf(ms: number): Promise<any> {
+  const before = (await takes(desk)).length;
+  await press('Gravar performance');
+  await waitFor(
+    () => desk.evaluate((t) => (window as any).__prismotron.getState().recordElapsed >= t, ms),
+    20_000,
+    'a take under way',
+  );
+  await press('Parar gravação');
+  const [take] = await waitFor(
+    async () => ((await takes(desk)).length > before ? takes(desk) : undefined),
+    60_000,
+    'the take listed',
+  );
+  return take;
+}
+
 async function probe(file: string) {
   const { stdout } = await run('ffprobe', [
     '-v',
@@ -229,20 +247,8 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     // software encoding of 4K frames lags the picture by seconds, most at the first frames:
     // stopping the recorder then would drop what it still holds
     await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('2160'));
-    const before = (await takes(desk)).length;
     try {
-      await press('Gravar performance');
-      await waitFor(
-        () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000),
-        20_000,
-        'a take under way',
-      );
-      await press('Parar gravação');
-      const [take] = await waitFor(
-        async () => ((await takes(desk)).length > before ? takes(desk) : undefined),
-        60_000,
-        'the take listed',
-      );
+      const take = await takeOf(2000);
       const info = await probe(take.path);
       expect(info.streams).toHaveLength(2);
       expect(info.duration).toBeGreaterThan(take.duration / 1000 - 0.5);
@@ -289,20 +295,8 @@ describe('recording in the program', { timeout: 180_000 }, () => {
       }
       (window as any).MediaRecorder = SlowToStart;
     }, 9000);
-    const before = (await takes(desk)).length;
     try {
-      await press('Gravar performance');
-      await waitFor(
-        () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000),
-        20_000,
-        'a take under way',
-      );
-      await press('Parar gravação');
-      const [take] = await waitFor(
-        async () => ((await takes(desk)).length > before ? takes(desk) : undefined),
-        60_000,
-        'the take listed',
-      );
+      const take = await takeOf(2000);
       const info = await probe(take.path);
       expect(info.streams).toHaveLength(2);
       expect(info.duration).toBeGreaterThan(take.duration / 1000 - 0.5);
