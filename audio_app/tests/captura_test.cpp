@@ -23,8 +23,8 @@ using teste::gravacoes_no_servidor;
 using teste::Tocador;
 using namespace std::chrono_literals;
 
-std::string tom(int hz) { return arquivo_de_som("seno" + std::to_string(hz), "synth 15 sine " + std::to_string(hz)); }
-std::string silencio() { return arquivo_de_som("silencio", "synth 15 sine 100 vol 0"); }
+std::string tom(int hz) { return arquivo_de_som("seno" + std::to_string(hz), "synth 60 sine " + std::to_string(hz)); }
+std::string silencio() { return arquivo_de_som("silencio", "synth 60 sine 100 vol 0"); }
 
 class Comandos : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -25,6 +26,23 @@ std::string pasta_temporaria(const char* modelo) {
     std::string caminho = (fs::temp_directory_path() / modelo).string();
     if (!mkdtemp(caminho.data())) throw std::runtime_error("mkdtemp falhou");
     return caminho;
+}
+
+// When the process began (clock ticks since boot), 0 when there is none: a pid alone may name
+// another process once the first has ended, and these machines reuse pids within a test run.
+unsigned long long inicio_do_processo(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string linha;
+    if (!std::getline(stat, linha)) return 0;
+    auto fecha = linha.rfind(')');
+    if (fecha == std::string::npos) return 0;
+    std::istringstream campos(linha.substr(fecha + 2));
+    std::string campo;
+    // after the name: state is field 3, the start time field 22
+    for (int i = 3; i < 22; ++i) campos >> campo;
+    unsigned long long inicio = 0;
+    campos >> inicio;
+    return inicio;
 }
 
 bool processo_vivo(pid_t pid) {
@@ -155,12 +173,19 @@ Tocador::Tocador(const std::string& arquivo, const std::string& nome, const std:
     close(canal[0]);
     waitpid(meio, nullptr, 0);
     if (pid_ <= 0) throw std::runtime_error("o tocador não começou");
+    inicio_ = inicio_do_processo(pid_);
 }
 
 Tocador::~Tocador() { encerrar(); }
 
 void Tocador::encerrar() {
     if (pid_ <= 0) return;
+    // a detached player that already ended (its sound ran out) may have left its pid to another
+    // process: that one is not ours to stop
+    if (!filho_ && (inicio_ == 0 || inicio_do_processo(pid_) != inicio_)) {
+        pid_ = -1;
+        return;
+    }
     kill(pid_, SIGTERM);
     if (filho_) waitpid(pid_, nullptr, 0);
     else esperar_ate([this] { return !processo_vivo(pid_); });

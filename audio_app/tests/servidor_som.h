@@ -47,6 +47,7 @@ public:
 private:
     pid_t pid_ = -1;
     bool filho_ = false;
+    unsigned long long inicio_ = 0;  // when a detached player began, to know its pid is still it
 };
 
 // Record streams this process has on the server right now (a capture records one per stream).

@@ -195,6 +195,14 @@ export class Program {
     const page = await CdpPage.connect(target);
     this.pages.push(page);
     await waitFor(() => page.evaluate(() => document.readyState === 'complete'), timeoutMs, `${suffix} to load`);
+    // Every page of the program has the bridge from its document's creation; once in a fresh-clone
+    // run a page read complete still had none (a document replaced while it was looked at), so the
+    // reading is repeated until the document in view has it.
+    await waitFor(
+      () => page.evaluate(() => typeof (window as any).__PRISMOTRON__ === 'object'),
+      timeoutMs,
+      `${suffix}'s bridge`,
+    );
     return page;
   }
 
