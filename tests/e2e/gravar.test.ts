@@ -171,20 +171,24 @@ describe('recording in the program', { timeout: 180_000 }, () => {
       await desk.evaluate(() => document.querySelector('[data-painel="gravar"] .gravar-rec')?.textContent),
     ).toMatch(/^REC 00:0\dWebM · 60fps$/);
     expect(await timed).toBe('● REC');
+    const stopped = Date.now();
     const [take] = await waitFor(
       async () => ((await takes(desk)).length === 1 ? takes(desk) : undefined),
       30_000,
       'the take in the list',
     );
+    const listedAfter = (Date.now() - stopped) / 1000;
     expect(take.path).toBe(join(program.home, 'Downloads', `${take.name}.webm`));
     expect(Math.abs(take.duration - 10_000)).toBeLessThan(300);
 
     const info = await probe(take.path);
     expect(info.streams).toEqual(['audio:opus', expect.stringMatching(/^video:vp[89]$/)]);
-    // the header's length is the content's; the content is the take's 10 s, within what a
-    // loaded machine's recorder lags behind (it is stopped once it has caught up with the stop)
+    // the header's length is the content's; the content is the take's 10 s, and on a loaded
+    // machine what its recorder lagged behind: it is stopped once it has caught up with the stop
+    // press, so the file runs on by that wait, which ends before the take is listed
     expect(Math.abs(info.duration - info.lastPacket)).toBeLessThan(0.1);
-    expect(Math.abs(info.duration - 10)).toBeLessThan(1);
+    expect(info.duration).toBeGreaterThan(9.5);
+    expect(info.duration).toBeLessThan(10.5 + listedAfter);
     expect(await decodeErrors(take.path)).toBe('');
     const [at, ...others] = await strengths(take.path, [TONE_HZ, 250, 500, 2000, 3000]);
     expect(at).toBeGreaterThan(0.01);
