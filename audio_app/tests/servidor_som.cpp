@@ -28,17 +28,21 @@ std::string pasta_temporaria(const char* modelo) {
     return caminho;
 }
 
+// The fields of /proc/<pid>/stat after the process's name (state first), empty when there is none.
+std::string campos_de_stat(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string linha;
+    std::getline(stat, linha);
+    auto fecha = linha.rfind(')');
+    return fecha == std::string::npos || linha.size() < fecha + 3 ? std::string() : linha.substr(fecha + 2);
+}
+
 // When the process began (clock ticks since boot), 0 when there is none: a pid alone may name
 // another process once the first has ended, and these machines reuse pids within a test run.
 unsigned long long inicio_do_processo(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string linha;
-    if (!std::getline(stat, linha)) return 0;
-    auto fecha = linha.rfind(')');
-    if (fecha == std::string::npos) return 0;
-    std::istringstream campos(linha.substr(fecha + 2));
+    std::istringstream campos(campos_de_stat(pid));
     std::string campo;
-    // after the name: state is field 3, the start time field 22
+    // state is field 3, the start time field 22
     for (int i = 3; i < 22; ++i) campos >> campo;
     unsigned long long inicio = 0;
     campos >> inicio;
@@ -48,11 +52,8 @@ unsigned long long inicio_do_processo(pid_t pid) {
 bool processo_vivo(pid_t pid) {
     if (kill(pid, 0) != 0) return false;
     // a zombie nobody reaps (no init in a container) is gone for our purposes
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string linha;
-    std::getline(stat, linha);
-    auto fecha = linha.rfind(')');
-    return fecha == std::string::npos || linha.size() < fecha + 3 || linha[fecha + 2] != 'Z';
+    std::string campos = campos_de_stat(pid);
+    return campos.empty() || campos[0] != 'Z';
 }
 
 // Built before fork: the child of a threaded process must not allocate.
