@@ -11,6 +11,7 @@
 #include "midi/comandos_midi.h"
 #include "midi/fonte_rtmidi.h"
 #include "qt/aplicacao_qt.h"
+#include "qt/display_platform.h"
 #include "qt/engine_files.h"
 #include "qt/esquema_assets.h"
 #include "qt/qml_failure.h"
@@ -74,6 +75,12 @@ int main(int argc, char** argv) {
         std::cerr << "erro ao subir o PRISMOTRON: " << *falta << std::endl;
         return 1;
     }
+    const shell::DisplayChoice tela = shell::choose_display_platform();
+    if (tela.error) {
+        std::cerr << "erro ao subir o PRISMOTRON: " << *tela.error << std::endl;
+        return 1;
+    }
+    if (!tela.log_line.empty()) std::cerr << tela.log_line << std::endl;
     shell::registrar_esquema();
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);  // widgets for the windows' dialogs

@@ -22,9 +22,10 @@ struct EngineFile {
 }  // namespace
 
 std::optional<std::string> missing_engine_file() {
-    const QString resources = folder("QTWEBENGINE_RESOURCES_PATH", QLibraryInfo::path(QLibraryInfo::DataPath) + "/resources");
-    const QString locales = folder("QTWEBENGINE_LOCALES_PATH",
-                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtwebengine_locales");
+    const QString resources =
+        folder("QTWEBENGINE_RESOURCES_PATH", QLibraryInfo::path(QLibraryInfo::DataPath) + "/resources");
+    const QString locales =
+        folder("QTWEBENGINE_LOCALES_PATH", QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtwebengine_locales");
     const char* process = std::getenv("QTWEBENGINE_PROCESS_PATH");
     const EngineFile files[] = {
         {resources + "/qtwebengine_resources.pak", "libqt6webengine6-data"},

@@ -21,7 +21,8 @@ std::map<std::string, std::string> found;  // module -> qmldir
 
 void collect(QtMsgType, const QMessageLogContext& context, const QString& message) {
     if (!context.category || QLatin1String(context.category) != QLatin1String("qt.qml.import")) return;
-    static const QRegularExpression located(QStringLiteral("locateLocalQmldir: (\\S+) module's qmldir found at \"([^\"]+)\""));
+    static const QRegularExpression located(
+        QStringLiteral("locateLocalQmldir: (\\S+) module's qmldir found at \"([^\"]+)\""));
     const auto m = located.match(message);
     if (m.hasMatch()) found[m.captured(1).toStdString()] = m.captured(2).toStdString();
 }
