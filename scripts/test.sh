@@ -10,6 +10,7 @@
 # everything up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/node-env.sh
 scripts/install-deps.sh
 scripts/build.sh
 
