@@ -86,7 +86,19 @@ fail() {
 }
 
 # the desk page with its bridge answering, then the projection window it opens
-(cd "$here/../.." && timeout 120 npx vite-node "$here/clean-root-probe.ts" "$port") || fail "the windows did not come up"
+(cd "$here/../.." && exec timeout 120 npx vite-node "$here/clean-root-probe.ts" "$port") &
+probe=$!
+pids+=($probe)
+# the program ending first (a missing package, a crash) fails at once, with its status
+while kill -0 "$probe" 2> /dev/null; do
+  if ! kill -0 "$program" 2> /dev/null; then
+    status=0
+    wait "$program" || status=$?
+    fail "the program ended with status $status before its windows came up"
+  fi
+  sleep 0.2
+done
+wait "$probe" || fail "the windows did not come up"
 endereco=$(sed -n 's/^\[palco\] controle do celular em //p' "$work/saida.txt")
 [ -n "$endereco" ] || fail "no phone address"
 porta=$(echo "$endereco" | sed -E 's|^http://[^:]+:([0-9]+)/.*|\1|')
