@@ -34,7 +34,7 @@ function TakeRow({ take, onStatus }: { take: TakeEntry; onStatus: (m: string) =>
     else if (take.url) {
       const a = document.createElement('a');
       a.href = take.url;
-      a.download = `${take.name}.webm`;
+      a.download = `${take.name.replace(/:/g, "-")}.webm`;
       a.click();
     }
   };
@@ -62,7 +62,7 @@ export function RecordPanel() {
   const elapsed = useStore((s) => s.recordElapsed);
   const takes = useStore((s) => s.recordings) as TakeEntry[];
   const silentSource = useStore((s) => s.audioStarted && s.audioSource === 'system') && noApp();
-  const { message, saving } = useRecordingStatus();
+  const { message, saving, fps } = useRecordingStatus();
   const [note, setNote] = useState('');
   useEffect(() => void prepareRecordingAudio(), []);
   return (
@@ -79,6 +79,7 @@ export function RecordPanel() {
           <span className="gravar-ponto" aria-hidden />
           <span>REC {clock(elapsed)}</span>
           <span className="gravar-formato">WebM · 60fps</span>
+          {fps > 0 && <span className="gravar-real">gravando {fps} fps</span>}
         </p>
       )}
       {silentSource && (
