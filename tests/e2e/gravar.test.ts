@@ -2,12 +2,13 @@
 // desk's microphone source (the web engine lists no monitor sources, so the test sink's monitor
 // is offered to it as a remapped source, made the default input for this file): the take lands in Downloads as a WebM that ffprobe and ffmpeg read
 // with its length, a video and an audio stream, and the tone's frequency on top of the sound.
-import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { Helper } from '../support/helper';
 import { Program, waitFor, x11Windows, type CdpPage } from '../support/programa';
 
 const run = promisify(execFile);
@@ -15,7 +16,7 @@ const TONE_HZ = 1000;
 
 let program: Program;
 let desk: CdpPage;
-let tone: ChildProcess;
+let tone: Helper;
 let remap = '';
 let defaultSource = '';
 const pactl = async (...args: string[]) => (await run('pactl', args)).stdout.trim();
@@ -143,7 +144,7 @@ beforeAll(async () => {
     'source_properties=device.description=Escuta',
   );
   await pactl('set-default-source', 'escuta_gravar');
-  tone = spawn('paplay', [wav], { stdio: 'ignore' });
+  tone = new Helper('the tone player', spawn('paplay', [wav], { stdio: ['ignore', 'ignore', 'pipe'] }));
   program = await Program.start();
   desk = await program.page('/app.html');
   await waitFor(() => desk.evaluate(() => !!(window as any).__prismotron), 30_000, 'the desk store');
@@ -155,17 +156,19 @@ beforeAll(async () => {
   });
   // the microphone hears the tone, not the beat standing in for it
   await waitFor(
-    () =>
-      desk.evaluate(() => {
+    async () => {
+      tone.alive('the tone reached the levels');
+      return desk.evaluate(() => {
         const s = (window as any).__prismotron.getState();
         return !s.demoActive && s.audioLevels.volume > 0.05;
-      }),
+      });
+    },
     20_000,
     'the tone in the levels',
   );
 });
 afterAll(async () => {
-  tone?.kill('SIGTERM');
+  tone?.child.kill('SIGTERM');
   await program?.close();
   if (defaultSource) await pactl('set-default-source', defaultSource);
   if (remap) await pactl('unload-module', remap);
@@ -173,6 +176,7 @@ afterAll(async () => {
 
 describe('recording in the program', { timeout: 180_000 }, () => {
   it('a 10 s take is a seekable WebM of 10 s with picture and sound at the tone', async () => {
+    tone.alive('the take with the tone');
     // the take is timed inside the page, so its length does not depend on this side's polling
     const timed = desk.evaluate(async () => {
       const button = () => document.querySelector('[data-painel="gravar"] .gravar-botao') as HTMLButtonElement;
@@ -187,6 +191,7 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     });
     await waitFor(() => recording(desk), 5000, 'the take to start');
     const { chip, shown, pressed } = await timed;
+    tone.alive('the end of the take with the tone');
     expect(chip).toBe('● REC');
     const [take] = await waitFor(
       async () => ((await takes(desk)).length === 1 ? takes(desk) : undefined),

@@ -21,7 +21,9 @@ const until = <T>(probe: () => Promise<T>, ok: (v: T) => boolean, what: string, 
   waitFor(
     async () => {
       const v = await probe();
-      return ok(v) ? v : undefined;
+      if (ok(v)) return v;
+      program.alive(what);
+      return undefined;
     },
     ms,
     what,

@@ -34,7 +34,7 @@ function TakeRow({ take, onStatus }: { take: TakeEntry; onStatus: (m: string) =>
     else if (take.url) {
       const a = document.createElement('a');
       a.href = take.url;
-      a.download = `${take.name.replace(/:/g, "-")}.webm`;
+      a.download = `${take.name.replace(/:/g, '-')}.webm`;
       a.click();
     }
   };

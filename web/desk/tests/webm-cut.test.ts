@@ -16,7 +16,10 @@ function stream(seconds: number): { bytes: Uint8Array; blocks: { track: number; 
     ...el([0x15, 0x49, 0xa9, 0x66], el([0x2a, 0xd7, 0xb1], [0x0f, 0x42, 0x40])),
     ...el(
       [0x16, 0x54, 0xae, 0x6b],
-      [...el([0xae], [...el([0xd7], [VIDEO]), ...el([0x83], [1])]), ...el([0xae], [...el([0xd7], [AUDIO]), ...el([0x83], [2])])],
+      [
+        ...el([0xae], [...el([0xd7], [VIDEO]), ...el([0x83], [1])]),
+        ...el([0xae], [...el([0xd7], [AUDIO]), ...el([0x83], [2])]),
+      ],
     ),
   ];
   const blocks: { track: number; time: number }[] = [];
@@ -39,7 +42,7 @@ function stream(seconds: number): { bytes: Uint8Array; blocks: { track: number; 
 function writtenBlocks(file: Uint8Array): { track: number; time: number }[] {
   const found: { track: number; time: number }[] = [];
   let cluster = 0;
-  for (let at = 0; at < file.length; ) {
+  for (let at = 0; at < file.length;) {
     if (file[at] === 0x1f && file[at + 1] === 0x43 && file[at + 2] === 0xb6 && file[at + 3] === 0x75) {
       at += 12;
     } else if (file[at] === 0xe7) {
