@@ -250,17 +250,16 @@ void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga) 
                          return Resposta::sucesso(para_json(copia));
                      }});
     // The captured sound after sample `desde`, for the takes' sound track.
-    tabela.registrar("audio_som", {.argumentos = {{"desde", shell::TipoArgumento::natural}},
-                                   .executar = [&vaga, em_curso](const Json& args, const shell::Chamada&) {
-                                       auto slot = vaga.slot().travar();
-                                       if (!slot || !em_curso(slot) || !(*slot)->value().som())
-                                           return Resposta::sucesso(nullptr);
-                                       SomRecente::Trecho t =
-                                           (*slot)->value().som()->depois_de(args.at("desde").get<std::uint64_t>());
-                                       return Resposta::sucesso(Json{{"ate", t.ate},
-                                                                     {"taxa", SomRecente::k_taxa},
-                                                                     {"pcm", std::move(t.pcm_base64)}});
-                                   }});
+    tabela.registrar("audio_som",
+                     {.argumentos = {{"desde", shell::TipoArgumento::natural}},
+                      .executar = [&vaga, em_curso](const Json& args, const shell::Chamada&) {
+                          auto slot = vaga.slot().travar();
+                          if (!slot || !em_curso(slot) || !(*slot)->value().som()) return Resposta::sucesso(nullptr);
+                          SomRecente::Trecho t =
+                              (*slot)->value().som()->depois_de(args.at("desde").get<std::uint64_t>());
+                          return Resposta::sucesso(
+                              Json{{"ate", t.ate}, {"taxa", SomRecente::k_taxa}, {"pcm", std::move(t.pcm_base64)}});
+                      }});
 }
 
 }  // namespace audio_app

@@ -4,8 +4,8 @@
 
 #include "audio_app/captura.h"
 #include "audio_app/niveis.h"
-#include "audio_app/som_recente.h"
 #include "audio_app/protegido.h"
+#include "audio_app/som_recente.h"
 #include "comandos/tabela_comandos.h"
 
 #include <atomic>
