@@ -24,7 +24,9 @@ export class Jack {
   static async start(name = `prismotron-${process.pid}`): Promise<Jack> {
     // a short period keeps MIDI's trip through the server around a few milliseconds
     // a generous client timeout: on a loaded machine a client that is late for a cycle must not
-    // be thrown out of the graph
+    // be thrown out of the graph; and synchronous mode (-S): the dummy backend then waits for
+    // every client to finish a cycle, where in the default mode a cycle whose clients are late is
+    // dropped with the MIDI events in it (under load, a few single messages in a hundred)
     const args = ['-n', name, '--no-realtime', '-S', '-t', '5000', '-d', 'dummy', '-r', '48000', '-p', '128'];
     const child = spawn('jackd', args, {
       env: { ...process.env, JACK_DEFAULT_SERVER: name, JACK_NO_AUDIO_RESERVATION: '1' },
