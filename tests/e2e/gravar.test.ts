@@ -60,7 +60,7 @@ async function probe(file: string) {
     '-v',
     'error',
     '-show_entries',
-    'format=duration:stream=index,codec_type,codec_name',
+    'format=duration:stream=index,codec_type,codec_name,width,height',
     '-of',
     'json',
     file,
@@ -75,7 +75,8 @@ async function probe(file: string) {
     .split('\n')
     .filter(Boolean)
     .map((l) => l.split(',').map(Number));
-  const video = info.streams.find((s: any) => s.codec_type === 'video')?.index;
+  const videoStream = info.streams.find((s: any) => s.codec_type === 'video');
+  const video = videoStream?.index;
   const duration = Number(info.format.duration);
   const frames = rows.filter(([stream]) => stream === video).length;
   return {
@@ -83,6 +84,7 @@ async function probe(file: string) {
     lastPacket: Math.max(...rows.map(([, pts]) => pts)),
     // frames a second of the picture as recorded
     rate: frames / duration,
+    size: `${videoStream?.width}x${videoStream?.height}`,
     streams: info.streams.map((s: any) => `${s.codec_type}:${s.codec_name}`).sort(),
   };
 }
@@ -280,10 +282,59 @@ describe('recording in the program', { timeout: 180_000 }, () => {
       const { take, pressed } = await takeOf(2000);
       const info = await probe(take.path);
       expect(info.streams).toHaveLength(2);
+      expect(info.size).toBe('3840x2160');
       expectCutAtPress(info, pressed);
       expect(await decodeErrors(take.path)).toBe('');
     } finally {
       await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('auto'));
+    }
+  });
+
+  it('a take of a mapped output is the output picture at 16:9, without the mapping', async () => {
+    // the corners pulled a quarter in: the warped picture leaves a black band a quarter wide
+    await desk.evaluate(() => {
+      const s = (window as any).__prismotron.getState();
+      s.setRenderRes('1080');
+      s.setKeystone({ tl: [0.25, 0.25], tr: [0.75, 0.25], bl: [0.25, 0.75], br: [0.75, 0.75] });
+      s.setKeystoneEnabled(true);
+    });
+    try {
+      const { take } = await takeOf(1000);
+      const info = await probe(take.path);
+      expect(info.size).toBe('1920x1080');
+      const { stdout } = await run(
+        'ffmpeg',
+        [
+          '-v',
+          'error',
+          '-ss',
+          '0.5',
+          '-i',
+          take.path,
+          '-frames:v',
+          '1',
+          '-vf',
+          'scale=32:18',
+          '-f',
+          'rawvideo',
+          '-pix_fmt',
+          'gray',
+          '-',
+        ],
+        { encoding: 'buffer' },
+      );
+      // the outer band of the frame (an eighth of each side) holds the picture, not black
+      const band: number[] = [];
+      for (let y = 0; y < 18; y++)
+        for (let x = 0; x < 32; x++) if (x < 4 || x >= 28 || y < 2 || y >= 16) band.push(stdout[y * 32 + x]);
+      expect(band.reduce((a, b) => a + b, 0) / band.length).toBeGreaterThan(10);
+    } finally {
+      await desk.evaluate(() => {
+        const s = (window as any).__prismotron.getState();
+        s.setKeystoneEnabled(false);
+        s.resetKeystone();
+        s.setRenderRes('auto');
+      });
     }
   });
 

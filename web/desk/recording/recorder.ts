@@ -4,7 +4,7 @@
 import { create } from 'zustand';
 import { useStore, type RecordingEntry } from '../../shared/store';
 import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
-import { engineHolder, holdCanvasSize } from '../../visual/engineHolder';
+import { engineHolder, holdCanvasSize, TAKE_HOLD } from '../../visual/engineHolder';
 import { makeRecordId } from '../../visual/layers';
 import { RecordingAudio } from './recordingAudio';
 import { discardTakeFile, openSink, type TakeSink } from './takeSinks';
@@ -175,7 +175,7 @@ class Take {
     try {
       if (!this.endedAt) this.endedAt = performance.now();
       this.stream.getTracks().forEach((t) => t.stop());
-      holdCanvasSize('gravacao', false);
+      holdCanvasSize(TAKE_HOLD, false);
       // the stop event comes after the last slice; wait until every slice is stored
       await new Promise((r) => setTimeout(r, 0));
       await this.chain;
@@ -233,7 +233,7 @@ export function startRecording(): void {
   let stream: MediaStream;
   let recorder: MediaRecorder;
   // the take keeps the output's size from its first frame to its last
-  holdCanvasSize('gravacao', true);
+  holdCanvasSize(TAKE_HOLD, true);
   try {
     stream = canvas.captureStream(RECORD_FPS);
     const sound = audioTrack();
@@ -245,7 +245,7 @@ export function startRecording(): void {
     }
   } catch (error) {
     console.warn('[gravar] gravador indisponível:', error);
-    holdCanvasSize('gravacao', false);
+    holdCanvasSize(TAKE_HOLD, false);
     say(START_FAILED);
     return;
   }
@@ -255,7 +255,7 @@ export function startRecording(): void {
   } catch (error) {
     console.warn('[gravar] o gravador não começou:', error);
     stream.getTracks().forEach((t) => t.stop());
-    holdCanvasSize('gravacao', false);
+    holdCanvasSize(TAKE_HOLD, false);
     say(START_FAILED);
     return;
   }
