@@ -95,9 +95,6 @@ async function probe(file: string) {
  */
 function expectCutAtPress(info: Awaited<ReturnType<typeof probe>>, pressed: number): void {
   const bound = Math.max(0.1, 1 / info.rate);
-  console.info(
-    `MEDIDA file ${info.duration} s, last packet ${info.lastPacket} s, pressed ${pressed.toFixed(3)} s, ${info.rate.toFixed(1)} fps`,
-  );
   expect(Math.abs(info.duration - pressed), `file ${info.duration} s, pressed ${pressed} s`).toBeLessThanOrEqual(bound);
   expect(Math.abs(info.duration - info.lastPacket), `last packet ${info.lastPacket} s`).toBeLessThanOrEqual(bound);
 }
