@@ -320,11 +320,12 @@ describe('recording in the program', { timeout: 180_000 }, () => {
         ],
         { encoding: 'buffer' },
       );
-      // the outer band of the frame (an eighth of each side) holds the picture, not black
+      // the outer band of the frame (an eighth of each side) holds the picture; warped, it holds
+      // only the flat dark grey the rack leaves over the clear colour (about 15)
       const band: number[] = [];
       for (let y = 0; y < 18; y++)
         for (let x = 0; x < 32; x++) if (x < 4 || x >= 28 || y < 2 || y >= 16) band.push(stdout[y * 32 + x]);
-      expect(band.reduce((a, b) => a + b, 0) / band.length).toBeGreaterThan(10);
+      expect(band.reduce((a, b) => a + b, 0) / band.length).toBeGreaterThan(40);
     } finally {
       await desk.evaluate(() => {
         const s = (window as any).__prismotron.getState();
