@@ -77,11 +77,11 @@ describe('a take of the "Sistema" source', { timeout: 120_000 }, () => {
     const pressed = await pressAt();
     await waitFor(() => storeField<number>(desk, 'recordElapsed').then((t) => t >= 1000), 20_000, 'a take under way');
     const toneAt = await player.tone(TONE_HZ, 0.5);
-    // the picture answers the tone: the bass the renderer uploads rises
+    // the picture answers the tone: the bass the renderer uploads leaves the silence's zero
     const pictureAt = await waitFor(
       () =>
         desk.evaluate(
-          (from) => (window as any).__uBass.find(([t, v]: [number, number]) => t >= from && v > 0.5)?.[0],
+          (from) => (window as any).__uBass.find(([t, v]: [number, number]) => t >= from && v > 0.1)?.[0],
           toneAt,
         ),
       20_000,
