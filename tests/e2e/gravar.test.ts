@@ -304,8 +304,6 @@ describe('recording in the program', { timeout: 180_000 }, () => {
         [
           '-v',
           'error',
-          '-ss',
-          '0.5',
           '-i',
           take.path,
           '-frames:v',
@@ -320,6 +318,7 @@ describe('recording in the program', { timeout: 180_000 }, () => {
         ],
         { encoding: 'buffer' },
       );
+      expect(stdout.length, 'a frame of the take').toBe(32 * 18);
       // the outer band of the frame (an eighth of each side) holds the picture; warped, it holds
       // only the flat dark grey the rack leaves over the clear colour (about 15)
       const band: number[] = [];
