@@ -7,6 +7,8 @@
 #include "rede/vagas.h"
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace palco::rede {
@@ -38,9 +40,26 @@ private:
         if (auto eu = fraco.lock()) eu->encerrar();
     }
 
+    // The deadline runs from the last time a request or an answer moved: k_progresso while a
+    // stream is open, k_ocioso when none is. Pings and other control frames never move it, so
+    // a half-open stream kept company by pings ends like any stalled one.
+    void prazo() {
+        if (quadros_.progresso() != progresso_visto_) {
+            progresso_visto_ = quadros_.progresso();
+            ultimo_progresso_ = std::chrono::steady_clock::now();
+        }
+        if (quadros_.concluidos() != concluidos_vistos_) {
+            concluidos_vistos_ = quadros_.concluidos();
+            vaga_->concluiu();
+        }
+        auto limite = quadros_.fluxos() > 0 ? std::chrono::steady_clock::duration(k_progresso)
+                                            : std::chrono::steady_clock::duration(k_ocioso);
+        beast::get_lowest_layer(stream_).expires_at(ultimo_progresso_ + limite);
+    }
+
     void ler() {
         vaga_->ociosa(quadros_.fluxos() == 0);
-        beast::get_lowest_layer(stream_).expires_after(k_ocioso);
+        prazo();
         stream_.async_read_some(asio::buffer(leitura_),
                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
                                     if (ec || self->encerrado_) return self->encerrar();
@@ -64,6 +83,7 @@ private:
                           [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                               self->escrevendo_ = false;
                               if (ec) return self->encerrar();
+                              self->prazo();
                               self->escrever();
                           });
     }
@@ -83,6 +103,8 @@ private:
     std::string saida_;
     bool escrevendo_ = false;
     bool encerrado_ = false;
+    std::chrono::steady_clock::time_point ultimo_progresso_ = std::chrono::steady_clock::now();
+    std::uint64_t progresso_visto_ = 0, concluidos_vistos_ = 0;
 };
 
 }  // namespace palco::rede

@@ -18,7 +18,7 @@ let key: string;
 beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
   key = m[2];
   site = await startSite();

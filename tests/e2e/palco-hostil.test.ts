@@ -163,7 +163,7 @@ const GET_ROOT = Buffer.from([0x82, 0x84, 0x86]); // :method GET, :path /, :sche
 beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
   key = m[2];
   httpsPort = JSON.parse((await get('/api/remote-state', '127.0.0.1')).text).httpsPorta;

@@ -162,7 +162,7 @@ beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
   address = line.replace('[palco] controle do celular em ', '');
-  const m = address.match(/^http:\/\/(\d+\.\d+\.\d+\.\d+):(\d+)\/remote\?chave=([a-z2-9]{6})$/);
+  const m = address.match(/^http:\/\/(\d+\.\d+\.\d+\.\d+):(\d+)\/remote\?chave=([a-z2-9]{10})$/);
   expect(m, line).not.toBeNull();
   port = Number(m![2]);
   key = m![3];

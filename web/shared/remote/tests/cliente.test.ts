@@ -20,7 +20,7 @@ browserForFile((s, b) => {
 beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   base = `http://127.0.0.1:${m[1]}`;
   key = m[2];
 });
