@@ -118,7 +118,9 @@ std::optional<RespostaHttp> conferir_chave(Compartilhado& palco, const Pedido& p
     bool certa = chave && chaves_iguais(*chave, palco.chave);
     static const auto k_recusa = std::make_shared<const std::string>(
         serializar(Json{{"erro", "chave"}, {"mensagem", "Leia o QR code do palco."}}));
-    if (tem_sessao(palco, pedido)) {
+    // no key at all tells a guesser nothing: it spends no allowance (and cannot be used to
+    // spend the network's for the phones)
+    if (!chave || tem_sessao(palco, pedido)) {
         if (certa) return std::nullopt;
         return json(401, k_recusa);
     }
