@@ -209,7 +209,7 @@ describe('HTTP/1.1 read buffer', () => {
     const { got } = await raw(
       '127.0.0.22',
       async function* () {
-        yield Buffer.from('POST /qualquer HTTP/1.1\r\nhost: x\r\ntransfer-encoding: chunked\r\n\r\n1;');
+        yield Buffer.from('POST /qualquer HTTP/1.1\r\nhost: 127.0.0.1\r\ntransfer-encoding: chunked\r\n\r\n1;');
         const piece = Buffer.alloc(64 * 1024, 0x61);
         for (; sent < 16 * 1024 * 1024; sent += piece.length) yield piece;
       },
@@ -352,7 +352,10 @@ describe('document members', () => {
     const before = await get('/api/remote-state', '127.0.0.28');
     const cases: [string, Record<string, unknown>][] = [
       ['lixo', { lixo: 'x'.repeat(400 * 1024), liveMode: true }],
-      ['cenas', { cenas: Array.from({ length: 600 }, (_, i) => ({ id: `${i}`, nome: 'n', preset: 'waves' })), liveMode: true }],
+      [
+        'cenas',
+        { cenas: Array.from({ length: 600 }, (_, i) => ({ id: `${i}`, nome: 'n', preset: 'waves' })), liveMode: true },
+      ],
       ['camadas', { camadas: Array.from({ length: 35_000 }, () => ({ id: 'a', kind: 'shader' })), liveMode: true }],
       ['renderRes', { renderRes: '9'.repeat(1000), liveMode: true }],
     ];
@@ -370,8 +373,15 @@ describe('document members', () => {
   });
 
   it('keeps at most a few camera signalling entries, and gives the answers only to holders of the key', async () => {
-    const ofertas = Object.fromEntries(Array.from({ length: 17_000 }, (_, i) => [`r${i}`, { sessao: 's', sdp: 'v=0' }]));
-    const w = await post('/api/remote-state', { 'x-remote-key': key }, JSON.stringify({ camCel: { ofertas } }), '127.0.0.28');
+    const ofertas = Object.fromEntries(
+      Array.from({ length: 17_000 }, (_, i) => [`r${i}`, { sessao: 's', sdp: 'v=0' }]),
+    );
+    const w = await post(
+      '/api/remote-state',
+      { 'x-remote-key': key },
+      JSON.stringify({ camCel: { ofertas } }),
+      '127.0.0.28',
+    );
     expect(w.status).toBe(200);
     expect(Object.keys(JSON.parse(w.text).camCel.ofertas).length).toBe(8);
     const answer = { camCel: { respostas: { mesa: { sessao: 's', sdp: 'a=ice-pwd:segredo' } } } };
@@ -383,7 +393,7 @@ describe('document members', () => {
   });
 });
 
-describe('a stranger\'s body', () => {
+describe("a stranger's body", () => {
   it('is refused on its headers, before it is sent, over HTTP/1.1 and HTTP/2', async () => {
     const { got } = await raw(
       '127.0.0.32',
@@ -396,11 +406,18 @@ describe('a stranger\'s body', () => {
       (b) => b.includes('\r\n\r\n'),
     );
     expect(got.toString('latin1')).toMatch(/^HTTP\/1\.1 401 /);
-    const session = http2.connect(`http://127.0.0.1:${port}`, { localAddress: '127.0.0.32' } as http2.SecureClientSessionOptions);
+    const session = http2.connect(`http://127.0.0.1:${port}`, {
+      localAddress: '127.0.0.32',
+    } as http2.SecureClientSessionOptions);
     try {
       const status = await new Promise<number>((ok, fail) => {
         const req = session.request(
-          { ':method': 'POST', ':path': '/api/remote-state', 'content-type': 'application/json', 'content-length': '2000000' },
+          {
+            ':method': 'POST',
+            ':path': '/api/remote-state',
+            'content-type': 'application/json',
+            'content-length': '2000000',
+          },
           { endStream: false },
         );
         req.on('response', (h) => ok(Number(h[':status'])));
@@ -419,7 +436,16 @@ describe('connection places', () => {
   const halfOpen = Buffer.concat([
     PREFACE,
     frame(4, 0, 0, Buffer.alloc(0)),
-    frame(1, 0x4, 1, Buffer.concat([Buffer.from([0x82, 0x86]), literalIndexed(':path', '/api/remote-state')])),
+    frame(
+      1,
+      0x4,
+      1,
+      Buffer.concat([
+        Buffer.from([0x82, 0x86]),
+        literalIndexed(':path', '/api/remote-state'),
+        literalIndexed(':authority', '127.0.0.1'),
+      ]),
+    ),
   ]);
   const ping = frame(6, 0, 0, Buffer.alloc(8));
 
@@ -427,10 +453,13 @@ describe('connection places', () => {
     const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
     const poll = () =>
       new Promise<{ status: number; reused: boolean }>((ok, fail) => {
-        const req = http.get({ host: '127.0.0.1', port, path: '/api/remote-state', agent, localAddress: '127.0.0.40' }, (res) => {
-          res.resume();
-          res.on('end', () => ok({ status: res.statusCode!, reused: req.reusedSocket }));
-        });
+        const req = http.get(
+          { host: '127.0.0.1', port, path: '/api/remote-state', agent, localAddress: '127.0.0.40' },
+          (res) => {
+            res.resume();
+            res.on('end', () => ok({ status: res.statusCode!, reused: req.reusedSocket }));
+          },
+        );
         req.on('error', fail);
       });
     expect((await poll()).status).toBe(200);
@@ -441,6 +470,7 @@ describe('connection places', () => {
         for (let i = 0; i < 24; i++) {
           const s = net.connect({ host: '127.0.0.1', port, localAddress: from });
           s.on('error', () => undefined);
+          s.resume(); // read what the server sends, or its close never shows
           sockets.push(s);
           const up = await new Promise<boolean>((r) => {
             s.once('connect', () => {
@@ -455,7 +485,11 @@ describe('connection places', () => {
           }
         }
       }
-      await waitFor(() => ([...open.values()].every((n) => n <= 16) ? true : undefined), 10_000, 'each address held to 16');
+      await waitFor(
+        () => ([...open.values()].every((n) => n <= 16) ? true : undefined),
+        10_000,
+        'each address held to 16',
+      );
       const t0 = Date.now();
       const w = await post('/api/remote-state', { 'x-remote-key': key }, '{"liveDwellSec":22}', '127.0.0.45');
       expect(w.status).toBe(200);
@@ -540,7 +574,9 @@ describe('wrong keys across addresses', () => {
         Array.from({ length: 40 }, async (_, a) => {
           const got: number[] = [];
           for (let i = 0; i < 3; i++)
-            got.push((await post('/api/remote-state', { 'x-remote-key': `errada${a}x${i}` }, '{}', `127.0.1.${a + 1}`)).status);
+            got.push(
+              (await post('/api/remote-state', { 'x-remote-key': `errada${a}x${i}` }, '{}', `127.0.1.${a + 1}`)).status,
+            );
           return got;
         }),
       )
@@ -556,7 +592,10 @@ describe('wrong keys across addresses', () => {
     await program.waitForLine('stderr', /^\[palco\] chaves erradas demais na rede: /);
     // the network's allowance comes back by itself
     await waitFor(
-      async () => ((await post('/api/remote-state', { 'x-remote-key': key }, '{}', '127.0.1.200')).status === 200 ? true : undefined),
+      async () =>
+        (await post('/api/remote-state', { 'x-remote-key': key }, '{}', '127.0.1.200')).status === 200
+          ? true
+          : undefined,
       10_000,
       'a right key without the cookie to be compared again',
     );

@@ -343,11 +343,17 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
       const r = await ask(proto, 'GET', '/api/remote-state', proto.endsWith('h2') ? { ':authority': host } : { host });
       expect(r.status, host).toBe(status);
     }
-    const write = await ask(proto, 'POST', '/api/remote-state', {
-      ...JSON_TYPE,
-      'x-remote-key': key,
-      ...(proto.endsWith('h2') ? { ':authority': 'rebind.example' } : { host: 'rebind.example' }),
-    }, '{"liveMode":false}');
+    const write = await ask(
+      proto,
+      'POST',
+      '/api/remote-state',
+      {
+        ...JSON_TYPE,
+        'x-remote-key': key,
+        ...(proto.endsWith('h2') ? { ':authority': 'rebind.example' } : { host: 'rebind.example' }),
+      },
+      '{"liveMode":false}',
+    );
     expect(write.status).toBe(421);
   });
 
