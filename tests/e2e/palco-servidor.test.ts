@@ -284,10 +284,12 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
     expect(after.version).toBe(w2.version);
   });
 
-  it('refuses bodies and queries it cannot read before looking at the key', async () => {
+  it('weighs the key before the body, and refuses bodies and queries it cannot read', async () => {
     const big = Buffer.alloc(2 * 1024 * 1024 + 1, 0x20);
     const cases: [string, string, Record<string, string>, Buffer | string, number][] = [
-      ['not JSON, wrong key', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': 'errada' }, '{"a":', 400],
+      // a stranger's body is never parsed
+      ['not JSON, wrong key', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': 'errada' }, '{"a":', 401],
+      ['not JSON, right key', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key }, '{"a":', 400],
       ['no content type', '/api/remote-state', { 'x-remote-key': key }, '{}', 415],
       ['text content type', '/api/remote-state', { 'content-type': 'text/plain', 'x-remote-key': key }, '{}', 415],
       ['undecodable query', '/api/remote-state?chave=%zz', JSON_TYPE, '{}', 400],
@@ -358,6 +360,16 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
   });
 
   it('revalidates and compresses the document and the assets', async () => {
+    // a show's document, over the size worth compressing
+    const cenas = Array.from({ length: 20 }, (_, i) => ({ id: `${i}-cena01`, nome: `Música ${i}`, preset: 'waves' }));
+    const setup = await ask(
+      proto,
+      'POST',
+      '/api/remote-state',
+      { ...JSON_TYPE, 'x-remote-key': key },
+      JSON.stringify({ cenas }),
+    );
+    expect(setup.status).toBe(200);
     for (const path of ['/api/remote-state', '/remote']) {
       const plain = await ask(proto, 'GET', path);
       const tag = plain.headers['etag'];
