@@ -17,16 +17,13 @@ struct Limite {
 // Generous for any real show (four layers, a few hundred scenes, a long app list), tiny next
 // to what a page can choke on. Sorted by name.
 constexpr Limite k_limites[] = {
-    {"audio", 64 * 1024, 16},        {"audioSource", 256, 0},        {"audioStarted", 64, 0},
-    {"camCel", 256 * 1024, 8},       {"camadas", 32 * 1024, 32},     {"cameraAtual", 1024, 0},
-    {"cameraLigada", 64, 0},         {"cameras", 16 * 1024, 64},     {"cenaAtiva", 256, 0},
-    {"cenas", 128 * 1024, 512},      {"comando", 4096, 8},           {"comandoFeito", 256, 0},
-    {"httpsPorta", 64, 0},           {"keystone", 1024, 16},         {"keystoneEnabled", 64, 0},
-    {"legenda", 4096, 16},           {"liveDwellSec", 64, 0},        {"liveMode", 64, 0},
-    {"lookAtivo", 256, 0},           {"params", 4096, 64},           {"preset", 256, 0},
-    {"rack", 4096, 64},              {"renderRes", 256, 0},          {"resolucaoAdaptativa", 64, 0},
-    {"sensitivity", 64, 0},          {"transicaoCorte", 64, 0},      {"updatedAt", 64, 0},
-    {"version", 64, 0},
+    {"audio", 64 * 1024, 16},   {"audioSource", 256, 0},    {"audioStarted", 64, 0},    {"camCel", 256 * 1024, 8},
+    {"camadas", 32 * 1024, 32}, {"cameraAtual", 1024, 0},   {"cameraLigada", 64, 0},    {"cameras", 16 * 1024, 64},
+    {"cenaAtiva", 256, 0},      {"cenas", 128 * 1024, 512}, {"comando", 4096, 8},       {"comandoFeito", 256, 0},
+    {"httpsPorta", 64, 0},      {"keystone", 1024, 16},     {"keystoneEnabled", 64, 0}, {"legenda", 4096, 16},
+    {"liveDwellSec", 64, 0},    {"liveMode", 64, 0},        {"lookAtivo", 256, 0},      {"params", 4096, 64},
+    {"preset", 256, 0},         {"rack", 4096, 64},         {"renderRes", 256, 0},      {"resolucaoAdaptativa", 64, 0},
+    {"sensitivity", 64, 0},     {"transicaoCorte", 64, 0},  {"updatedAt", 64, 0},       {"version", 64, 0},
 };
 
 const Limite* limite_de(std::string_view nome) {
@@ -53,8 +50,8 @@ std::optional<std::string> membro_fora_do_limite(const nlohmann::json& doc, cons
         if ((atual->is_array() || atual->is_object()) && entradas > 0 && atual->size() > entradas) return it.key();
         if (tamanho(*atual) > bytes) return it.key();
     }
-    std::size_t desconhecidos = std::count_if(doc.items().begin(), doc.items().end(),
-                                              [](const auto& par) { return !limite_de(par.key()); });
+    std::size_t desconhecidos =
+        std::count_if(doc.items().begin(), doc.items().end(), [](const auto& par) { return !limite_de(par.key()); });
     if (desconhecidos > k_membros_desconhecidos) {
         for (auto it = patch.begin(); it != patch.end(); ++it)
             if (!limite_de(it.key())) return it.key();

@@ -1,5 +1,5 @@
-#include "estado_remoto.h"
 #include "limites_documento.h"
+#include "estado_remoto.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ Json lista(std::size_t n, const Json& item) { return Json(std::vector<Json>(n, i
 // A hostile write is refused whole and leaves the document as it was; the desk's next
 // publication of a real show still goes through.
 TEST(LimitesDoDocumento, AWriteOverAMembersBoundIsRefusedAndKeepsNothing) {
-    const Json camada = {{"id", "1-abcde"},     {"kind", "shader"},     {"preset", "fractal"},
-                         {"enabled", true},     {"opacity", 0.8},        {"blendMode", "screen"}};
+    const Json camada = {{"id", "1-abcde"}, {"kind", "shader"}, {"preset", "fractal"},
+                         {"enabled", true}, {"opacity", 0.8},   {"blendMode", "screen"}};
     struct Caso {
         const char* nome;
         Json patch;
@@ -27,14 +27,17 @@ TEST(LimitesDoDocumento, AWriteOverAMembersBoundIsRefusedAndKeepsNothing) {
         {"35,000 layers", {{"camadas", lista(35000, camada)}}, "camadas"},
         {"33 layers", {{"camadas", lista(33, camada)}}, "camadas"},
         {"a huge scene name", {{"cenas", {{{"id", "c"}, {"nome", std::string(200 * 1024, 'n')}}}}}, "cenas"},
-        {"a huge command value", {{"comando", {{"nome", "cena"}, {"id", "x"}, {"valor", std::string(8192, 'v')}}}},
+        {"a huge command value",
+         {{"comando", {{"nome", "cena"}, {"id", "x"}, {"valor", std::string(8192, 'v')}}}},
          "comando"},
         {"a huge render size", {{"renderRes", std::string(300, '1')}}, "renderRes"},
-        {"a rack with 65 members", {{"rack", [] {
-                                         Json r = Json::object();
-                                         for (int i = 0; i < 65; ++i) r["k" + std::to_string(i)] = 0.5;
-                                         return r;
-                                     }()}},
+        {"a rack with 65 members",
+         {{"rack",
+           [] {
+               Json r = Json::object();
+               for (int i = 0; i < 65; ++i) r["k" + std::to_string(i)] = 0.5;
+               return r;
+           }()}},
          "rack"},
     };
     for (const auto& c : casos) {
@@ -107,10 +110,11 @@ TEST(SinaisDaCamera, EntriesExpireAfterTheirTimeUnlessWrittenAgain) {
 
 TEST(LeituraPublica, LeavesTheCamerasAnswersOutAndNamesEachVersion) {
     RemoteStateStore store(documento_inicial(std::nullopt));
-    ASSERT_EQ(store.aplicar_patch({{"camCel",
-                                    {{"sessao", "s"},
-                                     {"ofertas", {{"mesa", {{"sdp", "oferta"}}}}},
-                                     {"respostas", {{"mesa", {{"sdp", "segredo-ice"}}}}}}}})
+    ASSERT_EQ(store
+                  .aplicar_patch({{"camCel",
+                                   {{"sessao", "s"},
+                                    {"ofertas", {{"mesa", {{"sdp", "oferta"}}}}},
+                                    {"respostas", {{"mesa", {{"sdp", "segredo-ice"}}}}}}}})
                   .tipo,
               ResultadoPatch::Tipo::aplicado);
     LeituraPublica a = store.ler_publico();
