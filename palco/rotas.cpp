@@ -276,6 +276,13 @@ RespostaHttp rotear(Compartilhado& palco, const Pedido& pedido) {
     if (caminho == k_caminho_api) {
         if (pedido.metodo == "GET" || pedido.metodo == "HEAD") {
             LeituraPublica l = palco.store->ler_publico();
+            // a reader that shows the key (weighed as a write's is) also gets the camera's
+            // answers; anyone else, a wrong key included, the public document
+            auto chave = chave_apresentada(pedido);
+            if (chave && *chave && !conferir_chave(palco, pedido, *chave)) {
+                std::string etag = l.etag.substr(0, l.etag.size() - 1) + "-k\"";
+                return validada(json(200, palco.store->ler_texto()), pedido, etag, nullptr);
+            }
             return validada(json(200, l.texto), pedido, l.etag, documento_gzip(palco, l.texto));
         }
         if (pedido.metodo == "POST") return gravar(palco, pedido);
