@@ -14,18 +14,20 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for attack in "${@:-vagas retidos chaves respostas}"; do
-  for a in $attack; do
-    "$PROGRAM" --sem-janela > "$work/out.txt" 2> "$work/err.txt" &
-    pid=$!
-    for _ in $(seq 200); do grep -q 'controle do celular' "$work/out.txt" 2>/dev/null && break; sleep 0.05; done
-    line=$(head -1 "$work/out.txt")
-    port=$(sed -E 's/.*:([0-9]+)\/remote.*/\1/' <<<"$line")
-    key=$(sed -E 's/.*chave=//' <<<"$line")
-    echo "== $a ($PROGRAM)"
-    timeout 120 python3 bench/palco-hostil/hostil.py "$pid" "$port" "$key" "$a" || echo "   (attack tool ended with $?)"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    pid=
-  done
+# bench/run.sh hands every benchmark the same arguments: only attack names count here
+attacks=()
+for a in "$@"; do case $a in vagas|retidos|chaves|respostas) attacks+=("$a") ;; esac; done
+[ ${#attacks[@]} -eq 0 ] && attacks=(vagas retidos chaves respostas)
+for a in "${attacks[@]}"; do
+  "$PROGRAM" --sem-janela > "$work/out.txt" 2> "$work/err.txt" &
+  pid=$!
+  for _ in $(seq 200); do grep -q 'controle do celular' "$work/out.txt" 2>/dev/null && break; sleep 0.05; done
+  line=$(head -1 "$work/out.txt")
+  port=$(sed -E 's/.*:([0-9]+)\/remote.*/\1/' <<<"$line")
+  key=$(sed -E 's/.*chave=//' <<<"$line")
+  echo "== $a ($PROGRAM)"
+  timeout 120 python3 bench/palco-hostil/hostil.py "$pid" "$port" "$key" "$a" || echo "   (attack tool ended with $?)"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
 done
