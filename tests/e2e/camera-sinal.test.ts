@@ -18,10 +18,10 @@ let key: string;
 beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
   key = m[2];
-  site = await startSite();
+  site = await startSite(port);
   browser = await launchChromium([...FAKE_MEDIA_FLAGS, ...RTC_FLAGS]);
 });
 afterAll(async () => {
@@ -33,7 +33,7 @@ afterAll(async () => {
 beforeEach(async () => {
   await page?.close();
   page = await browser.newPage();
-  await page.goto(`${site.url}remote/camera/tests/harness.html?palco=http://127.0.0.1:${port}&chave=${key}`);
+  await page.goto(`${site.url}remote/camera/tests/harness.html?palco=&chave=${key}`);
   await page.waitForFunction(() => (window as any).pronto === true);
   // every case starts with nobody streaming and no signalling left over
   await page.evaluate(() => (window as any).h.gravar({ camCel: null }));
