@@ -37,6 +37,7 @@ mount --bind "$cache" "$root/var/cache/apt/archives"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # certificate authorities this machine added (a proxy in front of the registries) hold there too
 if ls /usr/local/share/ca-certificates/*.crt > /dev/null 2>&1; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
   cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
   chroot "$root" update-ca-certificates > /dev/null 2>&1 || true
 fi
