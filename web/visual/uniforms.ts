@@ -1,5 +1,5 @@
 // The engine clock and the per-frame mapping of the show parameters onto the effect uniforms.
-import { colorModeIndex, DEFAULT_PARAMS, type ShowParams } from './params';
+import { colorModeIndex, DEFAULT_PARAMS, PARAM_RANGES, type ShowParams } from './params';
 import type { UniformValues } from './programs';
 
 export interface AudioFrame {
@@ -9,6 +9,8 @@ export interface AudioFrame {
   volume: number;
   spectrum: number[];
 }
+
+const SPEED = PARAM_RANGES.speed;
 
 export const SILENT_AUDIO: Readonly<AudioFrame> = Object.freeze({
   bass: 0,
@@ -47,8 +49,11 @@ export class EngineClock {
     this.last = nowMs;
     this.dt = dt;
     // not `params?.speed ?? 1`: a nullish test on a number boxes it
-    const speed = params && typeof params.speed === 'number' ? params.speed : 1;
-    this.phase += dt * speed;
+    const speed = params && typeof params.speed === 'number' && Number.isFinite(params.speed) ? params.speed : 1;
+    // held to the slider's range: one second at a huge speed would leave the phase where float
+    // uniforms can no longer move, freezing the picture for the rest of the show
+    this.phase += dt * Math.min(SPEED.max, Math.max(SPEED.min, speed));
+    if (!Number.isFinite(this.phase)) this.phase = 0;
   }
 }
 

@@ -5,6 +5,7 @@
 import { ehObjeto, iguais, versaoDe, type Doc } from './json';
 import type { Tempos } from './perto';
 import type { Conexao, Transporte } from './transporte';
+import { validDocument } from './validDocument';
 
 export type Papel = 'mesa' | 'espelho' | 'controle';
 
@@ -154,7 +155,7 @@ export class ClienteRemoto {
   async gravarBruto(patch: Doc, seVersao?: number): Promise<Doc | null> {
     const corpo = seVersao === undefined ? patch : { ...patch, seVersao };
     const r = await this.o.transporte.gravar(corpo);
-    return this.fechado ? null : r;
+    return this.fechado ? null : validDocument(r);
   }
 
   /** Immediate write; yields the stage server's answer. */
@@ -295,8 +296,10 @@ export class ClienteRemoto {
   }
 
   /** A document from a read, from the native event, or from a conflict. */
-  receber(doc: Doc | null | undefined): void {
-    if (!ehObjeto(doc) || this.fechado) return;
+  receber(recebido: Doc | null | undefined): void {
+    // every value below comes from whoever holds the key: only what the pages know goes on
+    const doc = validDocument(recebido);
+    if (!doc || this.fechado) return;
     if (this.conexao !== 'sem-chave') this.definirConexao('online');
     this.primeiroEstado(doc);
     if ('camCel' in doc) this.receptor?.receber(doc.camCel);
@@ -306,6 +309,12 @@ export class ClienteRemoto {
     }
     const v = versaoDe(doc);
     if (v <= this.ultimaVersao) return;
+    if (this.o.papel === 'espelho' && this.mesmoConteudo(doc)) {
+      // a new version with nothing new for this page (the desk's own echo): nothing to apply
+      this.ultimoRemoto = doc;
+      this.ultimaVersao = v;
+      return;
+    }
     if (this.o.papel === 'mesa' && !this.ultimoRemoto) {
       // The desk's own state wins at start: the first document is only the base.
       this.ultimoRemoto = doc;
@@ -313,6 +322,15 @@ export class ClienteRemoto {
       return;
     }
     this.aplicarDocumento(doc);
+  }
+
+  /** Whether `doc` says what the last applied document said, apart from its stamp. */
+  private mesmoConteudo(doc: Doc): boolean {
+    const antes = this.ultimoRemoto;
+    if (!antes) return false;
+    const chaves = Object.keys(doc);
+    if (chaves.length !== Object.keys(antes).length) return false;
+    return chaves.every((k) => k === 'version' || k === 'updatedAt' || iguais(doc[k], antes[k]));
   }
 
   private aplicarDocumento(doc: Doc): void {

@@ -7,6 +7,9 @@ type Key = keyof AnalogRack;
 type Rec = Record<Key, unknown>;
 export type GlidingKey = { [K in Key]: AnalogRack[K] extends number ? K : never }[Key];
 
+// The longest time constant the glide takes, whatever the record says (the desk offers 0.6 s).
+const MAX_TAU = 10;
+
 /** Numeric keys that glide (crtColorMode and glide itself are copied as they are). */
 export const GLIDING_KEYS: readonly GlidingKey[] = (Object.keys(ANALOG_DEFAULTS) as Key[]).filter(
   (k): k is GlidingKey => typeof ANALOG_DEFAULTS[k] === 'number' && k !== 'crtColorMode' && k !== 'glide',
@@ -86,14 +89,19 @@ export class SmoothedRack {
     const rate = tau < 0.005 ? 1 : 1 - Math.exp(-step.dt / tau);
     const v = this.values;
     const g = this.goals;
-    for (let i = 0; i < v.length; i++) v[i] = Math.abs(g[i] - v[i]) < 0.0005 ? g[i] : v[i] + (g[i] - v[i]) * rate;
+    for (let i = 0; i < v.length; i++) {
+      const next = Math.abs(g[i] - v[i]) < 0.0005 ? g[i] : v[i] + (g[i] - v[i]) * rate;
+      // a step between two huge values of opposite sign overflows: jump to the goal, never NaN
+      v[i] = Number.isFinite(next) ? next : g[i];
+    }
     this.derive(t);
   }
 
   private aim(t: AnalogRack): void {
     this.aimedAt = t;
     for (let i = 0; i < GLIDING_KEYS.length; i++) this.goals[i] = effectiveTarget(t, GLIDING_KEYS[i]);
-    this.tau = Math.max(0, typeof t.glide === 'number' ? t.glide : 0);
+    // NaN would make every value NaN, Infinity would freeze them: both count as no glide
+    this.tau = typeof t.glide === 'number' && Number.isFinite(t.glide) ? Math.min(MAX_TAU, Math.max(0, t.glide)) : 0;
     const f = this.flags as Rec;
     for (let i = 0; i < COPIED_KEYS.length; i++) f[COPIED_KEYS[i]] = (t as Rec)[COPIED_KEYS[i]];
   }
