@@ -54,6 +54,18 @@ const MESCLA_FUNDA = new Set(['params', 'rack']);
 
 const MAX_TENTATIVAS = 3;
 
+// The desk's received documents as they came, before the check: a member the check had to
+// clamp or cut still holds the bad value on the server, and the desk writes its own over it.
+const brutos = new WeakMap<Doc, Doc>();
+
+/** Whether the check changed `valido` from `bruto` (members it left out of a record do not count). */
+function alterado(bruto: unknown, valido: unknown): boolean {
+  if (Array.isArray(valido))
+    return !Array.isArray(bruto) || bruto.length !== valido.length || valido.some((x, i) => alterado(bruto[i], x));
+  if (ehObjeto(valido)) return !ehObjeto(bruto) || Object.keys(valido).some((k) => alterado(bruto[k], valido[k]));
+  return bruto !== valido;
+}
+
 /** The desk snapshot without what moves every frame: the level meter and the app list itself. */
 function semNivel(snap: Doc): Doc {
   const audio = snap.audio;
@@ -155,7 +167,7 @@ export class ClienteRemoto {
   async gravarBruto(patch: Doc, seVersao?: number): Promise<Doc | null> {
     const corpo = seVersao === undefined ? patch : { ...patch, seVersao };
     const r = await this.o.transporte.gravar(corpo);
-    return this.fechado ? null : validDocument(r);
+    return this.fechado ? null : this.conferir(r);
   }
 
   /** Immediate write; yields the stage server's answer. */
@@ -273,12 +285,21 @@ export class ClienteRemoto {
   private mudancasDaMesa(snap: Doc): Doc {
     const base = this.ultimoRemoto;
     if (!base) return { ...snap };
+    const bruto = brutos.get(base);
     const corpo: Doc = {};
-    for (const k of Object.keys(snap)) if (!iguais(snap[k], base[k])) corpo[k] = snap[k];
+    for (const k of Object.keys(snap))
+      if (!iguais(snap[k], base[k]) || (bruto && alterado(bruto[k], base[k]))) corpo[k] = snap[k];
     return corpo;
   }
 
   // ---- receiving ------------------------------------------------------------------------
+
+  /** Every value in a document comes from whoever holds the key: only what the pages know goes on. */
+  private conferir(bruto: Doc | null | undefined): Doc | null {
+    const doc = validDocument(bruto);
+    if (doc && this.o.papel === 'mesa') brutos.set(doc, bruto!);
+    return doc;
+  }
 
   private primeiroEstado(doc: Doc): void {
     if (this.primeiroVisto) return;
@@ -297,8 +318,7 @@ export class ClienteRemoto {
 
   /** A document from a read, from the native event, or from a conflict. */
   receber(recebido: Doc | null | undefined): void {
-    // every value below comes from whoever holds the key: only what the pages know goes on
-    const doc = validDocument(recebido);
+    const doc = this.conferir(recebido);
     if (!doc || this.fechado) return;
     if (this.conexao !== 'sem-chave') this.definirConexao('online');
     this.primeiroEstado(doc);
@@ -353,9 +373,8 @@ export class ClienteRemoto {
   private depoisDeAplicar(): void {
     this.aplicando = false;
     if (this.fechado || this.o.papel !== 'mesa' || !this.o.pagina) return;
-    const base = this.ultimoRemoto;
-    const snap = this.o.pagina.snapshot();
-    const difere = !base || Object.keys(snap).some((k) => k !== 'audio' && !iguais(snap[k], base[k]));
+    // what the desk changed while applying, and what the check refused, go out again
+    const difere = Object.keys(this.mudancasDaMesa(this.o.pagina.snapshot())).some((k) => k !== 'audio');
     if (difere) void this.publicacaoDaMesa();
   }
 
