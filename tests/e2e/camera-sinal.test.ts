@@ -195,4 +195,61 @@ describe('camera link signalling', () => {
     expect(livre.camCel).toMatchObject({ ofertas: null, respostas: null });
     expect(await page.evaluate(() => (window as any).h.receptores.mesa.perdas)).toBe(1);
   });
+
+  it('answers one offer at a time, for a few receivers, however many offers a key holder writes', async () => {
+    const sessao = await page.evaluate(async () => {
+      const w = window as any;
+      // every peer connection the page makes, the phone's among them
+      const todas: RTCPeerConnection[] = (w.todas = []);
+      w.RTCPeerConnection = new Proxy(RTCPeerConnection, {
+        construct(alvo, args) {
+          const pc = Reflect.construct(alvo, args);
+          todas.push(pc);
+          return pc;
+        },
+      });
+      w.h.receptor('mesa');
+      const emissor = w.h.celular('a');
+      await emissor.abrir();
+      return emissor.sessaoAtual as string;
+    });
+    await recebendo('mesa');
+    // twelve offers from receivers nobody knows, eight a second, with the phone's public run id
+    const { abertas, respondidas } = await page.evaluate(async (sessao) => {
+      const w = window as any;
+      const doCelular = (): RTCPeerConnection[] =>
+        w.todas.filter((pc: RTCPeerConnection) => pc.remoteDescription?.type === 'offer');
+      const antes = new Set(doCelular());
+      const vistas = new Set<RTCPeerConnection>();
+      let abertas = 0;
+      const olhar = () => {
+        const pcs = doCelular();
+        pcs.forEach((pc) => vistas.add(pc));
+        abertas = Math.max(abertas, pcs.filter((pc) => pc.signalingState !== 'closed').length);
+      };
+      const intrusos: RTCPeerConnection[] = [];
+      for (let i = 0; i < 12; i++) {
+        const pc = new RTCPeerConnection();
+        intrusos.push(pc);
+        pc.addTransceiver('video', { direction: 'recvonly' });
+        await pc.setLocalDescription(await pc.createOffer());
+        void w.h.gravar({
+          camCel: { ofertas: { [`intruso${i}`]: { sessao, sdp: pc.localDescription!.sdp, oferta: `o${i}` } } },
+        });
+        olhar();
+        await new Promise((r) => setTimeout(r, 125));
+      }
+      for (let i = 0; i < 20; i++) {
+        olhar();
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      intrusos.forEach((pc) => pc.close());
+      return { abertas, respondidas: [...vistas].filter((pc) => !antes.has(pc)).length };
+    }, sessao);
+    // one negotiation at a time: the first unknown offer holds the next ones off while it does
+    // not connect (before, one connection per offer and per read)
+    expect(respondidas).toBeLessThanOrEqual(1);
+    expect(abertas).toBeLessThanOrEqual(4);
+    await recebendo('mesa');
+  });
 });
