@@ -6,6 +6,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { FAKE_MEDIA_FLAGS, launchChromium, startSite, type Site } from '../support/browser';
 import { Program, waitFor } from '../support/programa';
 
+import { NEGOCIACAO_MS } from '../../web/remote/camera/emissor';
 import { RTC_FLAGS } from '../support/celular';
 
 let program: Program;
@@ -215,7 +216,7 @@ describe('camera link signalling', () => {
     });
     await recebendo('mesa');
     // twelve offers from receivers nobody knows, eight a second, with the phone's public run id
-    const { abertas, respondidas } = await page.evaluate(async (sessao) => {
+    const { abertas, ms, respondidas } = await page.evaluate(async (sessao) => {
       const w = window as any;
       const doCelular = (): RTCPeerConnection[] =>
         w.todas.filter((pc: RTCPeerConnection) => pc.remoteDescription?.type === 'offer');
@@ -228,6 +229,7 @@ describe('camera link signalling', () => {
         abertas = Math.max(abertas, pcs.filter((pc) => pc.signalingState !== 'closed').length);
       };
       const intrusos: RTCPeerConnection[] = [];
+      const desde = performance.now();
       for (let i = 0; i < 12; i++) {
         const pc = new RTCPeerConnection();
         intrusos.push(pc);
@@ -244,11 +246,13 @@ describe('camera link signalling', () => {
         await new Promise((r) => setTimeout(r, 100));
       }
       intrusos.forEach((pc) => pc.close());
-      return { abertas, respondidas: [...vistas].filter((pc) => !antes.has(pc)).length };
+      const ms = performance.now() - desde;
+      return { abertas, ms, respondidas: [...vistas].filter((pc) => !antes.has(pc)).length };
     }, sessao);
-    // one negotiation at a time: the first unknown offer holds the next ones off while it does
-    // not connect (before, one connection per offer and per read)
-    expect(respondidas).toBeLessThanOrEqual(1);
+    // one negotiation at a time: an unknown offer that does not connect holds the next ones off
+    // for NEGOCIACAO_MS (before, one connection per offer and per read)
+    expect(respondidas).toBeGreaterThanOrEqual(1);
+    expect(respondidas).toBeLessThanOrEqual(1 + Math.floor(ms / NEGOCIACAO_MS));
     expect(abertas).toBeLessThanOrEqual(4);
     await recebendo('mesa');
   });
