@@ -10,7 +10,8 @@ export interface AudioFrame {
   spectrum: number[];
 }
 
-const SPEED = PARAM_RANGES.speed;
+const SPEED_MIN = PARAM_RANGES.speed.min;
+const SPEED_MAX = PARAM_RANGES.speed.max;
 
 export const SILENT_AUDIO: Readonly<AudioFrame> = Object.freeze({
   bass: 0,
@@ -49,11 +50,12 @@ export class EngineClock {
     this.last = nowMs;
     this.dt = dt;
     // not `params?.speed ?? 1`: a nullish test on a number boxes it
-    const speed = params && typeof params.speed === 'number' && Number.isFinite(params.speed) ? params.speed : 1;
-    // held to the slider's range: one second at a huge speed would leave the phase where float
-    // uniforms can no longer move, freezing the picture for the rest of the show
-    this.phase += dt * Math.min(SPEED.max, Math.max(SPEED.min, speed));
-    if (!Number.isFinite(this.phase)) this.phase = 0;
+    let speed = params && typeof params.speed === 'number' ? params.speed : 1;
+    // held to the slider's range (NaN counts as 1): one second at a huge speed would leave the
+    // phase where float uniforms can no longer move, freezing the picture for the rest of the show
+    if (!(speed >= SPEED_MIN && speed <= SPEED_MAX))
+      speed = speed > SPEED_MAX ? SPEED_MAX : speed < SPEED_MIN ? SPEED_MIN : 1;
+    this.phase += dt * speed;
   }
 }
 

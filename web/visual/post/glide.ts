@@ -7,6 +7,8 @@ type Key = keyof AnalogRack;
 type Rec = Record<Key, unknown>;
 export type GlidingKey = { [K in Key]: AnalogRack[K] extends number ? K : never }[Key];
 
+// Far beyond every control's range, and far from where a difference of two goals overflows.
+const MAX_GOAL = 1e6;
 // The longest time constant the glide takes, whatever the record says (the desk offers 0.6 s).
 const MAX_TAU = 10;
 
@@ -47,8 +49,10 @@ export function effectiveTarget(t: AnalogRack, key: GlidingKey): number {
     default:
       v = t[key];
   }
-  // a value that is not a number (a stray remote patch) counts as the key's default
-  return typeof v === 'number' && Number.isFinite(v) ? v : (ANALOG_DEFAULTS[key] as number);
+  // a value that is not a number (a stray remote patch) counts as the key's default; a huge one
+  // is held far inside the float range, so no step between two goals can overflow into NaN
+  if (typeof v !== 'number' || !Number.isFinite(v)) return ANALOG_DEFAULTS[key] as number;
+  return Math.min(MAX_GOAL, Math.max(-MAX_GOAL, v));
 }
 
 export class SmoothedRack {
@@ -89,11 +93,7 @@ export class SmoothedRack {
     const rate = tau < 0.005 ? 1 : 1 - Math.exp(-step.dt / tau);
     const v = this.values;
     const g = this.goals;
-    for (let i = 0; i < v.length; i++) {
-      const next = Math.abs(g[i] - v[i]) < 0.0005 ? g[i] : v[i] + (g[i] - v[i]) * rate;
-      // a step between two huge values of opposite sign overflows: jump to the goal, never NaN
-      v[i] = Number.isFinite(next) ? next : g[i];
-    }
+    for (let i = 0; i < v.length; i++) v[i] = Math.abs(g[i] - v[i]) < 0.0005 ? g[i] : v[i] + (g[i] - v[i]) * rate;
     this.derive(t);
   }
 

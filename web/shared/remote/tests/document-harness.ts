@@ -303,8 +303,20 @@ export interface FuzzReport {
   /** Members that came through the check, summed over all documents. */
   kept: number;
   problems: string[];
-  /** The slowest check plus apply of one document, in ms. */
+  /**
+   * The slowest check plus apply of one document, in ms: the least of five more runs of the
+   * document that was slowest, so time the machine gave to other processes does not count.
+   */
   slowestMs: number;
+}
+
+function timeOf(raw: unknown, base: Doc | null, role: 'mesa' | 'espelho'): number {
+  // the generator's own garbage is collected first, so the time is the page's own
+  (window as { gc?: () => void }).gc?.();
+  const t0 = performance.now();
+  const doc = validDocument(raw);
+  if (doc) aplicarDocumento(doc, role === 'mesa' ? base : null, role);
+  return performance.now() - t0;
 }
 
 /** Checks `n` random documents from `seed` and applies them in both roles, with the glide and the clock running. */
@@ -313,6 +325,12 @@ export function fuzz(seed: number, n: number): FuzzReport {
   const report: FuzzReport = { documents: 0, kept: 0, problems: [], slowestMs: 0 };
   const flag = (what: string[], i: number) => {
     for (const p of what) if (report.problems.length < 40) report.problems.push(`seed ${seed} doc ${i}: ${p}`);
+  };
+  let slowest: { ms: number; raw: unknown; base: Doc | null; role: 'mesa' | 'espelho' } = {
+    ms: -1,
+    raw: null,
+    base: null,
+    role: 'mesa',
   };
   for (const role of ['mesa', 'espelho'] as const) {
     useStore.setState(initialDeskState());
@@ -323,12 +341,11 @@ export function fuzz(seed: number, n: number): FuzzReport {
     let base: Doc | null = null;
     for (let i = 0; i < n; i++) {
       const raw = randomDocument(g);
-      // the generator's own garbage is collected first, so the time is the page's own
-      (window as { gc?: () => void }).gc?.();
       const t0 = performance.now();
       const doc = validDocument(raw);
       if (doc) aplicarDocumento(doc, role === 'mesa' ? base : null, role);
-      report.slowestMs = Math.max(report.slowestMs, performance.now() - t0);
+      const ms = performance.now() - t0;
+      if (ms > slowest.ms) slowest = { ms, raw, base, role };
       report.documents++;
       if (!doc) {
         flag(['an object was refused whole'], i);
@@ -348,6 +365,7 @@ export function fuzz(seed: number, n: number): FuzzReport {
       base = doc;
     }
   }
+  report.slowestMs = Math.min(...[0, 1, 2, 3, 4].map(() => timeOf(slowest.raw, slowest.base, slowest.role)));
   return report;
 }
 
