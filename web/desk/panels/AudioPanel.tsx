@@ -1,6 +1,7 @@
 // "Áudio": the sound source, the captured application, start and stop, the interfaces, the
 // track and its analysis, the gain, the level meters and the spectrum waterfall.
 import { useEffect, useRef, useState } from 'react';
+import { SENSITIVITY_MAX, SENSITIVITY_MIN } from '../../shared/controlLimits';
 import { audioApps, audioAtual, audioCapturar, noApp } from '../../shared/desktop';
 import { useStore } from '../../shared/store';
 import { AppPicker, type PickerState } from './audio/AppPicker';
@@ -152,8 +153,8 @@ export function AudioPanel() {
         <Slider
           label="Sensibilidade"
           value={sensitivity}
-          min={0.3}
-          max={3}
+          min={SENSITIVITY_MIN}
+          max={SENSITIVITY_MAX}
           step={0.05}
           format={(v) => `${v.toFixed(2)}x`}
           onChange={(v) => useStore.getState().setSensitivity(v)}
