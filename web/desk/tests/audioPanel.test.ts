@@ -430,7 +430,7 @@ describe('track analysis', { timeout: 120_000 }, () => {
     ]);
     const result = await field<{ preset: string; source: string; params: Record<string, unknown> }>(page, 'aiResult');
     if (badge === 'IA') {
-      expect(await page.locator('.audio-sugestao-efeito').innerText()).toBe('cyber tunnel');
+      expect(await page.locator('.audio-sugestao-efeito').innerText()).toBe('Cyber Túnel');
       await page.getByRole('button', { name: 'Aplicar' }).click();
       const p = await field<Record<string, unknown>>(page, 'params');
       expect([await field(page, 'preset'), p.intensity, p.colorMode]).toEqual(['cyber-tunnel', 0.9, 'fire']);
