@@ -235,6 +235,19 @@ export class Program {
     );
   }
 
+  /** The exit code once the program ends by itself within `timeoutMs`; throws otherwise. */
+  async ended(timeoutMs: number): Promise<number | null> {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const late = new Promise<never>((_, fail) => {
+      timer = setTimeout(() => fail(new Error(`the program still runs after ${timeoutMs} ms`)), timeoutMs);
+    });
+    try {
+      return await Promise.race([this.exited, late]);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
   async close(): Promise<number | null> {
     for (const p of this.pages) p.close();
     if (this.child.exitCode === null) this.child.kill('SIGTERM');

@@ -74,8 +74,14 @@ export function AudioPanel() {
 
   const pickSource = (id: string) => {
     const s = useStore.getState();
+    // Without a track "Trilha" only opens the chooser: the file, once chosen, switches the
+    // source. A cancelled chooser leaves the source as it was, rather than lighting "Trilha"
+    // while the beat stands in for a missing track.
+    if (id === 'file' && !s.audioFileUrl) {
+      chooser.current?.click();
+      return;
+    }
     s.setAudioSource(id);
-    if (id === 'file' && !s.audioFileUrl) chooser.current?.click();
     if (s.audioStarted) startEngineNow();
   };
   const status = statusLine({
