@@ -34,7 +34,7 @@ function post(body: unknown, headers: Record<string, string>): Promise<{ status:
 const received = () => desk.evaluate(() => (window as any).__palcoRecebidos as any[]);
 
 beforeAll(async () => {
-  program = await Program.start();
+  program = await Program.start({ args: ['--verboso'] }); // a step below waits on the routine publication line
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
   const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
