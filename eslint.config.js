@@ -6,6 +6,41 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import { defineConfig, globalIgnores } from 'eslint/config';
 import tseslint from 'typescript-eslint';
 
+// The pages' layers, lowest first: each may import only the folders listed beside it (and
+// itself, and anything outside web/ such as the test support). A file's relative import leaves
+// its layer by climbing to web/; the climb's length depends on how deep the file sits, so each
+// depth gets its own pattern.
+const LAYERS = {
+  model: [],
+  bridge: [],
+};
+const MAX_DEPTH = 5;
+
+function layerRules(layer, allowed) {
+  const below = allowed.length ? `${allowed.join('|')})/|\\.\\./` : '\\.\\./';
+  const blocks = [];
+  for (let depth = 0; depth <= MAX_DEPTH; depth++) {
+    const up = depth + 1;
+    blocks.push({
+      files: [`web/${layer}/${'*/'.repeat(depth)}*.{ts,tsx}`],
+      rules: {
+        'no-restricted-imports': [
+          'error',
+          {
+            patterns: [
+              {
+                regex: `^(\\.\\./){${up}}(?!${allowed.length ? '(' : ''}${below})`,
+                message: `web/${layer}/ may import only ${allowed.length ? allowed.join(', ') : 'nothing of the pages outside itself'}.`,
+              },
+            ],
+          },
+        ],
+      },
+    });
+  }
+  return blocks;
+}
+
 export default defineConfig([
   globalIgnores(['dist/', 'build*/', 'node_modules/', 'web/public/']),
   {
@@ -27,6 +62,7 @@ export default defineConfig([
       ],
     },
   },
+  ...Object.entries(LAYERS).flatMap(([layer, allowed]) => layerRules(layer, allowed)),
   {
     // Node scripts in plain JavaScript.
     files: ['**/*.mjs'],

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { noApp } from '../shared/desktop';
+import { noApp } from '../bridge/native';
 import { useControleRemoto } from '../shared/remote';
 import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';

@@ -1,6 +1,6 @@
 // The desk's own "Palco" mode: its canvas over the whole screen, as the audience would see it.
 import { useEffect, useState } from 'react';
-import { noApp } from '../shared/desktop';
+import { noApp } from '../bridge/native';
 import { useStore } from '../shared/store';
 import { alternarSegundaTela, ouvirSegundaTela, segundaTelaAberta } from './segundaTela';
 

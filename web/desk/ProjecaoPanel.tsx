@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { abrirProjecao, projecaoTelaCheia } from '../shared/desktop';
+import { abrirProjecao, projecaoTelaCheia } from '../bridge/native';
 
 // Shown only inside the program: the projection window is a native window.
 export function ProjecaoPanel() {

@@ -1,5 +1,5 @@
 // What every tab of the phone page gets from the page.
-import type { RemoteStateDoc } from '../shared/desktop';
+import type { RemoteStateDoc } from '../bridge/native';
 import type { EstadoDoComando } from './comando';
 import type { EmissorDeCamera } from './camera/emissor';
 

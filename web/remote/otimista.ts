@@ -1,7 +1,7 @@
 // The phone shows its own changes at once: each change is laid over the displayed document
 // until a document from the stage server carries it (or it grows stale), so a read that left
 // before the write landed does not flick a control back.
-import type { RemoteStateDoc } from '../shared/desktop';
+import type { RemoteStateDoc } from '../bridge/native';
 
 type Doc = RemoteStateDoc;
 

@@ -3,12 +3,13 @@
 // records with new objects so selections compare by identity; setters do not clamp, except
 // setLiveDwellSec.
 import { create } from 'zustand';
-import { ANALOG_PRESETS, defaultAnalogRack, type AnalogRack } from '../visual/analogRack';
-import { DEFAULT_PRESET, PRESETS } from '../visual/catalog';
+import { ANALOG_PRESETS, defaultAnalogRack, type AnalogRack } from '../model/analogRack';
+import { DEFAULT_PRESET, PRESETS } from '../model/catalog';
 import { resetEngineFeedback } from '../visual/engineHolder';
-import { makeCameraLayer, makeLayer, makeMediaLayer, MAX_LAYERS, type Layer } from '../visual/layers';
-import { DEFAULT_PARAMS, type ShowParams } from '../visual/params';
-import type { AudioLevels } from './desktop';
+import { makeCameraLayer, makeLayer, makeMediaLayer, MAX_LAYERS, type Layer } from '../model/layers';
+import { DEFAULT_PARAMS, type ShowParams } from '../model/params';
+import { fullFrameCorners, type Corner, type KeystoneCorners } from '../model/keystone';
+import type { AudioLevels } from '../bridge/native';
 import { adoptStoredScenes, persistScenes, sceneSlice, type SceneSlice } from './scenes/sceneActions';
 import type { Scene } from './scenes/sceneRecord';
 import { readSavedShows } from './scenes/sceneStorage';
@@ -17,26 +18,16 @@ export type { Scene };
 export { readSavedShows, SAVED_SHOWS_KEY } from './scenes/sceneStorage';
 import { initialMidiState, midiSlice, type MidiActions, type MidiState } from './midi/slice';
 
-export { ANALOG_PRESETS, ANALOG_DEFAULTS, type AnalogRack, type AnalogLook } from '../visual/analogRack';
-export { PRESETS, MINIATURAS, type PresetEntry } from '../visual/catalog';
-export { BLEND_MODES, MAX_LAYERS, makeLayer, makeCameraLayer, makeMediaLayer, type Layer } from '../visual/layers';
-export { COLOR_PALETTES, DEFAULT_PARAMS, type ShowParams } from '../visual/params';
-export { RENDER_RES_OPTIONS, RENDER_RES_HEIGHT } from '../visual/sizing';
+export { ANALOG_PRESETS, ANALOG_DEFAULTS, type AnalogRack, type AnalogLook } from '../model/analogRack';
+export { PRESETS, MINIATURAS, type PresetEntry } from '../model/catalog';
+export { BLEND_MODES, MAX_LAYERS, makeLayer, makeCameraLayer, makeMediaLayer, type Layer } from '../model/layers';
+export { COLOR_PALETTES, DEFAULT_PARAMS, type ShowParams } from '../model/params';
+export { RENDER_RES_OPTIONS, RENDER_RES_HEIGHT } from '../model/sizing';
 export { MIDI_TARGETS, type MidiMapping } from './midi/targets';
 
-export type Corner = [number, number];
-export interface Keystone {
-  tl: Corner;
-  tr: Corner;
-  bl: Corner;
-  br: Corner;
-}
-export const DEFAULT_KEYSTONE: Readonly<Keystone> = Object.freeze({
-  tl: [0, 0] as Corner,
-  tr: [1, 0] as Corner,
-  bl: [0, 1] as Corner,
-  br: [1, 1] as Corner,
-});
+export type { Corner };
+export type Keystone = KeystoneCorners;
+export const DEFAULT_KEYSTONE: Readonly<Keystone> = Object.freeze(fullFrameCorners());
 
 export type { AudioLevels };
 export const SPECTRUM_BINS = 64;
@@ -186,7 +177,7 @@ export function initialDeskState(): DeskState {
   return {
     preset: DEFAULT_PRESET,
     params: { ...DEFAULT_PARAMS },
-    keystone: { tl: [0, 0], tr: [1, 0], bl: [0, 1], br: [1, 1] },
+    keystone: fullFrameCorners(),
     keystoneEnabled: false,
     renderRes: '1080',
     resolucaoAdaptativa: true,
@@ -267,7 +258,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
   setParams: (partial) => set((s) => ({ params: { ...s.params, ...partial } })),
 
   setKeystone: (partial) => set((s) => ({ keystone: { ...s.keystone, ...partial } })),
-  resetKeystone: () => set({ keystone: { tl: [0, 0], tr: [1, 0], bl: [0, 1], br: [1, 1] } }),
+  resetKeystone: () => set({ keystone: fullFrameCorners() }),
   setKeystoneEnabled: (b) => set({ keystoneEnabled: b }),
   setRenderRes: (id) => set({ renderRes: id }),
   setResolucaoAdaptativa: (b) => set({ resolucaoAdaptativa: b }),

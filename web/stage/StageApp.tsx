@@ -2,8 +2,8 @@
 // starts from what its address asks for: ?preset=<effect>&look=<look>&demo=1.
 import { useControleRemoto } from '../shared/remote';
 import { useStore } from '../shared/store';
-import { ANALOG_PRESETS } from '../visual/analogRack';
-import { PRESETS } from '../visual/catalog';
+import { ANALOG_PRESETS } from '../model/analogRack';
+import { PRESETS } from '../model/catalog';
 import { VisualCanvas } from '../visual/VisualCanvas';
 
 /** Applies the page address's query keys to the store, once at start. */

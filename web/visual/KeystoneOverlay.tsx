@@ -3,7 +3,7 @@
 // mapped picture without handles.
 import { useEffect, useRef, useState, type CSSProperties, type PointerEvent } from 'react';
 import { useStore } from '../shared/store';
-import { CORNER_NAMES, type Corner, type CornerName } from './keystone';
+import { CORNER_NAMES, type Corner, type CornerName } from '../model/keystone';
 
 const HANDLE_COLOURS: Record<CornerName, string> = { tl: '#00f0ff', tr: '#ff2ec8', bl: '#b026ff', br: '#ffe600' };
 // Around the quad, so the outline never crosses itself.

@@ -5,9 +5,9 @@ import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
 import { attachPageCut } from './cut';
 import { engineHolder } from './engineHolder';
 import { KeystoneOverlay } from './KeystoneOverlay';
-import { captionFor, sameCaption } from './captionText';
+import { captionFor, sameCaption } from '../model/captionText';
 import { useRenderStats } from './renderStats';
-import { renderHeightFor } from './sizing';
+import { renderHeightFor } from '../model/sizing';
 import { VisualEngine } from './VisualEngine';
 
 export interface VisualCanvasProps {

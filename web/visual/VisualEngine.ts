@@ -1,13 +1,13 @@
 // The renderer of one canvas: draws each active layer into its own target, composites them
 // with the blend modes, and sends the result to the screen, once per display frame.
-import { defaultAnalogRack, type AnalogRack } from './analogRack';
+import { defaultAnalogRack, type AnalogRack } from '../model/analogRack';
 import { CompositePass, type CompositeSlot } from './compositor';
 import { AdaptiveScale } from './adaptiveScale';
-import { PRESETS } from './catalog';
+import { PRESETS } from '../model/catalog';
 import { canvasSizeHeld, engineHolder, onCanvasHoldChange, setEngineResetFeedback } from './engineHolder';
-import { activeKeystone, type KeystoneCorners } from './keystone';
-import { blendIndex, type Layer } from './layers';
-import type { ShowParams } from './params';
+import { activeKeystone, type KeystoneCorners } from '../model/keystone';
+import { blendIndex, type Layer } from '../model/layers';
+import type { ShowParams } from '../model/params';
 import {
   packUniforms,
   PackedUniforms,
@@ -20,7 +20,7 @@ import {
 import { CaptionPass, type Caption } from './captions';
 import { MediaLayers } from './media/mediaLayers';
 import { RackChain, type RackFrame } from './post/rack';
-import { computeRenderSize } from './sizing';
+import { computeRenderSize } from '../model/sizing';
 import {
   EngineClock,
   newEffectUniforms,
@@ -31,7 +31,7 @@ import {
   type TransitionTerms,
 } from './uniforms';
 
-export type { Corner, KeystoneCorners } from './keystone';
+export type { Corner, KeystoneCorners } from '../model/keystone';
 
 export type { Caption } from './captions';
 

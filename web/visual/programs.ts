@@ -1,6 +1,6 @@
 // Effect programs: the shared preamble followed by the effect's own file (one per id under
 // ./effects, picked up by the glob below), compiled on first use and cached per renderer.
-import { isPresetId } from './catalog';
+import { isPresetId } from '../model/catalog';
 import preamble from './effects/preamble.glsl?raw';
 import { bindFrameConstants, frameConstantsOf, sendFrameConstants, type BoundFrameConstants } from './frameConstants';
 import { paletteForm } from './paletteForms';

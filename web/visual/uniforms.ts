@@ -1,5 +1,5 @@
 // The engine clock and the per-frame mapping of the show parameters onto the effect uniforms.
-import { colorModeIndex, DEFAULT_PARAMS, type ShowParams } from './params';
+import { colorModeIndex, DEFAULT_PARAMS, type ShowParams } from '../model/params';
 import type { UniformValues } from './programs';
 
 export interface AudioFrame {

@@ -1,7 +1,7 @@
 // What the "Comunidade" panel does with the store: fetch the list, publish the current look,
 // like one, and load one onto the desk.
 import { create } from 'zustand';
-import { noApp } from '../../shared/desktop';
+import { noApp } from '../../bridge/native';
 import { useStore } from '../../shared/store';
 import { curtirVisual, listarVisuais, publicarVisual } from './servico';
 import type { VisualCompartilhado } from './visualCompartilhado';

@@ -3,9 +3,9 @@
 // fields of the wrong type are dropped, so a hostile entry can neither freeze the renderer nor
 // make the page fetch from elsewhere.
 import { shaderLayer } from '../../shared/scenes/sceneRecord';
-import { isPresetId } from '../../visual/catalog';
-import { makeRecordId, MAX_LAYERS, type Layer } from '../../visual/layers';
-import { COLOR_PALETTES, DEFAULT_PARAMS, type ShowParams } from '../../visual/params';
+import { isPresetId } from '../../model/catalog';
+import { makeRecordId, MAX_LAYERS, type Layer } from '../../model/layers';
+import { COLOR_PALETTES, DEFAULT_PARAMS, type ShowParams } from '../../model/params';
 
 export type Canto = [number, number];
 export type Cantos = Partial<Record<'tl' | 'tr' | 'bl' | 'br', Canto>>;

@@ -1,7 +1,7 @@
 // The desk's header: the mark, what is on the air, and the show buttons.
-import { noApp } from '../../shared/desktop';
+import { noApp } from '../../bridge/native';
 import { useStore } from '../../shared/store';
-import { presetById } from '../../visual/catalog';
+import { presetById } from '../../model/catalog';
 import { SaidaBotoes } from '../PalcoMode';
 import { RecChip } from '../panels/RecordPanel';
 import { iniciarTour } from '../tour/tour';

@@ -3,7 +3,7 @@
 // that use it (buttons, check boxes, selects, panel headers).
 import { useEffect } from 'react';
 import { useStore } from '../../shared/store';
-import { PRESETS } from '../../visual/catalog';
+import { PRESETS } from '../../model/catalog';
 import { alternarAudio } from '../panels/audio/alternarAudio';
 import { tourRodando } from '../tour/tour';
 

@@ -1,7 +1,7 @@
 // "Áudio": the sound source, the captured application, start and stop, the interfaces, the
 // track and its analysis, the gain, the level meters and the spectrum waterfall.
 import { useEffect, useRef, useState } from 'react';
-import { audioApps, audioAtual, audioCapturar, noApp } from '../../shared/desktop';
+import { audioApps, audioAtual, audioCapturar, noApp } from '../../bridge/native';
 import { useStore } from '../../shared/store';
 import { AppPicker, type PickerState } from './audio/AppPicker';
 import './audio/audio.css';

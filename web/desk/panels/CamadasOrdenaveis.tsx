@@ -24,7 +24,7 @@ import {
 import { CSS } from '@dnd-kit/utilities';
 import { useRef, type CSSProperties, type ReactNode } from 'react';
 import { useStore } from '../../shared/store';
-import type { Layer } from '../../visual/layers';
+import type { Layer } from '../../model/layers';
 import { useMidia } from '../layout/useLayoutEstreito';
 import { useTeclasEmOrdem } from './teclasEmOrdem';
 

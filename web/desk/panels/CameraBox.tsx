@@ -1,7 +1,7 @@
 // "Entrada ao vivo": the webcam or HDMI/USB capture device as a camera layer.
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from '../../shared/store';
-import { MAX_LAYERS } from '../../visual/layers';
+import { MAX_LAYERS } from '../../model/layers';
 import {
   cameraEstaLigada,
   cameraHolder,

@@ -1,6 +1,6 @@
 // "Controle pelo celular": the QR code and address phones use to reach the stage server.
 import { useEffect, useState } from 'react';
-import { infoPalco, type StageInfo } from '../../shared/desktop';
+import { infoPalco, type StageInfo } from '../../bridge/native';
 import { Panel } from './Panel';
 
 /** The SVG element of the QR answer, without the XML prolog. */

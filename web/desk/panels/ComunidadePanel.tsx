@@ -1,7 +1,7 @@
 // "Comunidade": publish the current look to the shared library and load looks others published.
 import { useEffect, useState } from 'react';
 import { useStore } from '../../shared/store';
-import { presetById, tileGradient } from '../../visual/catalog';
+import { presetById, tileGradient } from '../../model/catalog';
 import {
   carregarComunidade,
   carregarVisual,

@@ -10,8 +10,8 @@ import {
   summaryForma,
   summaryMovimento,
   type NumericParamKey,
-} from '../../visual/params';
-import { RENDER_RES_OPTIONS } from '../../visual/sizing';
+} from '../../model/params';
+import { RENDER_RES_OPTIONS } from '../../model/sizing';
 import { Panel, Slider } from './Panel';
 
 const two = (v: number) => v.toFixed(2);

@@ -1,8 +1,8 @@
 // "Camadas": the layer stack.
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from '../../shared/store';
-import { presetById, PRESETS, thumbnailUrl } from '../../visual/catalog';
-import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../visual/layers';
+import { presetById, PRESETS, thumbnailUrl } from '../../model/catalog';
+import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../model/layers';
 import { importMediaFile } from '../../visual/media/importMedia';
 import { usePainelDetalhes } from '../layout/paineis';
 import { PainelCabeca } from '../layout/PainelCabeca';

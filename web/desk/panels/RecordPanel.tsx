@@ -1,6 +1,6 @@
 // "Gravar": records the desk's picture with its sound, and lists the takes.
 import { useEffect, useState } from 'react';
-import { noApp } from '../../shared/desktop';
+import { noApp } from '../../bridge/native';
 import { useStore } from '../../shared/store';
 import {
   discardTake,

@@ -3,7 +3,7 @@ import { useRef, useState } from 'react';
 import { exportScenes, importSceneFile } from '../../shared/scenes/sceneExport';
 import { MAX_SCENE_NAME, type Scene } from '../../shared/scenes/sceneRecord';
 import { useStore } from '../../shared/store';
-import { presetById, thumbnailUrl } from '../../visual/catalog';
+import { presetById, thumbnailUrl } from '../../model/catalog';
 import { ConfirmButton } from './ConfirmButton';
 import { Panel } from './Panel';
 import './scenes.css';

@@ -5,7 +5,7 @@ import { create } from 'zustand';
 import { useStore, type RecordingEntry } from '../../shared/store';
 import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
 import { engineHolder, holdCanvasSize } from '../../visual/engineHolder';
-import { makeRecordId } from '../../visual/layers';
+import { makeRecordId } from '../../model/layers';
 import { RecordingAudio } from './recordingAudio';
 import { discardTakeFile, openSink, type TakeSink } from './takeSinks';
 import { WebmIndex } from './webmIndex';

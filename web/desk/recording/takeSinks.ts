@@ -8,7 +8,7 @@ import {
   gravacaoDescartar,
   gravacaoEscrever,
   noApp,
-} from '../../shared/desktop';
+} from '../../bridge/native';
 
 export interface FinishedTake {
   url: string; // an object URL of the video (memory takes), or "" for a file in Downloads

@@ -4,7 +4,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Site } from '../../../tests/support/browser';
 import { browserForFile } from '../../../tests/support/browser-for-file';
-import { PRESETS } from '../../visual/catalog';
+import { PRESETS } from '../../model/catalog';
 import { lerPaineisSalvos } from '../layout/paineis';
 
 let site: Site;

@@ -4,7 +4,7 @@ import type { Browser, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Site } from '../../../tests/support/browser';
 import { browserForFile } from '../../../tests/support/browser-for-file';
-import { ANALOG_PRESETS } from '../../visual/analogRack';
+import { ANALOG_PRESETS } from '../../model/analogRack';
 
 let site: Site;
 let browser: Browser;

@@ -1,6 +1,6 @@
 // The seven stops of the desk tour: which part of the desk each one points at, and what it says.
-import { PRESETS } from '../../visual/catalog';
-import { MAX_LAYERS } from '../../visual/layers';
+import { PRESETS } from '../../model/catalog';
+import { MAX_LAYERS } from '../../model/layers';
 
 export interface PassoTour {
   ancora: string | null;

@@ -1,7 +1,7 @@
 // What the phone camera and its receivers write to each other inside the remote state's
 // `camCel` member. Offers and answers carry the id of the offer they belong to (`oferta`), so a
 // late answer to an older offer is never mistaken for the answer to the current one.
-import type { RemoteStateDoc } from '../../shared/desktop';
+import type { RemoteStateDoc } from '../../bridge/native';
 
 export interface EntradaSinal {
   sessao: string;

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { thumbnailUrl } from '../../visual/catalog';
+import { thumbnailUrl } from '../../model/catalog';
 import { lista, texto, type Remoto } from '../contexto';
 import { Miniatura } from '../Miniatura';
 import { Pedal, Placa } from '../pecas';

@@ -1,4 +1,4 @@
-import { ANALOG_PRESETS } from '../../visual/analogRack';
+import { ANALOG_PRESETS } from '../../model/analogRack';
 import { numero, objeto, texto, type Remoto } from '../contexto';
 import { Fader, Pedal, Placa } from '../pecas';
 import { casasDoFader, GRUPOS, MODULOS, type FaderDoRack } from './rackDados';

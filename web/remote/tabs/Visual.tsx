@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { PRESETS, thumbnailUrl } from '../../visual/catalog';
-import { BLEND_MODES, MAX_LAYERS } from '../../visual/layers';
-import { COLOR_PALETTES } from '../../visual/params';
+import { PRESETS, thumbnailUrl } from '../../model/catalog';
+import { BLEND_MODES, MAX_LAYERS } from '../../model/layers';
+import { COLOR_PALETTES } from '../../model/params';
 import { lista, numero, objeto, texto, type Doc, type Remoto } from '../contexto';
 import { Miniatura } from '../Miniatura';
 import { Fader, Pedal, Placa } from '../pecas';

@@ -1,4 +1,7 @@
-// The rack's toggles and slider groups as the phone lays them out.
+// The rack's toggles and slider groups as the phone lays them out; ranges and steps are the
+// model's, the same the desk's sliders use.
+import { rackRange, type RackNumberKey } from '../../model/rackControls';
+
 export interface FaderDoRack {
   key: string;
   rotulo: string;
@@ -17,45 +20,38 @@ export const MODULOS: readonly { key: string; rotulo: string }[] = [
   { key: 'enhancerEnabled', rotulo: 'Cor' },
 ];
 
-const f = (key: string, rotulo: string, min: number, max: number, passo = 0.01): FaderDoRack => ({
-  key,
-  rotulo,
-  min,
-  max,
-  passo,
-});
+const f = (key: RackNumberKey, rotulo: string): FaderDoRack => {
+  const { min, max, step } = rackRange(key);
+  return { key, rotulo, min, max, passo: step };
+};
 
 export const GRUPOS: readonly { titulo: string; faders: FaderDoRack[] }[] = [
-  { titulo: 'Rack', faders: [f('mix', 'Mescla', 0, 1), f('glide', 'Glide', 0, 0.5)] },
+  { titulo: 'Rack', faders: [f('mix', 'Mescla'), f('glide', 'Glide')] },
   {
     titulo: 'Feedback',
     faders: [
-      f('feedbackAmount', 'Rastro', 0, 1),
-      f('feedbackZoom', 'Zoom', 0.9, 1.1, 0.002),
-      f('feedbackRotate', 'Rotação', -1, 1),
-      f('feedbackWarp', 'Distorção', 0, 1),
-      f('feedbackColorShift', 'Matiz', -1, 1),
+      f('feedbackAmount', 'Rastro'),
+      f('feedbackZoom', 'Zoom'),
+      f('feedbackRotate', 'Rotação'),
+      f('feedbackWarp', 'Distorção'),
+      f('feedbackColorShift', 'Matiz'),
     ],
   },
   {
     titulo: 'VHS / CRT',
     faders: [
-      f('crtIntensity', 'Intensidade', 0, 1),
-      f('scanlines', 'Scanlines', 0, 1),
-      f('chromaAberration', 'Aberração', 0, 1),
-      f('tapeJitter', 'Tremido', 0, 1),
-      f('halation', 'Halation', 0, 1),
+      f('crtIntensity', 'Intensidade'),
+      f('scanlines', 'Scanlines'),
+      f('chromaAberration', 'Aberração'),
+      f('tapeJitter', 'Tremido'),
+      f('halation', 'Halation'),
     ],
   },
   {
     titulo: 'Glitch',
-    faders: [
-      f('dirtyAmount', 'Quantidade', 0, 1),
-      f('horizontalTear', 'Rasgo', 0, 1),
-      f('verticalRoll', 'Rolagem', 0, 1),
-    ],
+    faders: [f('dirtyAmount', 'Quantidade'), f('horizontalTear', 'Rasgo'), f('verticalRoll', 'Rolagem')],
   },
-  { titulo: 'Mixer A/B', faders: [f('mixerPosition', 'Posição', 0, 1), f('mixerAudioMod', 'Pelo áudio', 0, 1)] },
+  { titulo: 'Mixer A/B', faders: [f('mixerPosition', 'Posição'), f('mixerAudioMod', 'Pelo áudio')] },
 ];
 
 export function casasDoFader(passo: number): number {

@@ -1,7 +1,7 @@
 // Where the desk's MIDI comes from: the native layer inside the program (its engine has no Web
 // MIDI), the browser's Web MIDI elsewhere. Asked once per page: asking again hands back the same
 // access, so a new request never opens a gap in which messages are lost.
-import { noApp } from '../desktop';
+import { noApp } from '../../bridge/native';
 import { nativeMidiAccess } from './nativeAccess';
 
 export interface MidiMessageLike {

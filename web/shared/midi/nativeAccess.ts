@@ -1,7 +1,7 @@
 // A MIDIAccess stand-in for the program's own window, whose engine has no Web MIDI: the inputs
 // and their messages come from the native MIDI layer over the bridge, shaped like Web MIDI's so
 // the listener runs unchanged on either.
-import { midiEntradas, ouvirMidi, type MidiEntrada, type MidiMensagem } from '../desktop';
+import { midiEntradas, ouvirMidi, type MidiEntrada, type MidiMensagem } from '../../bridge/native';
 import type { MidiAccessLike, MidiInputLike, MidiMessageLike } from './access';
 
 class NativeInput implements MidiInputLike {

@@ -2,10 +2,10 @@
 // only what changed since the document it last took into account, so its own older values
 // never undo a phone's change; the projection window ("espelho") follows every key. Values of
 // the wrong type are skipped key by key: nothing from the network reaches the renderer as NaN.
-import { ANALOG_DEFAULTS, type AnalogRack } from '../../visual/analogRack';
-import { PRESETS } from '../../visual/catalog';
-import { makeCameraLayer, makeLayer, type Layer, type LayerKind } from '../../visual/layers';
-import { DEFAULT_PARAMS, type ShowParams } from '../../visual/params';
+import { ANALOG_DEFAULTS, type AnalogRack } from '../../model/analogRack';
+import { PRESETS } from '../../model/catalog';
+import { makeCameraLayer, makeLayer, type Layer, type LayerKind } from '../../model/layers';
+import { DEFAULT_PARAMS, type ShowParams } from '../../model/params';
 import { useStore } from '../store';
 import { camera } from './camera';
 import { ehObjeto, iguais, type Doc } from './json';

@@ -1,6 +1,6 @@
 // The applications whose sound the desk can capture, asked of the native side at start and
 // every 5000 ms so that phones can pick one.
-import { audioApps, audioAtual, type AudioAppEntry } from '../desktop';
+import { audioApps, audioAtual, type AudioAppEntry } from '../../bridge/native';
 
 export const INTERVALO_DOS_APPS = 5000;
 

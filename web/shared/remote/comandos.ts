@@ -2,7 +2,7 @@
 // window does with each. Every action tells whether it succeeded; the desk reports the
 // successful ones back in comandoFeito.
 import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
-import { abrirProjecaoFeito, audioAtual, audioCapturar, noApp, projecaoTelaCheiaFeito } from '../desktop';
+import { abrirProjecaoFeito, audioAtual, audioCapturar, noApp, projecaoTelaCheiaFeito } from '../../bridge/native';
 import { useStore, type DeskStore } from '../store';
 import { appsDaMesa } from './apps';
 import { camera } from './camera';

@@ -1,7 +1,7 @@
 // How the desk and the projection page take part in the remote state: the desk publishes its
 // snapshot after every store change and carries out phone commands; the projection window
 // applies what it receives. Imported by those two pages only.
-import { noApp } from '../desktop';
+import { noApp } from '../../bridge/native';
 import { useStore } from '../store';
 import { aplicarDocumento } from './aplicar';
 import { acompanharApps } from './apps';

@@ -1,6 +1,6 @@
 // Near or far: a page next to the stage server (inside the program, on this machine, or on a
 // private LAN address) polls and writes fast; anything else waits longer between round trips.
-import { noApp } from '../desktop';
+import { noApp } from '../../bridge/native';
 
 export interface Tempos {
   /** Reading interval. */

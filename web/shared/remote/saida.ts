@@ -2,8 +2,8 @@
 // the operator aligned at the desk: the keystone corners and switch, the adaptive-resolution switch, and the caption of the
 // moment. The desk adds these keys to its snapshot; only the projection window applies them
 // (phones ignore them, and a document without them leaves the projection window as it was).
-import { captionFor } from '../../visual/captionText';
-import { validKeystone } from '../../visual/keystone';
+import { captionFor } from '../../model/captionText';
+import { validKeystone } from '../../model/keystone';
 import type { DeskState } from '../store';
 import { useStore } from '../store';
 import type { Doc } from './json';

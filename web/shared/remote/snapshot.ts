@@ -1,5 +1,5 @@
 // The desk snapshot: the part of the remote state the desk writes, built from its store.
-import { ANALOG_PRESETS, type AnalogRack } from '../../visual/analogRack';
+import { ANALOG_PRESETS, type AnalogRack } from '../../model/analogRack';
 import type { DeskState } from '../store';
 import { appsDaMesa } from './apps';
 import { camera } from './camera';

@@ -1,6 +1,6 @@
 // How a page reaches the remote state: over the native bridge inside the program, over HTTP
 // to the stage server elsewhere. Reads and writes never throw; they report the connection.
-import { estadoRemotoGravar, estadoRemotoLocal, noApp } from '../desktop';
+import { estadoRemotoGravar, estadoRemotoLocal, noApp } from '../../bridge/native';
 import { ehObjeto, type Doc } from './json';
 
 export type Conexao = 'ligando' | 'online' | 'offline' | 'sem-chave';

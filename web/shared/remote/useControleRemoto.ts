@@ -1,6 +1,6 @@
 // The page hook: one remote state client per page, in the page's role.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { noApp, ouvirPalco, ouvirPalcoEMesa } from '../desktop';
+import { noApp, ouvirPalco, ouvirPalcoEMesa } from '../../bridge/native';
 import { chaveInicial, novaChave } from './chave';
 import { ClienteRemoto, type Papel, type PaginaRemota, type ReceptorDeCamera } from './cliente';
 import type { Doc } from './json';

@@ -1,9 +1,9 @@
 // The scene actions of the desk store: save, update, delete, load and import, and the flag
 // that tells the operator when the list could not be written to storage.
-import { ANALOG_DEFAULTS } from '../../visual/analogRack';
-import { isPresetId } from '../../visual/catalog';
-import { MAX_LAYERS, type Layer } from '../../visual/layers';
-import { DEFAULT_PARAMS, type ShowParams } from '../../visual/params';
+import { ANALOG_DEFAULTS } from '../../model/analogRack';
+import { isPresetId } from '../../model/catalog';
+import { MAX_LAYERS, type Layer } from '../../model/layers';
+import { DEFAULT_PARAMS, type ShowParams } from '../../model/params';
 import {
   MAX_SCENES,
   newSceneId,

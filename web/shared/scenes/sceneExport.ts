@@ -1,5 +1,5 @@
 // Export and import as the desk panel runs them, each ending in the message it shows.
-import { noApp, salvarEmDownloads } from '../desktop';
+import { noApp, salvarEmDownloads } from '../../bridge/native';
 import { useStore } from '../store';
 import {
   importedMessage,

@@ -1,4 +1,4 @@
-import { audioNiveis, audioParar, noApp } from '../../shared/desktop';
+import { audioNiveis, audioParar, noApp } from '../../bridge/native';
 import { demoLevels } from './demoBeat';
 import { levelsFromBytes, SPECTRUM_SIZE, type AudioLevels } from './levels';
 import { NativeLevelPump } from './nativePump';

@@ -1,7 +1,7 @@
 // Camera control used by the desk, the remote commands and the stage: acquiring a device as
 // the shared camera, listing devices, and switching the camera off.
 import { useStore } from '../../shared/store';
-import { MAX_LAYERS } from '../layers';
+import { MAX_LAYERS } from '../../model/layers';
 import { cameraHolder, cameraEstaLigada, instalarStream, soltarStream } from './cameraHolder';
 
 export { cameraEstaLigada, cameraNoAr, instalarStream, cameraHolder } from './cameraHolder';

@@ -2,7 +2,7 @@
 import { TEXTURE_VERTEX_SHADER } from '../compositor';
 import { FloatUniforms } from '../floatUniforms';
 import { linkProgram } from '../programs';
-import type { Layer } from '../layers';
+import type { Layer } from '../../model/layers';
 import source from './media.glsl?raw';
 
 const GREEN: readonly number[] = [0, 1, 0];

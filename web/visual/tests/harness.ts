@@ -1,7 +1,7 @@
 // Test-only page: renders effect programs (or probes built on the shared preamble) into small
 // targets with the real program builder and hands the pixels back to the test.
-import { PRESETS } from '../catalog';
-import { DEFAULT_PARAMS } from '../params';
+import { PRESETS } from '../../model/catalog';
+import { DEFAULT_PARAMS } from '../../model/params';
 import {
   applyUniforms,
   buildEffectProgram,
@@ -12,8 +12,8 @@ import {
   type UniformValues,
 } from '../programs';
 import { CompositePass } from '../compositor';
-import type { Layer } from '../layers';
-import type { ShowParams } from '../params';
+import type { Layer } from '../../model/layers';
+import type { ShowParams } from '../../model/params';
 import { effectUniforms, SILENT_AUDIO, type AudioFrame } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
 import { holdCanvasSize } from '../engineHolder';

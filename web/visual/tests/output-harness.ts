@@ -4,9 +4,9 @@
 import { initialDeskState, useStore } from '../../shared/store';
 import { CompositePass } from '../compositor';
 import { CutTimeline, replayCutOnEffectChange, type CutClock } from '../cut';
-import type { KeystoneCorners } from '../keystone';
-import type { Layer } from '../layers';
-import type { ShowParams } from '../params';
+import type { KeystoneCorners } from '../../model/keystone';
+import type { Layer } from '../../model/layers';
+import type { ShowParams } from '../../model/params';
 import { QUAD_VERTICES } from '../programs';
 import type { AudioFrame, TransitionTerms } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';

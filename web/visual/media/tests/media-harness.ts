@@ -2,7 +2,7 @@
 // side of the real renderer and store.
 import { GifWriter } from 'omggif';
 import { useStore } from '../../../shared/store';
-import { makeMediaLayer, type Layer } from '../../layers';
+import { makeMediaLayer, type Layer } from '../../../model/layers';
 import { instalarStream, soltarStream } from '../cameraHolder';
 import { ligarCamera } from '../camera';
 import { gifDecoding } from '../gifFrames';

@@ -1,5 +1,5 @@
 // Test-only: the rack side of the real renderer made by the visual harness.
-import { ANALOG_PRESETS, defaultAnalogRack, type AnalogRack } from '../../analogRack';
+import { ANALOG_PRESETS, defaultAnalogRack, type AnalogRack } from '../../../model/analogRack';
 import { resetEngineFeedback } from '../../engineHolder';
 
 const engine = () => window.visualHarness.currentEngine();

@@ -1,6 +1,13 @@
 // Which caption the renderer shows: none when captions are off, the fixed text in manual
 // mode, and in lyrics mode the cue whose time was reached last.
-import type { Caption } from './captions';
+
+/** A caption as the renderer draws it. */
+export interface Caption {
+  text: string;
+  position?: string;
+  size?: number;
+  color?: string;
+}
 
 export interface CaptionFields {
   captionEnabled: boolean;

@@ -34,7 +34,7 @@ async function openHarness(withBridge: boolean) {
     if (m.type() === 'warning') warnings.push(m.text());
   });
   if (withBridge) await page.addInitScript(FAKE_BRIDGE);
-  await page.goto(site.url + 'shared/tests/desktop-harness.html');
+  await page.goto(site.url + 'bridge/tests/native-harness.html');
   await page.waitForFunction(() => (window as any).harnessReady === true);
 }
 
