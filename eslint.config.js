@@ -9,10 +9,18 @@ import tseslint from 'typescript-eslint';
 // The pages' layers, lowest first: each may import only the folders listed beside it (and
 // itself, and anything outside web/ such as the test support). A file's relative import leaves
 // its layer by climbing to web/; the climb's length depends on how deep the file sits, so each
-// depth gets its own pattern.
+// depth gets its own pattern. Tests are left out: a harness drives its layer the way a page
+// does (the store feeding the renderer, a camera opened through the wiring), and nothing imports
+// a test, so it cannot close a circle.
 const LAYERS = {
   model: [],
   bridge: [],
+  visual: ['model', 'bridge'],
+  shared: ['model', 'bridge'],
+  wiring: ['shared', 'visual', 'model', 'bridge'],
+  desk: ['wiring', 'shared', 'visual', 'model', 'bridge'],
+  stage: ['wiring', 'shared', 'visual', 'model', 'bridge'],
+  remote: ['wiring', 'shared', 'visual', 'model', 'bridge'],
 };
 const MAX_DEPTH = 5;
 
@@ -23,6 +31,7 @@ function layerRules(layer, allowed) {
     const up = depth + 1;
     blocks.push({
       files: [`web/${layer}/${'*/'.repeat(depth)}*.{ts,tsx}`],
+      ignores: ['web/**/tests/**'],
       rules: {
         'no-restricted-imports': [
           'error',

@@ -33,10 +33,26 @@ function resolveSpecifier(from, specifier) {
   return null;
 }
 
+// The relative specifiers of the files a one-folder pattern such as './effects/*.ts' matches.
+function globbed(from, pattern) {
+  const slash = pattern.lastIndexOf('/');
+  const dir = resolve(dirname(from), pattern.slice(0, slash));
+  const name = new RegExp(
+    `^${pattern
+      .slice(slash + 1)
+      .replace(/[.]/g, '\\.')
+      .replace(/\*/g, '[^/]*')}$`,
+  );
+  if (!existsSync(dir)) return [];
+  return readdirSync(dir)
+    .filter((f) => name.test(f))
+    .map((f) => `./${relative(dirname(from), join(dir, f))}`.replace(/^\.\/\.\.\//, '../'));
+}
+
 // The file's import and re-export specifiers; with --runtime, only those that survive
 // compilation (a declaration whose every name is a type is erased).
 function specifiers(path) {
-  const file = ts.createSourceFile(path, readFileSync(path, 'utf8'), ts.ScriptTarget.Latest, false);
+  const file = ts.createSourceFile(path, readFileSync(path, 'utf8'), ts.ScriptTarget.Latest, true);
   const found = [];
   for (const node of file.statements) {
     if (ts.isImportDeclaration(node)) {
@@ -58,11 +74,14 @@ function specifiers(path) {
       if (!onlyTypes || !runtimeOnly) found.push(node.moduleSpecifier.text);
     }
   }
-  // `import('./x')` loads later but still ties the two files together.
+  // `import('./x')` loads later but still ties the two files together; so does the bundler's
+  // `import.meta.glob('./dir/*.ts')`, which imports every file its pattern matches.
   const dynamic = (node) => {
-    if (ts.isCallExpression(node) && node.expression.kind === ts.SyntaxKind.ImportKeyword) {
+    if (ts.isCallExpression(node)) {
       const [arg] = node.arguments;
-      if (arg && ts.isStringLiteralLike(arg)) found.push(arg.text);
+      const literal = arg && ts.isStringLiteralLike(arg) ? arg.text : null;
+      if (literal && node.expression.kind === ts.SyntaxKind.ImportKeyword) found.push(literal);
+      if (literal && node.expression.getText(file) === 'import.meta.glob') found.push(...globbed(path, literal));
     }
     ts.forEachChild(node, dynamic);
   };

@@ -3,8 +3,9 @@ import { noApp } from '../bridge/native';
 import { useControleRemoto } from '../shared/remote';
 import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
-import { useLiveDirector } from '../visual/live/pageDirector';
-import { VisualCanvas } from '../visual/VisualCanvas';
+import { useLiveDirector } from '../wiring/liveDirector';
+import { KeystoneOverlay } from './KeystoneOverlay';
+import { VisualCanvas } from '../wiring/VisualCanvas';
 import './desk.css';
 import './layout/layout.css';
 import { useAtalhos } from './layout/atalhos';
@@ -60,7 +61,7 @@ export function DeskApp() {
         </aside>
         <section className="centro" aria-label="Prévia">
           <div className={palco ? 'previa-caixa palco' : 'previa-caixa'} data-tour="tela">
-            <VisualCanvas stage={palco} />
+            <VisualCanvas stage={palco} handles={<KeystoneOverlay />} />
             {palco && <PalcoChrome />}
           </div>
           <BarraStatus />

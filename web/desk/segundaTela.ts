@@ -1,6 +1,7 @@
 // The second screen for a desk running in a browser: a window the operator drags to the
 // projector, fed with a live capture of the desk's canvas.
-import { engineHolder, holdCanvasSize } from '../visual/engineHolder';
+import { holdCanvasSize } from '../visual/canvasHold';
+import { engineHolder } from '../visual/engineHolder';
 
 export const NOME_DA_JANELA = 'prismotron-output';
 const CAPTURA_FPS = 60;

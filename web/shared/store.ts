@@ -5,7 +5,6 @@
 import { create } from 'zustand';
 import { ANALOG_PRESETS, defaultAnalogRack, type AnalogRack } from '../model/analogRack';
 import { DEFAULT_PRESET, PRESETS } from '../model/catalog';
-import { resetEngineFeedback } from '../visual/engineHolder';
 import { makeCameraLayer, makeLayer, makeMediaLayer, MAX_LAYERS, type Layer } from '../model/layers';
 import { DEFAULT_PARAMS, type ShowParams } from '../model/params';
 import { fullFrameCorners, type Corner, type KeystoneCorners } from '../model/keystone';
@@ -96,6 +95,8 @@ export interface DeskState extends MidiState {
   liveStatus: unknown | null;
   transicaoCorte: boolean;
   analogRack: AnalogRack;
+  /** Counts the requests to clear the feedback trail; each renderer clears its own when it changes. */
+  feedbackResets: number;
   scenesNotStored: boolean;
 }
 
@@ -171,7 +172,26 @@ export interface DeskActions extends MidiActions, Omit<SceneSlice, 'scenesNotSto
   toggleFeedbackFreeze(): void;
 }
 
-export type DeskStore = DeskState & DeskActions;
+/**
+ * What the store asks of the page's devices. They do nothing until the page installs them
+ * (wiring/devicePorts.ts); `initialDeskState()` leaves them as they are.
+ */
+export interface DevicePorts {
+  /** Stops the page's camera stream: the last camera layer went. */
+  releaseCamera(): void;
+  /** Whether a camera stream runs, so a scene's camera layer may come back. */
+  isCameraLive(): boolean;
+  /** The phone's play/pause of the imported track. */
+  toggleAudioPlay(): void;
+}
+
+export const IDLE_DEVICE_PORTS: DevicePorts = {
+  releaseCamera: () => {},
+  isCameraLive: () => false,
+  toggleAudioPlay: () => {},
+};
+
+export type DeskStore = DeskState & DeskActions & DevicePorts;
 
 export function initialDeskState(): DeskState {
   return {
@@ -225,6 +245,7 @@ export function initialDeskState(): DeskState {
     liveStatus: null,
     transicaoCorte: true,
     analogRack: defaultAnalogRack(),
+    feedbackResets: 0,
     scenesNotStored: false,
   };
 }
@@ -239,14 +260,9 @@ function revoke(url: string | null | undefined): void {
   }
 }
 
-// The camera module registers how to stop the shared camera; removing the last camera layer calls it.
-let stopCamera: (() => void) | null = null;
-export function setCameraStopper(fn: (() => void) | null): void {
-  stopCamera = fn;
-}
-
 export const useStore = create<DeskStore>()((set, get) => ({
   ...initialDeskState(),
+  ...IDLE_DEVICE_PORTS,
 
   setPreset: (id) =>
     set((s) => ({
@@ -290,7 +306,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
     const layers = s.layers.filter((l) => l.id !== id);
     set({ layers });
     if (gone.kind === 'image' || gone.kind === 'video') revoke(gone.src);
-    if (gone.kind === 'camera' && !layers.some((l) => l.kind === 'camera')) stopCamera?.();
+    if (gone.kind === 'camera' && !layers.some((l) => l.kind === 'camera')) get().releaseCamera();
   },
   updateLayer: (id, partial) => set((s) => ({ layers: s.layers.map((l) => (l.id === id ? { ...l, ...partial } : l)) })),
   setLayers: (layers) => set({ layers }),
@@ -392,7 +408,7 @@ export const useStore = create<DeskStore>()((set, get) => ({
     const look = ANALOG_PRESETS.find((l) => l.id === id);
     if (look) set({ analogRack: { ...look.params } });
   },
-  resetFeedback: () => resetEngineFeedback(),
+  resetFeedback: () => set((s) => ({ feedbackResets: s.feedbackResets + 1 })),
   toggleFeedbackFreeze: () =>
     set((s) => ({ analogRack: { ...s.analogRack, feedbackFreeze: !s.analogRack.feedbackFreeze } })),
 }));

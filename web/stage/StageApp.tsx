@@ -4,7 +4,7 @@ import { useControleRemoto } from '../shared/remote';
 import { useStore } from '../shared/store';
 import { ANALOG_PRESETS } from '../model/analogRack';
 import { PRESETS } from '../model/catalog';
-import { VisualCanvas } from '../visual/VisualCanvas';
+import { VisualCanvas } from '../wiring/VisualCanvas';
 
 /** Applies the page address's query keys to the store, once at start. */
 export function aplicarEndereco(search: string): void {

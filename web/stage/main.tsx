@@ -1,10 +1,9 @@
 import { mountPage } from '../shared/mount';
-import '../remote/camera/registro';
-import '../visual/media/cameraControle';
-import '../shared/remote/participacao';
+import { installPageWiring } from '../wiring/installPage';
 import { loadSavedShows } from '../shared/store';
 import { aplicarEndereco, StageApp } from './StageApp';
 
+installPageWiring();
 loadSavedShows();
 aplicarEndereco(location.search);
 mountPage(<StageApp />);

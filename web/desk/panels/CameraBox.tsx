@@ -9,7 +9,7 @@ import {
   ligarCamera,
   listarCameras,
   soltarCameraSemCamada,
-} from '../../visual/media/camera';
+} from '../../wiring/camera';
 
 type Status = 'idle' | 'connecting' | 'live' | 'error';
 

@@ -1,7 +1,7 @@
 // "Legenda": text over the projection, fixed or synchronised with the track's lyrics.
 import { useState } from 'react';
 import { useStore } from '../../shared/store';
-import { formatLrc, parseLrc, type Cue } from '../lrc';
+import { formatLrc, parseLrc, type Cue } from '../../model/lrc';
 import { Panel, Slider } from './Panel';
 
 const POSITIONS = [

@@ -4,7 +4,8 @@
 import { create } from 'zustand';
 import { useStore, type RecordingEntry } from '../../shared/store';
 import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
-import { engineHolder, holdCanvasSize } from '../../visual/engineHolder';
+import { holdCanvasSize } from '../../visual/canvasHold';
+import { engineHolder } from '../../visual/engineHolder';
 import { makeRecordId } from '../../model/layers';
 import { RecordingAudio } from './recordingAudio';
 import { discardTakeFile, openSink, type TakeSink } from './takeSinks';

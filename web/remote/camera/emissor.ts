@@ -13,7 +13,7 @@ import {
   novoId,
   versaoDe,
   type EnviarPatch,
-} from './sinalizacao';
+} from '../../shared/remote/cameraSignalling';
 import { TelaAcesa } from './telaAcesa';
 
 export const TAXA_MAXIMA = 6_000_000;

@@ -3,23 +3,9 @@
 // access, so a new request never opens a gap in which messages are lost.
 import { noApp } from '../../bridge/native';
 import { nativeMidiAccess } from './nativeAccess';
+import type { MidiAccessLike } from './ports';
 
-export interface MidiMessageLike {
-  data: Uint8Array | null;
-  timeStamp?: number;
-}
-
-export interface MidiInputLike {
-  id: string;
-  name?: string | null;
-  state?: string;
-  onmidimessage: ((e: MidiMessageLike) => void) | null;
-}
-
-export interface MidiAccessLike {
-  inputs: { forEach(cb: (input: MidiInputLike) => void): void };
-  onstatechange: ((e: { port: MidiInputLike }) => void) | null;
-}
+export type { MidiAccessLike, MidiInputLike, MidiMessageLike } from './ports';
 
 let asked: Promise<MidiAccessLike> | null = null;
 

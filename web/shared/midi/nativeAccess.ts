@@ -2,7 +2,7 @@
 // and their messages come from the native MIDI layer over the bridge, shaped like Web MIDI's so
 // the listener runs unchanged on either.
 import { midiEntradas, ouvirMidi, type MidiEntrada, type MidiMensagem } from '../../bridge/native';
-import type { MidiAccessLike, MidiInputLike, MidiMessageLike } from './access';
+import type { MidiAccessLike, MidiInputLike, MidiMessageLike } from './ports';
 
 class NativeInput implements MidiInputLike {
   readonly type = 'input';

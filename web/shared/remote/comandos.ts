@@ -1,7 +1,6 @@
 // The commands a phone leaves in the remote state, and what the desk or the projection
 // window does with each. Every action tells whether it succeeded; the desk reports the
 // successful ones back in comandoFeito.
-import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
 import { abrirProjecaoFeito, audioAtual, audioCapturar, noApp, projecaoTelaCheiaFeito } from '../../bridge/native';
 import { useStore, type DeskStore } from '../store';
 import { appsDaMesa } from './apps';
@@ -103,7 +102,7 @@ const ACOES: Record<string, Acao> = {
     return true;
   },
   'trilha-play': () => {
-    getAudioEngine().togglePlay();
+    useStore.getState().toggleAudioPlay();
     return true;
   },
   'feedback-limpar': (_v, s) => {

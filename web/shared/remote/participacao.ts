@@ -1,6 +1,6 @@
 // How the desk and the projection page take part in the remote state: the desk publishes its
 // snapshot after every store change and carries out phone commands; the projection window
-// applies what it receives. Imported by those two pages only.
+// applies what it receives. Installed by those two pages only.
 import { noApp } from '../../bridge/native';
 import { useStore } from '../store';
 import { aplicarDocumento } from './aplicar';
@@ -11,7 +11,13 @@ import { perto } from './perto';
 import { snapshotDaMesa } from './snapshot';
 import { registrarPaginaRemota } from './useControleRemoto';
 
-registrarPaginaRemota((papel, publicar) => {
+/** Makes this page a desk or projection participant of the remote state; returns the undo. */
+export function installRemoteParticipation(): () => void {
+  registrarPaginaRemota(participate);
+  return () => registrarPaginaRemota(null);
+}
+
+const participate: Parameters<typeof registrarPaginaRemota>[0] & object = (papel, publicar) => {
   const near = perto();
   const paradas: (() => void)[] = [];
   if (papel === 'mesa') {
@@ -28,4 +34,4 @@ registrarPaginaRemota((papel, publicar) => {
     soDaMesa: SO_DA_MESA,
     parar: () => paradas.forEach((p) => p()),
   };
-});
+};

@@ -43,15 +43,10 @@ interface DeskView {
   savedShows: Scene[];
   cenaAtual: string | null;
   scenesNotStored: boolean;
+  isCameraLive(): boolean;
 }
 
 type Set<S> = (partial: Partial<S>) => void;
-
-// Camera layers come back only while a camera stream runs; the camera module says so.
-let cameraActive: () => boolean = () => false;
-export function setCameraActiveProbe(probe: () => boolean): void {
-  cameraActive = probe;
-}
 
 function snapshot(s: DeskView): Pick<Scene, 'preset' | 'params' | 'keystone' | 'layers' | 'caption' | 'analogRack'> {
   const caption: SceneCaption = {
@@ -147,7 +142,8 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
       const playable = (Array.isArray(scene.layers) ? scene.layers : []).filter((l) => {
         if (typeof l !== 'object' || l === null || typeof l.id !== 'string') return false;
         if (l.kind === 'shader') return isPresetId(l.preset);
-        if (l.kind === 'camera') return cameraActive();
+        // camera layers come back only while a camera stream runs
+        if (l.kind === 'camera') return s.isCameraLive();
         if (l.kind === 'image' || l.kind === 'video') return typeof l.src === 'string' && heldBlobs.has(l.src);
         return false;
       });

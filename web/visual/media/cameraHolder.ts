@@ -2,8 +2,6 @@
 // came from. Every camera layer and the rack's mixer show this stream; renderers listen so
 // that they re-point their camera videos the moment it changes.
 
-import { setCameraStopper } from '../../shared/store';
-
 export interface CameraHolderState {
   stream: MediaStream | null;
   /** A device id, "default", or "celular" for a phone's video. */
@@ -79,6 +77,3 @@ export function cameraEstaLigada(): boolean {
 export function cameraNoAr(): string | null {
   return live(state.stream) ? state.origin : null;
 }
-
-// Removing the last camera layer from the store stops the stream.
-setCameraStopper(soltarStream);

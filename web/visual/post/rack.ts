@@ -3,7 +3,7 @@
 // skipped, so a rack that is off costs one plain copy.
 import { defaultAnalogRack, type AnalogRack } from '../../model/analogRack';
 import { MIXER_MODES } from '../../model/rackControls';
-import type { RenderTarget } from '../VisualEngine';
+import type { RenderTarget } from '../gl/renderTarget';
 import type { AudioFrame } from '../uniforms';
 import { K, SmoothedRack, type FrameStep } from './glide';
 import { PostProgram, POST_SOURCES } from './passes';

@@ -16,7 +16,7 @@ import type { Layer } from '../../model/layers';
 import type { ShowParams } from '../../model/params';
 import { effectUniforms, SILENT_AUDIO, type AudioFrame } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
-import { holdCanvasSize } from '../engineHolder';
+import { holdCanvasSize } from '../canvasHold';
 import { effectFragmentSource } from '../programs';
 import '../media/tests/media-harness';
 import '../post/tests/rack-harness';

@@ -2,7 +2,7 @@
 // through the real stage server (its address comes in the page's query), each with its own
 // reading loop that a test can pause, and a write hook that can drop writes.
 import { EmissorDeCamera } from '../emissor';
-import { ReceptorDeCamera } from '../receptor';
+import { ReceptorDeCamera } from '../../../shared/remote/cameraReceiver';
 
 const q = new URLSearchParams(location.search);
 const base = q.get('palco')!;

@@ -11,7 +11,7 @@ import {
   lerCamCel,
   novoId,
   type EnviarPatch,
-} from './sinalizacao';
+} from './cameraSignalling';
 
 export interface OpcoesDoReceptor {
   enviar: EnviarPatch;

@@ -1,7 +1,7 @@
 import { useEffect, useEffectEvent, type CSSProperties } from 'react';
-import { silentLevels, useStore } from '../../shared/store';
-import { getAudioEngine } from './audioEngineHolder';
-import type { AudioLevels } from './levels';
+import { silentLevels, useStore } from '../shared/store';
+import { getAudioEngine } from '../visual/audio/audioEngineHolder';
+import type { AudioLevels } from '../visual/audio/levels';
 
 // Where the audio frames of the page go besides the store: the renderer of the canvas and
 // the live-mode director (which registers itself here when it runs).

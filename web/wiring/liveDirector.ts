@@ -2,9 +2,9 @@
 // every change of live mode. Only the desk runs it; the projection window follows the effect
 // the desk publishes.
 import { useEffect } from 'react';
-import { useStore } from '../../shared/store';
-import { liveAudioFeed } from '../audio/AudioWiring';
-import { LiveDirector, resetOnLiveModeChange, type LevelsFrame } from './director';
+import { useStore } from '../shared/store';
+import { liveAudioFeed } from './AudioWiring';
+import { LiveDirector, resetOnLiveModeChange, type LevelsFrame } from '../visual/live/director';
 
 const director = new LiveDirector(useStore);
 

@@ -1,23 +1,24 @@
 // Mounts one renderer on a canvas and keeps it in step with the desk store.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useStore } from '../shared/store';
-import { AudioOverlay, useAudioEngine } from './audio/AudioWiring';
-import { attachPageCut } from './cut';
-import { engineHolder } from './engineHolder';
-import { KeystoneOverlay } from './KeystoneOverlay';
+import { AudioOverlay, useAudioEngine } from './AudioWiring';
+import { attachPageCut } from './pageCut';
+import { engineHolder } from '../visual/engineHolder';
 import { captionFor, sameCaption } from '../model/captionText';
-import { useRenderStats } from './renderStats';
+import { useRenderStats } from '../visual/renderStats';
 import { renderHeightFor } from '../model/sizing';
-import { VisualEngine } from './VisualEngine';
+import { VisualEngine } from '../visual/VisualEngine';
 
 export interface VisualCanvasProps {
   /** On the stage: no rounded border, fills the viewport. */
   stage?: boolean;
   /** The "connect the microphone" box while audio is off; never on the projector. */
   audioOverlay?: boolean;
+  /** Drawn over the picture outside its clip, never on the stage (the desk's keystone handles). */
+  handles?: ReactNode;
 }
 
-export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCanvasProps) {
+export function VisualCanvas({ stage = false, audioOverlay = !stage, handles }: VisualCanvasProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const engineRef = useRef<VisualEngine | null>(null);
   // A lost context that never came back: the next generation is a new canvas and renderer.
@@ -65,6 +66,7 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
       if (next.resolucaoAdaptativa !== prev.resolucaoAdaptativa) engine.setAdaptive(next.resolucaoAdaptativa);
       if (next.keystone !== prev.keystone) engine.setKeystone(next.keystone);
       if (next.keystoneEnabled !== prev.keystoneEnabled) engine.setKeystoneEnabled(next.keystoneEnabled);
+      if (next.feedbackResets !== prev.feedbackResets) engine.resetFeedback();
     });
 
     return () => {
@@ -72,6 +74,7 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
       unsubscribe();
       engine.onStats = null;
       engine.onContextGiveUp = null;
+      engineHolder.clear(engine);
       engine.dispose();
       engineRef.current = null;
     };
@@ -103,11 +106,7 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage }: VisualCan
       </div>
       {/* The corner handles belong to the desk's page, never to the projected picture; they sit
           outside the rounded clip so a handle on a corner of the frame stays whole. */}
-      {!stage && (
-        <div style={{ position: 'absolute', inset: 1, pointerEvents: 'none' }}>
-          <KeystoneOverlay />
-        </div>
-      )}
+      {!stage && handles && <div style={{ position: 'absolute', inset: 1, pointerEvents: 'none' }}>{handles}</div>}
     </div>
   );
 }

@@ -1,21 +1,26 @@
-// Desk and projection pages import this once: the remote state client then gives each of them
+// Desk and projection pages install this once: the remote state client then gives each of them
 // a camera receiver, whose phone video becomes the page's camera (origin "celular"); the desk
 // also adds the camera layer. When the video goes away, a camera that came from the phone is
 // dropped (the desk removes its camera layers; the projection's layers follow the desk's).
-import { registrarReceptorDeCamera } from '../../shared/remote';
-import { camera } from '../../shared/remote/camera';
-import { useStore } from '../../shared/store';
-import { ReceptorDeCamera } from './receptor';
+import { registrarReceptorDeCamera, type Doc, type Papel } from '../shared/remote';
+import { camera } from '../shared/remote/camera';
+import { useStore } from '../shared/store';
+import { ReceptorDeCamera } from '../shared/remote/cameraReceiver';
 
 declare global {
   var __receptorDeCamera: ReceptorDeCamera | undefined;
   var __cameraDaPagina: (() => boolean) | undefined;
 }
 
-// the end-to-end tests ask whether the page has a camera holder to install phone video in
-globalThis.__cameraDaPagina = () => camera() !== null;
+/** Gives the remote state client a camera receiver for this page; returns the undo. */
+export function installPhoneCamera(): () => void {
+  // the end-to-end tests ask whether the page has a camera holder to install phone video in
+  globalThis.__cameraDaPagina = () => camera() !== null;
+  registrarReceptorDeCamera(receiverFor);
+  return () => registrarReceptorDeCamera(null);
+}
 
-registrarReceptorDeCamera((papel, escrever) => {
+function receiverFor(papel: Papel, escrever: (patch: Doc) => Promise<Doc | null>): ReceptorDeCamera | null {
   if (papel === 'controle') return null;
   let instalado = false;
   const receptor = new ReceptorDeCamera({
@@ -41,4 +46,4 @@ registrarReceptorDeCamera((papel, escrever) => {
   // the end-to-end tests read the link's statistics through it
   globalThis.__receptorDeCamera = receptor;
   return receptor;
-});
+}

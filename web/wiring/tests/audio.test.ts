@@ -1,8 +1,8 @@
 import type { Browser, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import type { Site } from '../../../../tests/support/browser';
-import { browserForFile } from '../../../../tests/support/browser-for-file';
-import { fakeMicrophoneFlags } from './wav';
+import type { Site } from '../../../tests/support/browser';
+import { browserForFile } from '../../../tests/support/browser-for-file';
+import { fakeMicrophoneFlags } from '../../visual/audio/tests/wav';
 
 // The canvas's audio wiring with the real store and engine: the renderer is a recorder, the
 // native side a bridge answering a constant levels record.
@@ -34,7 +34,7 @@ browserForFile(
 async function open(): Promise<Page> {
   const page = await browser.newPage();
   await page.addInitScript(BRIDGE);
-  await page.goto(site.url + 'visual/audio/tests/wiring-harness.html');
+  await page.goto(site.url + 'wiring/tests/audio-harness.html');
   await page.waitForFunction(() => (window as any).harnessReady === true);
   return page;
 }

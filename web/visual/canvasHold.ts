@@ -1,0 +1,21 @@
+// While something captures the canvas (a recording, the browser's second screen) its drawing
+// buffer keeps the chosen output size; only the passes inside it may draw smaller.
+const captureHolds = new Set<string>();
+const captureListeners = new Set<() => void>();
+
+/** Marks (or clears) a capture of the renderer's canvas named `who`; call before capturing. */
+export function holdCanvasSize(who: string, on: boolean): void {
+  const had = captureHolds.size > 0;
+  if (on) captureHolds.add(who);
+  else captureHolds.delete(who);
+  if (had !== captureHolds.size > 0) for (const f of captureListeners) f();
+}
+
+export function canvasSizeHeld(): boolean {
+  return captureHolds.size > 0;
+}
+
+export function onCanvasHoldChange(f: () => void): () => void {
+  captureListeners.add(f);
+  return () => captureListeners.delete(f);
+}
