@@ -1,6 +1,6 @@
 // Desk store rules: layers, dwell clamp, setters that must not clamp, immutable updates.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ANALOG_DEFAULTS, ANALOG_PRESETS, initialDeskState, MAX_LAYERS, PRESETS, useStore } from '../store';
+import { ANALOG_DEFAULTS, ANALOG_PRESETS, initialDeskState, MAX_LAYERS, PRESETS, useStore } from '..';
 
 const st = () => useStore.getState();
 const ids = () => st().layers.map((l) => l.id);
