@@ -1,6 +1,6 @@
 // The effect catalogue: 28 effects in their fixed order (number keys, MIDI next/previous and
 // the default effect of new layers all follow this order). Each effect's program lives in
-// ./effects/<id>.glsl: its declarations, `vec3 effect(vec2 uv)` with its own local clock
+// visual/effects/<id>.glsl: its declarations, `vec3 effect(vec2 uv)` with its own local clock
 // t = uTime × uSpeed × factor, and its `main` (entry point, bass boost, colorGrade).
 
 export interface PresetEntry {

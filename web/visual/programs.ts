@@ -1,6 +1,8 @@
-// Effect programs: the shared preamble followed by the effect's own file (one per id under
-// ./effects, picked up by the glob below), compiled on first use and cached per renderer.
+// Effect programs: the shared preamble, the effect's own file (one per id under ./effects,
+// picked up by the glob below) and the shared ending, compiled on first use and cached per
+// renderer.
 import { isPresetId } from '../model/catalog';
+import ending from './effects/ending.glsl?raw';
 import preamble from './effects/preamble.glsl?raw';
 import { bindFrameConstants, frameConstantsOf, sendFrameConstants, type BoundFrameConstants } from './frameConstants';
 import { packUniforms, PackedUniforms, type UniformValues } from './packedUniforms';
@@ -13,14 +15,15 @@ const effectFiles = import.meta.glob('./effects/*.glsl', { query: '?raw', import
   string
 >;
 
-/** id → the effect's own GLSL (declarations and `vec3 effect(vec2 uv)`). */
+/** id → the effect's own GLSL (declarations, `vec3 effect(vec2 uv)` and its BASS_BOOST). */
 export const EFFECT_SOURCES: Readonly<Record<string, string>> = Object.fromEntries(
   Object.entries(effectFiles)
     .map(([path, src]) => [path.replace(/^.*\/([^/]+)\.glsl$/, '$1'), src] as const)
-    .filter(([id]) => id !== 'preamble'),
+    .filter(([id]) => id !== 'preamble' && id !== 'ending'),
 );
 
 export const PREAMBLE: string = preamble;
+export const ENDING: string = ending;
 
 /** The uniforms every effect program declares, in declaration order. */
 export const UNIFORM_NAMES = [
@@ -61,13 +64,14 @@ void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
 export const QUAD_VERTICES = new Float32Array([-1, -1, 1, -1, -1, 1, -1, 1, 1, -1, 1, 1]);
 
 /**
- * Full fragment program text of an effect id (the shared preamble, then the effect's own file:
- * its declarations, `vec3 effect(vec2 uv)` and its `main`), or null when the id has no file.
+ * Full fragment program text of an effect id (the shared preamble, the effect's own file with
+ * its declarations and `vec3 effect(vec2 uv)`, then the shared ending with `main`), or null
+ * when the id has no file.
  */
 export function effectFragmentSource(id: string): string | null {
   const own = EFFECT_SOURCES[id];
   if (own === undefined) return null;
-  return `${PREAMBLE}\n${own}`;
+  return `${PREAMBLE}\n${own}\n${ENDING}`;
 }
 
 export function compileShader(gl: WebGLRenderingContext, type: number, source: string): WebGLShader {
