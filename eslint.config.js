@@ -19,7 +19,7 @@ const LAYERS = {
   shared: ['model', 'bridge'],
   wiring: ['shared', 'visual', 'model', 'bridge'],
   desk: ['wiring', 'shared', 'visual', 'model', 'bridge'],
-  stage: ['wiring', 'shared', 'visual', 'model', 'bridge'],
+  projection: ['wiring', 'shared', 'visual', 'model', 'bridge'],
   remote: ['wiring', 'shared', 'visual', 'model', 'bridge'],
 };
 const MAX_DEPTH = 5;

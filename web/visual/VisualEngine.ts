@@ -9,15 +9,9 @@ import { createRenderTarget, resizeRenderTarget, type RenderTarget } from './gl/
 import { activeKeystone, type KeystoneCorners } from '../model/keystone';
 import { blendIndex, type Layer } from '../model/layers';
 import type { ShowParams } from '../model/params';
-import {
-  packUniforms,
-  PackedUniforms,
-  PresetPrograms,
-  QUAD_VERTICES,
-  sendUniforms,
-  type EffectProgram,
-  type UniformValues,
-} from './programs';
+import { QUAD_VERTICES } from './gl/quad';
+import { packUniforms, PackedUniforms, type UniformValues } from './packedUniforms';
+import { PresetPrograms, sendUniforms, type EffectProgram } from './programs';
 import { CaptionPass, type Caption } from './captions';
 import { MediaLayers } from './media/mediaLayers';
 import { RackChain, type RackFrame } from './post/rack';

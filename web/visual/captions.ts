@@ -4,8 +4,8 @@
 import '@fontsource/orbitron/latin-700.css';
 import { TEXTURE_VERTEX_SHADER } from './compositor';
 import type { KeystoneCorners } from '../model/keystone';
-import { applyKeystone, KEYSTONE_VERTEX_SHADER, keystoneLocations, type KeystoneLocations } from './keystone';
-import { linkProgram } from './programs';
+import { applyKeystone, KEYSTONE_VERTEX_SHADER, keystoneLocations, type KeystoneLocations } from './keystoneStage';
+import { linkProgram } from './gl/program';
 
 import type { Caption } from '../model/captionText';
 

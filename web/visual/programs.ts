@@ -5,6 +5,8 @@ import { isPresetId } from '../model/catalog';
 import ending from './effects/ending.glsl?raw';
 import preamble from './effects/preamble.glsl?raw';
 import { bindFrameConstants, frameConstantsOf, sendFrameConstants, type BoundFrameConstants } from './frameConstants';
+import { linkProgram } from './gl/program';
+import { QUAD_VERTEX_SHADER } from './gl/quad';
 import { packUniforms, PackedUniforms, type UniformValues } from './packedUniforms';
 import { paletteForm } from './paletteForms';
 
@@ -57,12 +59,6 @@ export const UNIFORM_NAMES = [
 ] as const;
 export type UniformName = (typeof UNIFORM_NAMES)[number];
 
-/** The shared vertex stage: the six-vertex quad covering clip space. */
-export const QUAD_VERTEX_SHADER = `attribute vec2 aPos;
-void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
-`;
-export const QUAD_VERTICES = new Float32Array([-1, -1, 1, -1, -1, 1, -1, 1, 1, -1, 1, 1]);
-
 /**
  * Full fragment program text of an effect id (the shared preamble, the effect's own file with
  * its declarations and `vec3 effect(vec2 uv)`, then the shared ending with `main`), or null
@@ -72,50 +68,6 @@ export function effectFragmentSource(id: string): string | null {
   const own = EFFECT_SOURCES[id];
   if (own === undefined) return null;
   return `${PREAMBLE}\n${own}\n${ENDING}`;
-}
-
-export function compileShader(gl: WebGLRenderingContext, type: number, source: string): WebGLShader {
-  const shader = gl.createShader(type);
-  if (!shader) throw new Error('WebGL: failed to create shader');
-  gl.shaderSource(shader, source);
-  gl.compileShader(shader);
-  if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
-    const log = gl.getShaderInfoLog(shader) ?? '';
-    gl.deleteShader(shader);
-    throw new Error('WebGL: shader compile error: ' + log);
-  }
-  return shader;
-}
-
-/** Compiles and links; both shader objects are deleted once the program exists or fails. */
-export function linkProgram(gl: WebGLRenderingContext, vertexSource: string, fragmentSource: string): WebGLProgram {
-  const vs = compileShader(gl, gl.VERTEX_SHADER, vertexSource);
-  let fs: WebGLShader;
-  try {
-    fs = compileShader(gl, gl.FRAGMENT_SHADER, fragmentSource);
-  } catch (e) {
-    gl.deleteShader(vs);
-    throw e;
-  }
-  const program = gl.createProgram();
-  if (!program) {
-    gl.deleteShader(vs);
-    gl.deleteShader(fs);
-    throw new Error('WebGL: failed to create program');
-  }
-  gl.attachShader(program, vs);
-  gl.attachShader(program, fs);
-  gl.bindAttribLocation(program, 0, 'aPos');
-  gl.linkProgram(program);
-  const ok = gl.getProgramParameter(program, gl.LINK_STATUS);
-  const log = ok ? '' : (gl.getProgramInfoLog(program) ?? '');
-  gl.deleteShader(vs);
-  gl.deleteShader(fs);
-  if (!ok) {
-    gl.deleteProgram(program);
-    throw new Error('WebGL: program link error: ' + log);
-  }
-  return program;
 }
 
 export interface EffectProgram {

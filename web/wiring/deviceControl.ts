@@ -13,7 +13,7 @@ import {
   instalarStream,
   ligarCamera,
   listarCameras,
-} from './camera';
+} from './pageCamera';
 import { soltarStream } from '../visual/media/cameraHolder';
 
 /** Connects the page's camera and audio engine to the store and the remote state; returns the undo. */

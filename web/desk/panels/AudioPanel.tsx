@@ -12,7 +12,7 @@ import { statusLine } from './audio/statusLine';
 import { Transport } from './audio/Transport';
 import { Waterfall } from './audio/Waterfall';
 import { Panel, Slider } from './Panel';
-import { alternarAudio, startEngineNow } from './audio/alternarAudio';
+import { alternarAudio, startEngineNow } from './audio/toggleAudio';
 
 const SOURCES: [string, string][] = [
   ['mic', 'Mic'],

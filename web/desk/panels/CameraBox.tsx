@@ -9,7 +9,7 @@ import {
   ligarCamera,
   listarCameras,
   soltarCameraSemCamada,
-} from '../../wiring/camera';
+} from '../../wiring/pageCamera';
 
 type Status = 'idle' | 'connecting' | 'live' | 'error';
 

@@ -4,9 +4,9 @@ import { useStore } from '../../shared/store';
 import { presetById, PRESETS, thumbnailUrl } from '../../model/catalog';
 import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../model/layers';
 import { importMediaFile } from '../../visual/media/importMedia';
-import { usePainelDetalhes } from '../layout/paineis';
-import { PainelCabeca } from '../layout/PainelCabeca';
-import { CamadasOrdenaveis, slotDe, useCartaoOrdenavel } from './CamadasOrdenaveis';
+import { usePainelDetalhes } from '../layout/panelState';
+import { PainelCabeca } from '../layout/PanelHeader';
+import { CamadasOrdenaveis, slotDe, useCartaoOrdenavel } from './SortableLayers';
 import { CameraBox } from './CameraBox';
 import { MediaControls } from './MediaControls';
 

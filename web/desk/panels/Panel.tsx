@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import { usePainelDetalhes } from '../layout/paineis';
-import { PainelCabeca } from '../layout/PainelCabeca';
+import { usePainelDetalhes } from '../layout/panelState';
+import { PainelCabeca } from '../layout/PanelHeader';
 
 /** A collapsible desk panel with its title and a one-line summary of its state; its open state is remembered. */
 export function Panel({

@@ -3,8 +3,8 @@ import type { ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import { activeLook, ANALOG_PRESETS, modulesOn, type AnalogRack } from '../../model/analogRack';
 import { MIXER_MODES, rackRange, type RackNumberKey } from '../../model/rackControls';
-import { usePainelDetalhes } from '../layout/paineis';
-import { PainelCabeca } from '../layout/PainelCabeca';
+import { usePainelDetalhes } from '../layout/panelState';
+import { PainelCabeca } from '../layout/PanelHeader';
 import { Slider } from './Panel';
 
 type NumKey = RackNumberKey;

@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Site } from '../../../tests/support/browser';
 import { browserForFile } from '../../../tests/support/browser-for-file';
 import { PRESETS } from '../../model/catalog';
-import { lerPaineisSalvos } from '../layout/paineis';
+import { lerPaineisSalvos } from '../layout/panelState';
 
 let site: Site;
 let browser: Browser;

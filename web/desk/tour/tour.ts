@@ -3,7 +3,7 @@
 import { driver, type Driver, type DriveStep } from 'driver.js';
 import 'driver.js/dist/driver.css';
 import { useStore } from '../../shared/store';
-import { passosTour } from './passos';
+import { passosTour } from './steps';
 import './tour.css';
 
 export const TOUR_VISTO_KEY = 'prismotron:tour-visto';

@@ -7,11 +7,11 @@ import {
   buildEffectProgram,
   PREAMBLE,
   PresetPrograms,
-  QUAD_VERTICES,
   type EffectProgram,
   type UniformValues,
 } from '../programs';
 import { CompositePass } from '../compositor';
+import { QUAD_VERTICES } from '../gl/quad';
 import type { Layer } from '../../model/layers';
 import type { ShowParams } from '../../model/params';
 import { effectUniforms, SILENT_AUDIO, type AudioFrame } from '../uniforms';

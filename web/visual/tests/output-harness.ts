@@ -7,7 +7,7 @@ import { CutTimeline, replayCutOnEffectChange, type CutClock } from '../cut';
 import type { KeystoneCorners } from '../../model/keystone';
 import type { Layer } from '../../model/layers';
 import type { ShowParams } from '../../model/params';
-import { QUAD_VERTICES } from '../programs';
+import { QUAD_VERTICES } from '../gl/quad';
 import type { AudioFrame, TransitionTerms } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
 

@@ -34,7 +34,7 @@ browserForFile(
 async function open(): Promise<Page> {
   const page = await browser.newPage();
   await page.addInitScript(BRIDGE);
-  await page.goto(site.url + 'wiring/tests/audio-harness.html');
+  await page.goto(site.url + 'wiring/tests/audio-wiring-harness.html');
   await page.waitForFunction(() => (window as any).harnessReady === true);
   return page;
 }

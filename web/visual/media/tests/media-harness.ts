@@ -4,7 +4,7 @@ import { GifWriter } from 'omggif';
 import { useStore } from '../../../shared/store';
 import { makeMediaLayer, type Layer } from '../../../model/layers';
 import { instalarStream, soltarStream } from '../cameraHolder';
-import { ligarCamera } from '../../../wiring/camera';
+import { ligarCamera } from '../../../wiring/pageCamera';
 import { gifDecoding } from '../gifFrames';
 import { importMediaFile } from '../importMedia';
 

@@ -3,8 +3,8 @@
 import { create } from 'zustand';
 import { noApp } from '../../bridge/native';
 import { useStore } from '../../shared/store';
-import { curtirVisual, listarVisuais, publicarVisual } from './servico';
-import type { VisualCompartilhado } from './visualCompartilhado';
+import { curtirVisual, listarVisuais, publicarVisual } from './service';
+import type { VisualCompartilhado } from './sharedLook';
 
 // Whether a shared-looks service answers here: never asked inside the program, which serves no
 // such routes; in a browser, known after the first list request.

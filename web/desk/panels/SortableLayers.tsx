@@ -25,8 +25,8 @@ import { CSS } from '@dnd-kit/utilities';
 import { useRef, type CSSProperties, type ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import type { Layer } from '../../model/layers';
-import { useMidia } from '../layout/useLayoutEstreito';
-import { useTeclasEmOrdem } from './teclasEmOrdem';
+import { useMidia } from '../layout/useNarrowLayout';
+import { useTeclasEmOrdem } from './keyboardSorting';
 
 export const SLOTS = ['BASE', 'L2', 'L3', 'L4'];
 

@@ -1,5 +1,5 @@
 // Requests to the shared-looks service, always at "/api/community" of the page's own origin.
-import { lerListaDeVisuais, type VisualCompartilhado } from './visualCompartilhado';
+import { lerListaDeVisuais, type VisualCompartilhado } from './sharedLook';
 
 const BASE = '/api/community';
 export const AVISO_ROTAS = 'A biblioteca compartilhada precisa das rotas /api do serviço da comunidade.';

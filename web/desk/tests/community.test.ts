@@ -5,7 +5,7 @@ import type { Browser, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Site } from '../../../tests/support/browser';
 import { browserForFile } from '../../../tests/support/browser-for-file';
-import { idade } from '../comunidade/visualCompartilhado';
+import { idade } from '../community/sharedLook';
 
 let site: Site;
 let browser: Browser;

@@ -5,7 +5,7 @@ import Lenis from 'lenis';
 import 'lenis/dist/lenis.css';
 import { useEffect, useRef } from 'react';
 import { useStore } from '../../shared/store';
-import { useLayoutEstreito, useMidia } from './useLayoutEstreito';
+import { useLayoutEstreito, useMidia } from './useNarrowLayout';
 
 export const LERP_ROLAGEM = 0.12;
 

@@ -1,7 +1,7 @@
 import { mountPage } from '../shared/mount';
 import { installPageWiring } from '../wiring/installPage';
 import { loadSavedShows } from '../shared/store';
-import { aplicarEndereco, StageApp } from './StageApp';
+import { aplicarEndereco, StageApp } from './ProjectionApp';
 
 installPageWiring();
 loadSavedShows();

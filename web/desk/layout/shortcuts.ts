@@ -4,7 +4,7 @@
 import { useEffect } from 'react';
 import { useStore } from '../../shared/store';
 import { PRESETS } from '../../model/catalog';
-import { alternarAudio } from '../panels/audio/alternarAudio';
+import { alternarAudio } from '../panels/audio/toggleAudio';
 import { tourRodando } from '../tour/tour';
 
 export type Atalho =

@@ -8,9 +8,9 @@ import {
   curtir,
   publicarVisualAtual,
   useServicoComunidade,
-} from '../comunidade/acoes';
-import { AVISO_ROTAS } from '../comunidade/servico';
-import { idade, type VisualCompartilhado } from '../comunidade/visualCompartilhado';
+} from '../community/actions';
+import { AVISO_ROTAS } from '../community/service';
+import { idade, type VisualCompartilhado } from '../community/sharedLook';
 import { Panel } from './Panel';
 
 const CINZA = 'linear-gradient(135deg, #3a3a44, #55555f, #2a2a33)';

@@ -2,7 +2,7 @@
 import { noApp } from '../../bridge/native';
 import { useStore } from '../../shared/store';
 import { presetById } from '../../model/catalog';
-import { SaidaBotoes } from '../PalcoMode';
+import { SaidaBotoes } from '../PerformanceMode';
 import { RecChip } from '../panels/RecordPanel';
 import { iniciarTour } from '../tour/tour';
 

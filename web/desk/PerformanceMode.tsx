@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { noApp } from '../bridge/native';
 import { useStore } from '../shared/store';
-import { alternarSegundaTela, ouvirSegundaTela, segundaTelaAberta } from './segundaTela';
+import { alternarSegundaTela, ouvirSegundaTela, segundaTelaAberta } from './secondScreen';
 
 /** Leaving the browser's full screen by any other means (the window manager, the system's own key) ends Palco mode. */
 export function usePalcoMode(): void {
