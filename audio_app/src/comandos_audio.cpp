@@ -37,6 +37,7 @@ std::string minusculas(const std::string& texto) {
 struct ContextoThread {
     std::promise<Erro> resultado;
     std::shared_ptr<NiveisCompartilhados> niveis;
+    std::shared_ptr<SomRecente> som;
     std::shared_ptr<std::atomic<bool>> parar;
     std::shared_ptr<std::atomic<bool>> terminou;
     std::shared_ptr<CamadaCaptura> camada;
@@ -56,7 +57,8 @@ void executar_captura(ContextoThread ctx) {
         fluxo = std::move(std::get<std::unique_ptr<FluxoCaptura>>(criado));
         if (!fluxo) return ctx.resultado.set_value(std::string("captura: fluxo não criado"));
         auto analisador = std::make_shared<AudioAnalyzer>(ctx.niveis);
-        if (Erro erro = fluxo->registrar_saida(analisador)) return ctx.resultado.set_value(erro);
+        if (Erro erro = fluxo->registrar_saida(std::make_shared<ReceptorDuplo>(analisador, ctx.som)))
+            return ctx.resultado.set_value(erro);
         if (Erro erro = fluxo->iniciar()) return ctx.resultado.set_value(erro);
         ctx.resultado.set_value(std::nullopt);  // ignored by a command that gave up waiting
     } catch (const std::exception& e) {
@@ -96,6 +98,7 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
     }
 
     auto niveis = std::make_shared<NiveisCompartilhados>();
+    auto som = std::make_shared<SomRecente>();
     auto parar = std::make_shared<std::atomic<bool>>(false);
     auto terminou = std::make_shared<std::atomic<bool>>(false);
     std::promise<Erro> promessa;
@@ -103,7 +106,7 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
     std::thread thread;
     try {
         thread =
-            std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, parar, terminou,
+            std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, som, parar, terminou,
                                                          vaga.camada_compartilhada(), filtro, ConfiguracaoFluxo{}});
     } catch (const std::system_error& e) {
         return Resposta::falha(std::string("a captura não pôde começar: ") + e.what());
@@ -125,7 +128,7 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
         return Resposta::falha(*erro);
     }
 
-    AudioCapture nova(bundle, parar, niveis, terminou);
+    AudioCapture nova(bundle, parar, niveis, terminou, som);
     auto slot = vaga.slot().travar();
     if (!slot) return Resposta::falha(k_travado);  // `nova` goes away here and its stream stops
     **slot = std::move(nova);                      // the capture it replaces stops
@@ -135,11 +138,13 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
 }  // namespace
 
 AudioCapture::AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>> parar,
-                           std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou)
+                           std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou,
+                           std::shared_ptr<SomRecente> som)
     : bundle_(std::move(bundle)),
       parar_(std::move(parar)),
       niveis_(std::move(niveis)),
-      terminou_(std::move(terminou)) {}
+      terminou_(std::move(terminou)),
+      som_(std::move(som)) {}
 
 AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
     if (this != &outra) {
@@ -148,6 +153,7 @@ AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
         parar_ = std::move(outra.parar_);
         niveis_ = std::move(outra.niveis_);
         terminou_ = std::move(outra.terminou_);
+        som_ = std::move(outra.som_);
     }
     return *this;
 }
@@ -159,6 +165,7 @@ void AudioCapture::descartar() {
     parar_.reset();
     niveis_.reset();
     terminou_.reset();
+    som_.reset();
 }
 
 VagaCaptura::VagaCaptura(std::shared_ptr<CamadaCaptura> camada)
@@ -242,6 +249,17 @@ void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga) 
                          if (auto niveis = (*slot)->value().niveis()->travar()) copia = **niveis;
                          return Resposta::sucesso(para_json(copia));
                      }});
+    // The captured sound after sample `desde`, for the takes' sound track.
+    tabela.registrar("audio_som",
+                     {.argumentos = {{"desde", shell::TipoArgumento::natural}},
+                      .executar = [&vaga, em_curso](const Json& args, const shell::Chamada&) {
+                          auto slot = vaga.slot().travar();
+                          if (!slot || !em_curso(slot) || !(*slot)->value().som()) return Resposta::sucesso(nullptr);
+                          SomRecente::Trecho t =
+                              (*slot)->value().som()->depois_de(args.at("desde").get<std::uint64_t>());
+                          return Resposta::sucesso(
+                              Json{{"ate", t.ate}, {"taxa", SomRecente::k_taxa}, {"pcm", std::move(t.pcm_base64)}});
+                      }});
 }
 
 }  // namespace audio_app

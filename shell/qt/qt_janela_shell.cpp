@@ -3,6 +3,7 @@
 #include "qt/janela_web.h"
 #include "qt/perfil.h"
 #include "qt/ponte_web.h"
+#include "qt/qml_failure.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -54,7 +55,7 @@ QtJanelaShell::QtJanelaShell(const TabelaComandos& tabela, palco::AssetTable ass
     : tabela_(tabela),
       perfil_(criar_perfil(assets, *this, motor_, &motor_)),
       pagina_(&motor_, QUrl(QStringLiteral("qrc:/prismotron/pagina.qml"))) {
-    if (pagina_.isError()) qFatal("pagina.qml: %s", qPrintable(pagina_.errorString()));
+    if (pagina_.isError()) throw ComponentFailure(explain_qml_errors("pagina.qml", pagina_.errorString()));
 }
 
 void QtJanelaShell::encerrar() {
@@ -85,7 +86,12 @@ bool QtJanelaShell::existe(const std::string& label) {
 Falhou QtJanelaShell::criar(const OpcoesJanela& opcoes) {
     return no_gui(encerrando_, [&]() -> Falhou {
         if (janela(opcoes.label)) return "já existe uma janela com o rótulo " + opcoes.label;
-        auto* j = new JanelaWeb(opcoes, pagina_, perfil_, tabela_, *this);
+        JanelaWeb* j = nullptr;
+        try {
+            j = new JanelaWeb(opcoes, pagina_, perfil_, tabela_, *this);
+        } catch (const ComponentFailure& e) {
+            return std::string(e.what());
+        }
         janelas_[opcoes.label] = j;
         j->show();
         return std::nullopt;

@@ -111,8 +111,8 @@ describe('phone writes reaching the desk', () => {
     );
     expect(mirrored).toEqual(written);
     expect(mirrored.preset).toBe('waves');
-    await new Promise((r) => setTimeout(r, 300));
-    expect((await received()).length).toBe(before);
+    // the server has handled the desk's write once it logs it; by then an echo would be there
     await program.waitForLine('stderr', /^\[palco\] a mesa publicou: preset$/);
+    expect((await received()).length).toBe(before);
   });
 });

@@ -90,6 +90,8 @@ export const estadoRemotoGravar = (patch: Record<string, unknown>) =>
 export const audioAtual = () => quiet<string>('audio_atual');
 export const audioNiveis = () => quiet<AudioLevels>('audio_niveis');
 export const audioParar = () => quiet<null>('audio_parar');
+/** The captured application's samples after sample `desde`: 16-bit little-endian mono, base64. */
+export const audioSom = (desde: number) => quiet<{ ate: number; taxa: number; pcm: string }>('audio_som', { desde });
 
 export async function audioApps(): Promise<AudioAppEntry[]> {
   const b = bridge();

@@ -5,6 +5,7 @@
 #include "audio_app/captura.h"
 #include "audio_app/niveis.h"
 #include "audio_app/protegido.h"
+#include "audio_app/som_recente.h"
 #include "comandos/tabela_comandos.h"
 
 #include <atomic>
@@ -26,13 +27,16 @@ public:
     // terminou: set by the capture thread when it ends; before this capture was told to stop,
     // that means its stream failed
     AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>> parar,
-                 std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou);
+                 std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou,
+                 std::shared_ptr<SomRecente> som = nullptr);
     AudioCapture(AudioCapture&&) noexcept = default;
     AudioCapture& operator=(AudioCapture&& outra) noexcept;
     ~AudioCapture();
 
     const std::string& bundle() const { return bundle_; }
     const std::shared_ptr<NiveisCompartilhados>& niveis() const { return niveis_; }
+    // Its latest sound, for takes (none for a capture made without it).
+    const std::shared_ptr<SomRecente>& som() const { return som_; }
     // The capture thread ended on its own: the stream failed and nothing comes any more.
     bool acabou() const { return terminou_ && terminou_->load(); }
 
@@ -42,6 +46,7 @@ private:
     std::shared_ptr<std::atomic<bool>> parar_;
     std::shared_ptr<NiveisCompartilhados> niveis_;
     std::shared_ptr<std::atomic<bool>> terminou_;
+    std::shared_ptr<SomRecente> som_;
 };
 
 // The capture slot: at most one running capture.
