@@ -36,25 +36,28 @@ shell::Json info_palco(const StageHandle& palco) {
                        {"qr", desenhar_qr(endereco)}};
 }
 
-void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco) {
+void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco, bool verboso) {
     tabela.registrar("info_palco", {.executar = [palco](const shell::Json&, const shell::Chamada&) {
                          return shell::Resposta::sucesso(palco ? info_palco(*palco) : info_palco_inativo());
                      }});
-    tabela.registrar("estado_remoto", {.executar = [palco](const shell::Json&, const shell::Chamada&) {
+    tabela.registrar("estado_remoto", {.executar = [palco, verboso](const shell::Json&, const shell::Chamada&) {
                          std::uint64_t antes = g_leituras.fetch_add(1);
-                         if (antes % 25 == 0) registrar_linha("[palco] leituras da mesa: " + std::to_string(antes));
+                         if (verboso && antes % 25 == 0)
+                             registrar_linha("[palco] leituras da mesa: " + std::to_string(antes));
                          return shell::Resposta::sucesso(palco ? palco->store().ler() : nullptr);
                      }});
     // The patch must be an object (the command layer refuses anything else): a top-level
     // value of another kind would replace the whole document.
     tabela.registrar("estado_remoto_gravar",
                      {.argumentos = {{"patch", shell::TipoArgumento::objeto}},
-                      .executar = [palco](const shell::Json& args, const shell::Chamada&) {
+                      .executar = [palco, verboso](const shell::Json& args, const shell::Chamada&) {
                           const shell::Json& patch = args.at("patch");
-                          std::string nomes;
-                          for (auto it = patch.begin(); it != patch.end(); ++it)
-                              nomes += (nomes.empty() ? "" : ",") + it.key();
-                          registrar_linha("[palco] a mesa publicou: " + nomes);
+                          if (verboso) {
+                              std::string nomes;
+                              for (auto it = patch.begin(); it != patch.end(); ++it)
+                                  nomes += (nomes.empty() ? "" : ",") + it.key();
+                              registrar_linha("[palco] a mesa publicou: " + nomes);
+                          }
                           if (!palco) return shell::Resposta::sucesso(nullptr);
                           ResultadoPatch r = palco->store().aplicar_patch(patch);
                           if (r.tipo == ResultadoPatch::Tipo::grande)

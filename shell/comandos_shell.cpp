@@ -16,6 +16,11 @@ void registrar_comandos_shell(TabelaComandos& tabela) {
                                              .executar = [](const Json& args, const Chamada& c) {
                                                  return projecao_tela_cheia(*c.shell, args.at("cheia").get<bool>());
                                              }});
+    // the desk's "Tela cheia": into full screen and back out, whatever put the projection there
+    tabela.registrar("projecao_alternar_tela_cheia",
+                     {.assincrono = true, .executar = [](const Json&, const Chamada& c) {
+                          return alternar_tela_cheia(*c.shell, k_label_projecao);
+                      }});
     tabela.registrar("alternar_tela_cheia", {.executar = [](const Json&, const Chamada& c) {
                          return alternar_tela_cheia(*c.shell, c.janela);
                      }});

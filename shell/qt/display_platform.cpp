@@ -27,14 +27,16 @@ DisplayChoice choose_display_platform() {
                 "[janela] sessão Wayland: janelas pelo X11 (XWayland), que põe a projeção na tela do projetor"};
     }
     if (!wayland)
-        return {"nenhuma tela: nem DISPLAY nem WAYLAND_DISPLAY estão definidos (prismotron --sem-janela sobe só o "
-                "servidor do palco)",
-                {}};
+        return {
+            "nenhuma tela: nem DISPLAY nem WAYLAND_DISPLAY estão definidos (prismotron --sem-janela sobe só o "
+            "servidor do palco)",
+            {}};
     const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqwayland-generic.so";
     if (!QFileInfo(plugin).isFile())
-        return {"sessão Wayland sem XWayland, e falta o plugin Wayland do Qt (vem no pacote qt6-wayland; instale-o: "
-                "sudo apt install qt6-wayland)",
-                {}};
+        return {
+            "sessão Wayland sem XWayland, e falta o plugin Wayland do Qt (vem no pacote qt6-wayland; instale-o: "
+            "sudo apt install qt6-wayland)",
+            {}};
     ::setenv("QT_QPA_PLATFORM", "wayland", 1);
     ::setenv("QT_IM_MODULE", "compose", 0);
     return {std::nullopt,

@@ -36,7 +36,7 @@ const received = () => desk.evaluate(() => (window as any).__palcoRecebidos as a
 beforeAll(async () => {
   program = await Program.start();
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
   key = m[2];
   desk = await program.page('/app.html');

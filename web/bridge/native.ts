@@ -79,6 +79,7 @@ export const abrirProjecao = () => quiet<null>('abrir_projecao');
 /** abrir_projecao, telling whether the window was opened or focused. */
 export const abrirProjecaoFeito = () => feito('abrir_projecao');
 export const projecaoTelaCheia = (cheia: boolean) => quiet<null>('projecao_tela_cheia', { cheia });
+export const projecaoAlternarTelaCheia = () => quiet<null>('projecao_alternar_tela_cheia');
 /** projecao_tela_cheia, telling whether the projection window's full screen was set. */
 export const projecaoTelaCheiaFeito = (cheia: boolean) => feito('projecao_tela_cheia', { cheia });
 export const salvarEmDownloads = (nome: string, conteudo: string) =>

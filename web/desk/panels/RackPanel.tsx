@@ -2,7 +2,7 @@
 import type { ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import { activeLook, ANALOG_PRESETS, modulesOn, type AnalogRack } from '../../model/analogRack';
-import { MIXER_MODES, rackRange, type RackNumberKey } from '../../model/rackControls';
+import { CRT_COLOR_MODES, MIXER_MODES, rackRange, type RackNumberKey } from '../../model/rackControls';
 import { usePainelDetalhes } from '../layout/panelState';
 import { PainelCabeca } from '../layout/PanelHeader';
 import { Slider } from './Panel';
@@ -27,8 +27,6 @@ const LOOK_ICONS: Record<string, string> = {
   datamosh: '🫠',
   'clean-analog': '✨',
 };
-
-const CRT_COLOR_MODES = ['Normal', 'Monocromático', 'Invertido', 'Colorize'];
 
 interface SliderDef {
   key: NumKey;
@@ -85,9 +83,9 @@ const GROUPS: Group[] = [
         <label className="rack-menu">
           Modo de transição{' '}
           <select value={r.mixerMode} onChange={(e) => set({ mixerMode: e.target.value })}>
-            {MIXER_MODES.map(({ id, label }) => (
+            {MIXER_MODES.map(([id, name]) => (
               <option key={id} value={id}>
-                {label}
+                {name}
               </option>
             ))}
           </select>

@@ -1,9 +1,9 @@
 // Live mode: the director that changes effects with the music, how long it dwells on one, what
 // it last decided, and the analysis of the imported track it works from.
+import { LIVE_DWELL_MAX, LIVE_DWELL_MIN } from '../../model/controlLimits';
 import type { SetFields } from './sliceTypes';
 
-export const LIVE_DWELL_MIN = 5;
-export const LIVE_DWELL_MAX = 120;
+export { LIVE_DWELL_MAX, LIVE_DWELL_MIN };
 
 export interface LiveState {
   aiAnalyzing: boolean;

@@ -3,7 +3,9 @@ import { demoLevels } from './demoBeat';
 import { levelsFromBytes, SPECTRUM_SIZE, type AudioLevels } from './levels';
 import { NativeLevelPump } from './nativePump';
 
-export type AudioSource = 'mic' | 'system' | 'file' | 'demo';
+import type { AudioSource } from '../../model/controlLimits';
+
+export type { AudioSource };
 
 export const FFT_SIZE = 1024;
 export const ANALYSER_SMOOTHING = 0.78;

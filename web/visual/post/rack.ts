@@ -15,7 +15,7 @@ export const HASH_PERIOD_S = 60;
 // Called every frame: a plain loop, where findIndex would make a closure each time.
 export function mixerModeIndex(id: unknown): number {
   const wanted = String(id);
-  for (let i = 0; i < MIXER_MODES.length; i++) if (MIXER_MODES[i].id === wanted) return i;
+  for (let i = 0; i < MIXER_MODES.length; i++) if (MIXER_MODES[i][0] === wanted) return i;
   return 0;
 }
 
