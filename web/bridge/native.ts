@@ -19,7 +19,7 @@ declare global {
   }
 }
 
-export interface StageInfo {
+export interface StageServerInfo {
   ativo: boolean;
   chave: string;
   endereco: string;
@@ -46,7 +46,7 @@ function bridge(): NativeBridge | undefined {
   return typeof window === 'undefined' ? undefined : window.__PRISMOTRON__;
 }
 
-export function noApp(): boolean {
+export function insideProgram(): boolean {
   return bridge() !== undefined;
 }
 
@@ -63,7 +63,7 @@ async function quiet<T>(command: string, args: Record<string, unknown> = {}): Pr
 }
 
 // A command whose null answer is its success: true when it succeeded, false otherwise.
-async function feito(command: string, args: Record<string, unknown> = {}): Promise<boolean> {
+async function succeeded(command: string, args: Record<string, unknown> = {}): Promise<boolean> {
   const b = bridge();
   if (!b) return false;
   try {
@@ -75,47 +75,48 @@ async function feito(command: string, args: Record<string, unknown> = {}): Promi
   }
 }
 
-export const abrirProjecao = () => quiet<null>('abrir_projecao');
+export const openProjection = () => quiet<null>('abrir_projecao');
 /** abrir_projecao, telling whether the window was opened or focused. */
-export const abrirProjecaoFeito = () => feito('abrir_projecao');
-export const projecaoTelaCheia = (cheia: boolean) => quiet<null>('projecao_tela_cheia', { cheia });
-export const projecaoAlternarTelaCheia = () => quiet<null>('projecao_alternar_tela_cheia');
+export const openProjectionDone = () => succeeded('abrir_projecao');
+export const setProjectionFullScreen = (cheia: boolean) => quiet<null>('projecao_tela_cheia', { cheia });
+export const toggleProjectionFullScreen = () => quiet<null>('projecao_alternar_tela_cheia');
 /** projecao_tela_cheia, telling whether the projection window's full screen was set. */
-export const projecaoTelaCheiaFeito = (cheia: boolean) => feito('projecao_tela_cheia', { cheia });
-export const salvarEmDownloads = (nome: string, conteudo: string) =>
+export const setProjectionFullScreenDone = (cheia: boolean) => succeeded('projecao_tela_cheia', { cheia });
+export const saveToDownloads = (nome: string, conteudo: string) =>
   quiet<string>('salvar_em_downloads', { nome, conteudo });
-export const infoPalco = () => quiet<StageInfo>('info_palco');
-export const estadoRemotoLocal = () => quiet<RemoteStateDoc>('estado_remoto');
-export const estadoRemotoGravar = (patch: Record<string, unknown>) =>
+export const stageServerInfo = () => quiet<StageServerInfo>('info_palco');
+export const readRemoteState = () => quiet<RemoteStateDoc>('estado_remoto');
+export const writeRemoteState = (patch: Record<string, unknown>) =>
   quiet<RemoteStateDoc>('estado_remoto_gravar', { patch });
-export const audioAtual = () => quiet<string>('audio_atual');
-export const audioNiveis = () => quiet<AudioLevels>('audio_niveis');
-export const audioParar = () => quiet<null>('audio_parar');
+export const currentAudioSource = () => quiet<string>('audio_atual');
+export const readAudioLevels = () => quiet<AudioLevels>('audio_niveis');
+export const stopAudioCapture = () => quiet<null>('audio_parar');
 /** The captured application's samples after sample `desde`: 16-bit little-endian mono, base64. */
-export const audioSom = (desde: number) => quiet<{ ate: number; taxa: number; pcm: string }>('audio_som', { desde });
+export const readCapturedSound = (desde: number) =>
+  quiet<{ ate: number; taxa: number; pcm: string }>('audio_som', { desde });
 
-export async function audioApps(): Promise<AudioAppEntry[]> {
+export async function listAudioApps(): Promise<AudioAppEntry[]> {
   const b = bridge();
   if (!b) return [];
   return b.core.invoke<AudioAppEntry[]>('audio_apps', {});
 }
 
-export async function audioCapturar(bundle: string): Promise<null> {
+export async function captureAudioApp(bundle: string): Promise<null> {
   const b = bridge();
   if (!b) throw new Error('fora do app');
   return b.core.invoke<null>('audio_capturar', { bundle });
 }
 
-export async function ouvirPalco(handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
-  return ouvirEventos(['palco:estado'], handler);
+export async function listenToStageServer(handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
+  return listenToEvents(['palco:estado'], handler);
 }
 
 /** The mirror also hears the desk's own writes (palco:mesa), so it need not wait for a read. */
-export async function ouvirPalcoEMesa(handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
-  return ouvirEventos(['palco:estado', 'palco:mesa'], handler);
+export async function listenToStageServerAndDesk(handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
+  return listenToEvents(['palco:estado', 'palco:mesa'], handler);
 }
 
-async function ouvirEventos(eventos: string[], handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
+async function listenToEvents(eventos: string[], handler: (doc: RemoteStateDoc) => void): Promise<(() => void) | null> {
   const b = bridge();
   if (!b) return null;
   const parar: (() => void)[] = [];
@@ -129,38 +130,38 @@ async function ouvirEventos(eventos: string[], handler: (doc: RemoteStateDoc) =>
 }
 
 // Takes streamed into Downloads while they record: slices travel as base64 text.
-export const gravacaoAbrir = (nome: string) => quiet<string>('gravacao_abrir', { nome });
-export const gravacaoAnexar = (nome: string, dados: string) => quiet<number>('gravacao_anexar', { nome, dados });
-export const gravacaoEscrever = (nome: string, posicao: number, dados: string) =>
+export const takeFileOpen = (nome: string) => quiet<string>('gravacao_abrir', { nome });
+export const takeFileAppend = (nome: string, dados: string) => quiet<number>('gravacao_anexar', { nome, dados });
+export const takeFileWrite = (nome: string, posicao: number, dados: string) =>
   quiet<number>('gravacao_escrever', { nome, posicao, dados });
-export const gravacaoConcluir = (nome: string, final: string) => quiet<string>('gravacao_concluir', { nome, final });
-export const gravacaoDescartar = (nome: string) => quiet<boolean>('gravacao_descartar', { nome });
+export const takeFileFinish = (nome: string, final: string) => quiet<string>('gravacao_concluir', { nome, final });
+export const takeFileDiscard = (nome: string) => quiet<boolean>('gravacao_descartar', { nome });
 
 // MIDI inside the program: the window's engine has no Web MIDI, so the native MIDI layer lists
 // the connected inputs and forwards their messages as two events.
-export interface MidiEntrada {
+export interface NativeMidiInput {
   id: string;
   nome: string;
 }
 
-export interface MidiMensagem {
+export interface NativeMidiMessage {
   porta: string; // the id of the input it came from
   dados: number[];
 }
 
-export const midiEntradas = () => quiet<MidiEntrada[]>('midi_entradas');
+export const listMidiInputs = () => quiet<NativeMidiInput[]>('midi_entradas');
 
 /** Subscribes to "midi:entradas" (the connected inputs, after every change) and "midi:mensagens" (batches of messages, in arrival order). */
-export async function ouvirMidi(
-  onEntradas: (entradas: MidiEntrada[]) => void,
-  onMensagens: (mensagens: MidiMensagem[]) => void,
+export async function listenToMidi(
+  onEntradas: (entradas: NativeMidiInput[]) => void,
+  onMensagens: (mensagens: NativeMidiMessage[]) => void,
 ): Promise<(() => void) | null> {
   const b = bridge();
   if (!b) return null;
   try {
     const parar = await Promise.all([
-      b.event.listen<MidiEntrada[]>('midi:entradas', (e) => onEntradas(e.payload)),
-      b.event.listen<MidiMensagem[]>('midi:mensagens', (e) => onMensagens(e.payload)),
+      b.event.listen<NativeMidiInput[]>('midi:entradas', (e) => onEntradas(e.payload)),
+      b.event.listen<NativeMidiMessage[]>('midi:mensagens', (e) => onMensagens(e.payload)),
     ]);
     return () => parar.forEach((p) => p());
   } catch {

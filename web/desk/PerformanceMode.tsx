@@ -1,11 +1,11 @@
 // The desk's own "Palco" mode: its canvas over the whole screen, as the audience would see it.
 import { useEffect, useState } from 'react';
-import { noApp } from '../bridge/native';
+import { insideProgram } from '../bridge/native';
 import { useStore } from '../shared/store';
-import { alternarSegundaTela, ouvirSegundaTela, segundaTelaAberta } from './secondScreen';
+import { toggleSecondScreen, onSecondScreenChange, secondScreenOpen } from './secondScreen';
 
 /** Leaving the browser's full screen by any other means (the window manager, the system's own key) ends Palco mode. */
-export function usePalcoMode(): void {
+export function usePerformanceMode(): void {
   useEffect(() => {
     const onFullscreen = () => {
       if (!document.fullscreenElement && useStore.getState().fullscreen) useStore.getState().setFullscreen(false);
@@ -16,7 +16,7 @@ export function usePalcoMode(): void {
 }
 
 /** "Sair (Esc)" and the status chip, over the canvas while in Palco mode. */
-export function PalcoChrome() {
+export function PerformanceChrome() {
   const started = useStore((s) => s.audioStarted);
   const recording = useStore((s) => s.recording);
   const setFullscreen = useStore((s) => s.setFullscreen);
@@ -34,8 +34,8 @@ export function PalcoChrome() {
 }
 
 function useSegundaTela(): boolean {
-  const [aberta, setAberta] = useState(segundaTelaAberta);
-  useEffect(() => ouvirSegundaTela(setAberta), []);
+  const [aberta, setAberta] = useState(secondScreenOpen);
+  useEffect(() => onSecondScreenChange(setAberta), []);
   return aberta;
 }
 
@@ -46,12 +46,12 @@ export function SaidaBotoes() {
   const segunda = useSegundaTela();
   return (
     <div className="topo-saida" data-tour="saida">
-      {!noApp() && (
+      {!insideProgram() && (
         <button
           type="button"
           title="Janela de saída para o projetor (2ª tela / telão)"
           aria-pressed={segunda}
-          onClick={alternarSegundaTela}
+          onClick={toggleSecondScreen}
         >
           2ª tela
         </button>

@@ -1,8 +1,8 @@
 import { useState } from 'react';
-import { abrirProjecao, projecaoAlternarTelaCheia } from '../bridge/native';
+import { openProjection, toggleProjectionFullScreen } from '../bridge/native';
 
 // Shown only inside the program: the projection window is a native window.
-export function ProjecaoPanel() {
+export function ProjectionPanel() {
   const [aberta, setAberta] = useState(false);
   return (
     <section aria-label="Projeção">
@@ -10,13 +10,13 @@ export function ProjecaoPanel() {
       <p>Abre uma janela só com os visuais — sem painel nenhum. Arraste pro projetor e mande pra tela cheia.</p>
       <button
         onClick={() => {
-          void abrirProjecao();
+          void openProjection();
           setAberta(true);
         }}
       >
         {aberta ? 'Focar projeção' : 'Abrir projeção'}
       </button>
-      {aberta && <button onClick={() => void projecaoAlternarTelaCheia()}>Tela cheia</button>}
+      {aberta && <button onClick={() => void toggleProjectionFullScreen()}>Tela cheia</button>}
     </section>
   );
 }

@@ -33,12 +33,12 @@ function avisar(): void {
   for (const f of ouvintes) f(saida !== null);
 }
 
-export function ouvirSegundaTela(f: (aberta: boolean) => void): () => void {
+export function onSecondScreenChange(f: (aberta: boolean) => void): () => void {
   ouvintes.add(f);
   return () => ouvintes.delete(f);
 }
 
-export function segundaTelaAberta(): boolean {
+export function secondScreenOpen(): boolean {
   return saida !== null;
 }
 
@@ -85,7 +85,7 @@ function verificar(): void {
   const s = saida;
   if (!s) return;
   if (s.janela.closed) {
-    fecharSegundaTela();
+    closeSecondScreen();
     return;
   }
   const canvas = engineHolder.current?.getCanvas() ?? null;
@@ -104,7 +104,7 @@ function verificar(): void {
     });
 }
 
-export function abrirSegundaTela(): void {
+export function openSecondScreen(): void {
   if (saida && !saida.janela.closed) {
     saida.janela.focus();
     return;
@@ -120,7 +120,7 @@ export function abrirSegundaTela(): void {
   avisar();
 }
 
-export function fecharSegundaTela(): void {
+export function closeSecondScreen(): void {
   const s = saida;
   if (!s) return;
   saida = null;
@@ -134,9 +134,9 @@ export function fecharSegundaTela(): void {
   avisar();
 }
 
-export function alternarSegundaTela(): void {
-  if (saida) fecharSegundaTela();
-  else abrirSegundaTela();
+export function toggleSecondScreen(): void {
+  if (saida) closeSecondScreen();
+  else openSecondScreen();
 }
 
-if (typeof window !== 'undefined') window.addEventListener('pagehide', fecharSegundaTela);
+if (typeof window !== 'undefined') window.addEventListener('pagehide', closeSecondScreen);

@@ -1,15 +1,15 @@
 // The stage page: nothing but the picture. It mirrors the desk through the remote state and
 // starts from what its address asks for: ?preset=<effect>&look=<look>&demo=1.
 import { useEffect } from 'react';
-import { noApp, projecaoTelaCheia } from '../bridge/native';
-import { useControleRemoto } from '../shared/remote';
+import { insideProgram, setProjectionFullScreen } from '../bridge/native';
+import { useRemoteState } from '../shared/remote';
 import { useStore } from '../shared/store';
 import { ANALOG_PRESETS } from '../model/analogRack';
 import { PRESETS } from '../model/catalog';
 import { VisualCanvas } from '../wiring/VisualCanvas';
 
 /** Applies the page address's query keys to the store, once at start. */
-export function aplicarEndereco(search: string): void {
+export function applyPageAddress(search: string): void {
   const q = new URLSearchParams(search);
   const s = useStore.getState();
   const preset = q.get('preset');
@@ -28,17 +28,17 @@ export function aplicarEndereco(search: string): void {
  */
 function useEscLeavesFullScreen(): void {
   useEffect(() => {
-    if (!noApp()) return;
+    if (!insideProgram()) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') void projecaoTelaCheia(false);
+      if (e.key === 'Escape') void setProjectionFullScreen(false);
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 }
 
-export function StageApp() {
-  useControleRemoto('espelho');
+export function ProjectionApp() {
+  useRemoteState('espelho');
   useEscLeavesFullScreen();
   return (
     <div style={{ position: 'fixed', inset: 0, background: '#000' }}>

@@ -1,9 +1,9 @@
 import { mountPage } from '../shared/mount';
 import { installPageWiring } from '../wiring/installPage';
 import { loadSavedShows } from '../shared/store';
-import { aplicarEndereco, StageApp } from './ProjectionApp';
+import { applyPageAddress, ProjectionApp } from './ProjectionApp';
 
 installPageWiring();
 loadSavedShows();
-aplicarEndereco(location.search);
-mountPage(<StageApp />);
+applyPageAddress(location.search);
+mountPage(<ProjectionApp />);

@@ -144,15 +144,13 @@ export class CutTimeline {
 
 /** The store fields the cut listens to. */
 export interface CutSource {
-  getState(): { preset: string; transicaoCorte: boolean };
-  subscribe(
-    listener: (next: { preset: string; transicaoCorte: boolean }, prev: { preset: string }) => void,
-  ): () => void;
+  getState(): { preset: string; cutTransition: boolean };
+  subscribe(listener: (next: { preset: string; cutTransition: boolean }, prev: { preset: string }) => void): () => void;
 }
 
-/** Replays the cut on every change of `preset`, whoever made it, while `transicaoCorte` is on. */
+/** Replays the cut on every change of `preset`, whoever made it, while `cutTransition` is on. */
 export function replayCutOnEffectChange(store: CutSource, timeline: CutTimeline): () => void {
   return store.subscribe((next, prev) => {
-    if (next.preset !== prev.preset && next.transicaoCorte) timeline.play();
+    if (next.preset !== prev.preset && next.cutTransition) timeline.play();
   });
 }

@@ -48,7 +48,7 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage, handles }: 
     engine.setKeystone(s.keystone);
     engine.setKeystoneEnabled(s.keystoneEnabled);
     engine.setRenderHeight(renderHeightFor(s.renderRes));
-    engine.setAdaptive(s.resolucaoAdaptativa);
+    engine.setAdaptive(s.adaptiveResolution);
     // The caption goes to the renderer only when its text or look changes, not per audio tick.
     let caption = captionFor(s);
     engine.setCaption(caption);
@@ -63,7 +63,7 @@ export function VisualCanvas({ stage = false, audioOverlay = !stage, handles }: 
       if (next.params !== prev.params) engine.setParams(next.params);
       if (next.analogRack !== prev.analogRack) engine.setAnalogConfig(next.analogRack);
       if (next.renderRes !== prev.renderRes) engine.setRenderHeight(renderHeightFor(next.renderRes));
-      if (next.resolucaoAdaptativa !== prev.resolucaoAdaptativa) engine.setAdaptive(next.resolucaoAdaptativa);
+      if (next.adaptiveResolution !== prev.adaptiveResolution) engine.setAdaptive(next.adaptiveResolution);
       if (next.keystone !== prev.keystone) engine.setKeystone(next.keystone);
       if (next.keystoneEnabled !== prev.keystoneEnabled) engine.setKeystoneEnabled(next.keystoneEnabled);
       if (next.feedbackResets !== prev.feedbackResets) engine.resetFeedback();

@@ -2,49 +2,49 @@
 // video is installed in it, and the desk republishes whenever the stream starts or stops. The
 // store reaches it too: removing the last camera layer stops the stream, and a scene's camera
 // layer comes back only while a camera stream runs.
-import { avisarCamera, registrarCamera } from '../shared/remote/camera';
+import { notifyCameraChanged, registerCameraControl } from '../shared/remote/cameraControl';
 import { IDLE_DEVICE_PORTS, useStore } from '../shared/store';
 import { getAudioEngine } from '../visual/audio/audioEngineHolder';
 import {
-  cameraEstaLigada,
+  isCameraOn,
   cameraHolder,
-  cameraNoAr,
-  desligarCamera,
-  instalarStream,
-  ligarCamera,
-  listarCameras,
+  liveCameraOrigin,
+  switchCameraOff,
+  installStream,
+  switchCameraOn,
+  listCameras,
 } from './pageCamera';
-import { soltarStream } from '../visual/media/cameraHolder';
+import { releaseStream } from '../visual/media/cameraHolder';
 
 /** Connects the page's camera and audio engine to the store and the remote state; returns the undo. */
 export function installDeviceControl(): () => void {
   let openings = 0;
-  registrarCamera({
+  registerCameraControl({
     async ligarCamera(deviceId) {
       openings++;
       try {
-        return (await ligarCamera(deviceId === 'default' ? null : deviceId)) ?? true;
+        return (await switchCameraOn(deviceId === 'default' ? null : deviceId)) ?? true;
       } finally {
         openings--;
       }
     },
-    desligarCamera,
-    pararCamera: soltarStream,
-    instalarStream: (stream, origem) => instalarStream(stream, null, origem),
-    listarCameras,
-    cameraEstaLigada,
-    cameraNoAr,
+    desligarCamera: switchCameraOff,
+    pararCamera: releaseStream,
+    instalarStream: (stream, origem) => installStream(stream, null, origem),
+    listarCameras: listCameras,
+    cameraEstaLigada: isCameraOn,
+    cameraNoAr: liveCameraOrigin,
     ligando: () => openings > 0,
   });
-  const unlisten = cameraHolder.listen(avisarCamera);
+  const unlisten = cameraHolder.listen(notifyCameraChanged);
   useStore.setState({
-    releaseCamera: soltarStream,
-    isCameraLive: cameraEstaLigada,
+    releaseCamera: releaseStream,
+    isCameraLive: isCameraOn,
     toggleAudioPlay: () => getAudioEngine().togglePlay(),
   });
   return () => {
     useStore.setState(IDLE_DEVICE_PORTS);
     unlisten();
-    registrarCamera(null);
+    registerCameraControl(null);
   };
 }

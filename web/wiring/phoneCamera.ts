@@ -2,13 +2,13 @@
 // a camera receiver, whose phone video becomes the page's camera (origin "celular"); the desk
 // also adds the camera layer. When the video goes away, a camera that came from the phone is
 // dropped (the desk removes its camera layers; the projection's layers follow the desk's).
-import { registrarReceptorDeCamera, type Doc, type Papel } from '../shared/remote';
-import { camera } from '../shared/remote/camera';
+import { registerCameraReceiver, type Doc, type Role } from '../shared/remote';
+import { camera } from '../shared/remote/cameraControl';
 import { useStore } from '../shared/store';
-import { ReceptorDeCamera } from '../shared/remote/cameraReceiver';
+import { CameraReceiver } from '../shared/remote/cameraReceiver';
 
 declare global {
-  var __receptorDeCamera: ReceptorDeCamera | undefined;
+  var __receptorDeCamera: CameraReceiver | undefined;
   var __cameraDaPagina: (() => boolean) | undefined;
 }
 
@@ -16,14 +16,14 @@ declare global {
 export function installPhoneCamera(): () => void {
   // the end-to-end tests ask whether the page has a camera holder to install phone video in
   globalThis.__cameraDaPagina = () => camera() !== null;
-  registrarReceptorDeCamera(receiverFor);
-  return () => registrarReceptorDeCamera(null);
+  registerCameraReceiver(receiverFor);
+  return () => registerCameraReceiver(null);
 }
 
-function receiverFor(papel: Papel, escrever: (patch: Doc) => Promise<Doc | null>): ReceptorDeCamera | null {
+function receiverFor(papel: Role, escrever: (patch: Doc) => Promise<Doc | null>): CameraReceiver | null {
   if (papel === 'controle') return null;
   let instalado = false;
-  const receptor = new ReceptorDeCamera({
+  const receptor = new CameraReceiver({
     enviar: escrever,
     aoVideo: (stream) => {
       const c = camera();

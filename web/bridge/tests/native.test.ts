@@ -44,15 +44,15 @@ browserForFile((s, b) => {
 });
 
 const QUIET = [
-  ['abrirProjecao', [], 'abrir_projecao', {}],
-  ['projecaoTelaCheia', [true], 'projecao_tela_cheia', { cheia: true }],
-  ['salvarEmDownloads', ['a.json', 'ç'], 'salvar_em_downloads', { nome: 'a.json', conteudo: 'ç' }],
-  ['infoPalco', [], 'info_palco', {}],
-  ['estadoRemotoLocal', [], 'estado_remoto', {}],
-  ['estadoRemotoGravar', [{ preset: 'waves' }], 'estado_remoto_gravar', { patch: { preset: 'waves' } }],
-  ['audioAtual', [], 'audio_atual', {}],
-  ['audioNiveis', [], 'audio_niveis', {}],
-  ['audioParar', [], 'audio_parar', {}],
+  ['openProjection', [], 'abrir_projecao', {}],
+  ['setProjectionFullScreen', [true], 'projecao_tela_cheia', { cheia: true }],
+  ['saveToDownloads', ['a.json', 'ç'], 'salvar_em_downloads', { nome: 'a.json', conteudo: 'ç' }],
+  ['stageServerInfo', [], 'info_palco', {}],
+  ['readRemoteState', [], 'estado_remoto', {}],
+  ['writeRemoteState', [{ preset: 'waves' }], 'estado_remoto_gravar', { patch: { preset: 'waves' } }],
+  ['currentAudioSource', [], 'audio_atual', {}],
+  ['readAudioLevels', [], 'audio_niveis', {}],
+  ['stopAudioCapture', [], 'audio_parar', {}],
 ] as const;
 
 describe('outside the program', () => {
@@ -65,11 +65,17 @@ describe('outside the program', () => {
       for (const [fn, args] of quiet) results.push(await d[fn](...args));
       let capturar = '';
       try {
-        await d.audioCapturar('org.x');
+        await d.captureAudioApp('org.x');
       } catch (e) {
         capturar = (e as Error).message;
       }
-      return { noApp: d.noApp(), results, apps: await d.audioApps(), capturar, ouvir: await d.ouvirPalco(() => {}) };
+      return {
+        noApp: d.insideProgram(),
+        results,
+        apps: await d.listAudioApps(),
+        capturar,
+        ouvir: await d.listenToStageServer(() => {}),
+      };
     }, QUIET as any);
     expect(r.noApp).toBe(false);
     expect(r.results).toEqual(QUIET.map(() => null));
@@ -89,7 +95,7 @@ describe('inside the program', () => {
       for (const [, , cmd] of quiet) w.__answers[cmd] = { ok: true, value: { from: cmd } };
       const results: unknown[] = [];
       for (const [fn, args] of quiet) results.push(await w.desktop[fn](...args));
-      return { noApp: w.desktop.noApp(), results, calls: w.__calls };
+      return { noApp: w.desktop.insideProgram(), results, calls: w.__calls };
     }, QUIET as any);
     expect(r.noApp).toBe(true);
     expect(r.calls).toEqual(QUIET.map(([, , cmd, args]) => [cmd, args]));
@@ -100,7 +106,7 @@ describe('inside the program', () => {
     const r = await page.evaluate(async () => {
       const d = (window as any).desktop;
       (window as any).__answers.projecao_tela_cheia = { ok: false, error: 'a janela de projeção não está aberta' };
-      return [await d.projecaoTelaCheia(true), await d.infoPalco()];
+      return [await d.setProjectionFullScreen(true), await d.stageServerInfo()];
     });
     expect(r).toEqual([null, null]);
     expect(warnings).toEqual([
@@ -115,7 +121,7 @@ describe('inside the program', () => {
       w.__answers.audio_apps = { ok: false, error: 'sem servidor de som' };
       w.__answers.audio_capturar = { ok: false, error: 'org.x não está mais aberto' };
       const caught: unknown[] = [];
-      for (const call of [() => w.desktop.audioApps(), () => w.desktop.audioCapturar('org.x')]) {
+      for (const call of [() => w.desktop.listAudioApps(), () => w.desktop.captureAudioApp('org.x')]) {
         try {
           await call();
         } catch (e) {
@@ -133,12 +139,12 @@ describe('inside the program', () => {
     const r = await page.evaluate(async () => {
       const w = window as any;
       const got: unknown[] = [];
-      const unlisten = await w.desktop.ouvirPalco((doc: unknown) => got.push(doc));
+      const unlisten = await w.desktop.listenToStageServer((doc: unknown) => got.push(doc));
       w.__listeners['palco:estado'].forEach((h: any) => h({ payload: { version: 2 } }));
       unlisten();
       const left = w.__listeners['palco:estado'].length;
       w.__listenFails = true;
-      const failed = await w.desktop.ouvirPalco(() => {});
+      const failed = await w.desktop.listenToStageServer(() => {});
       return { got, left, failed };
     });
     expect(r).toEqual({ got: [{ version: 2 }], left: 0, failed: null });

@@ -1,7 +1,7 @@
 // What the "Comunidade" panel does with the store: fetch the list, publish the current look,
 // like one, and load one onto the desk.
 import { create } from 'zustand';
-import { noApp } from '../../bridge/native';
+import { insideProgram } from '../../bridge/native';
 import { useStore } from '../../shared/store';
 import { curtirVisual, listarVisuais, publicarVisual } from './service';
 import type { VisualCompartilhado } from './sharedLook';
@@ -9,13 +9,13 @@ import type { VisualCompartilhado } from './sharedLook';
 // Whether a shared-looks service answers here: never asked inside the program, which serves no
 // such routes; in a browser, known after the first list request.
 export const useServicoComunidade = create<{ disponivel: boolean | null }>()(() => ({
-  disponivel: noApp() ? false : null,
+  disponivel: insideProgram() ? false : null,
 }));
 
 export const visuaisDaComunidade = () => useStore.getState().community as VisualCompartilhado[];
 
 export async function carregarComunidade(): Promise<void> {
-  if (noApp()) return;
+  if (insideProgram()) return;
   const s = useStore.getState();
   s.setCommunityLoading(true);
   try {

@@ -1,5 +1,5 @@
 // The desk's header: the mark, what is on the air, and the show buttons.
-import { noApp } from '../../bridge/native';
+import { insideProgram } from '../../bridge/native';
 import { useStore } from '../../shared/store';
 import { presetById } from '../../model/catalog';
 import { SaidaBotoes } from '../PerformanceMode';
@@ -20,11 +20,11 @@ function NoAr() {
   );
 }
 
-export function Cabecalho() {
+export function DeskHeader() {
   const recolhido = useStore((s) => s.panelCollapsed);
   const setPanelCollapsed = useStore((s) => s.setPanelCollapsed);
   // inside the program the pages come from its own scheme; the native panel opens the projection
-  const noNavegador = !noApp();
+  const noNavegador = !insideProgram();
   return (
     <header className="mesa-topo">
       <div className="topo-marca">

@@ -1,4 +1,4 @@
-export function Rodape() {
+export function Footer() {
   return (
     <footer className="mesa-rodape">
       <strong>PRISMOTRON</strong> — sintetizador visual ao vivo: ouve o som, desenha em cima dele e manda a imagem pro

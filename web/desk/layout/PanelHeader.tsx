@@ -14,7 +14,7 @@ const ICONES: Record<string, string> = {
 };
 
 /** A panel's header: icon, title, the one-line summary and the chevron that turns when open. */
-export function PainelCabeca({
+export function PanelHeader({
   id,
   title,
   summary,

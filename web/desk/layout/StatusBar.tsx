@@ -2,7 +2,7 @@
 import { useStore } from '../../shared/store';
 import { PreviewStatus } from '../PreviewStatus';
 
-export function BarraStatus() {
+export function StatusBar() {
   const ativas = useStore((s) => s.layers.reduce((n, l) => n + (l.enabled ? 1 : 0), 0));
   const preset = useStore((s) => s.preset);
   const audio = useStore((s) => s.audioStarted);

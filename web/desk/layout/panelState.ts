@@ -54,7 +54,7 @@ interface PaineisState {
   definir(id: string, aberto: boolean): void;
 }
 
-export const usePaineis = create<PaineisState>()((set, get) => ({
+export const usePanels = create<PaineisState>()((set, get) => ({
   abertos: lerArmazenado(),
   definir: (id, aberto) => {
     if ((get().abertos[id] ?? abertoPorPadrao(id)) === aberto) return;
@@ -68,16 +68,16 @@ export const usePaineis = create<PaineisState>()((set, get) => ({
   },
 }));
 
-export function usePainelAberto(id: string): boolean {
-  return usePaineis((s) => s.abertos[id] ?? abertoPorPadrao(id));
+export function usePanelOpen(id: string): boolean {
+  return usePanels((s) => s.abertos[id] ?? abertoPorPadrao(id));
 }
 
 /** Props for a panel's <details>: its remembered open state, kept in step when the header is clicked. */
-export function usePainelDetalhes(id: string): {
+export function usePanelDetails(id: string): {
   open: boolean;
   onToggle: (e: { currentTarget: HTMLDetailsElement }) => void;
   'data-tour': string;
 } {
-  const open = usePainelAberto(id);
-  return { open, onToggle: (e) => usePaineis.getState().definir(id, e.currentTarget.open), 'data-tour': id };
+  const open = usePanelOpen(id);
+  return { open, onToggle: (e) => usePanels.getState().definir(id, e.currentTarget.open), 'data-tour': id };
 }

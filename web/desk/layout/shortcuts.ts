@@ -4,7 +4,7 @@
 import { useEffect } from 'react';
 import { useStore } from '../../shared/store';
 import { PRESETS } from '../../model/catalog';
-import { alternarAudio } from '../panels/audio/toggleAudio';
+import { toggleAudio } from '../panels/audio/toggleAudio';
 import { tourRodando } from '../tour/tour';
 
 export type Atalho =
@@ -92,7 +92,7 @@ function executar(a: Atalho): void {
   const s = useStore.getState();
   switch (a.acao) {
     case 'audio':
-      return alternarAudio();
+      return toggleAudio();
     case 'palco':
       return s.setFullscreen(!s.fullscreen);
     case 'sairPalco':
@@ -108,7 +108,7 @@ function executar(a: Atalho): void {
   }
 }
 
-export function useAtalhos(): void {
+export function useShortcuts(): void {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (tourRodando()) return;

@@ -5,7 +5,7 @@ import Lenis from 'lenis';
 import 'lenis/dist/lenis.css';
 import { useEffect, useRef } from 'react';
 import { useStore } from '../../shared/store';
-import { useLayoutEstreito, useMidia } from './useNarrowLayout';
+import { useNarrowLayout, useMidia } from './useNarrowLayout';
 
 export const LERP_ROLAGEM = 0.12;
 
@@ -22,13 +22,13 @@ function criar(wrapper?: HTMLElement, content?: HTMLElement): Lenis {
   });
 }
 
-export function useRolagemSuave(): {
+export function useSmoothScroll(): {
   entrada: React.RefObject<HTMLElement | null>;
   mesa: React.RefObject<HTMLElement | null>;
 } {
   const entrada = useRef<HTMLElement | null>(null);
   const mesa = useRef<HTMLElement | null>(null);
-  const estreito = useLayoutEstreito();
+  const estreito = useNarrowLayout();
   const reduzido = useMidia('(prefers-reduced-motion: reduce)');
   const palco = useStore((s) => s.fullscreen);
   const recolhido = useStore((s) => s.panelCollapsed);

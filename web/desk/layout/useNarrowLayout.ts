@@ -20,4 +20,4 @@ export function useMidia(q: string): boolean {
   return sim;
 }
 
-export const useLayoutEstreito = () => useMidia(LAYOUT_ESTREITO);
+export const useNarrowLayout = () => useMidia(LAYOUT_ESTREITO);

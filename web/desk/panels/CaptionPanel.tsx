@@ -9,7 +9,7 @@ const POSITIONS = CAPTION_POSITIONS;
 
 const LYRICS_PLACEHOLDER = '[00:00.00] primeira linha\n[00:04.50] segunda linha';
 
-export function LegendaPanel() {
+export function CaptionPanel() {
   const enabled = useStore((s) => s.captionEnabled);
   const mode = useStore((s) => s.captionMode);
   const text = useStore((s) => s.captionText);

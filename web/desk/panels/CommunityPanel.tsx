@@ -36,7 +36,7 @@ function Entrada({ v }: { v: VisualCompartilhado }) {
   );
 }
 
-export function ComunidadePanel() {
+export function CommunityPanel() {
   const lista = useStore((s) => s.community) as VisualCompartilhado[];
   const carregando = useStore((s) => s.communityLoading);
   const disponivel = useServicoComunidade((s) => s.disponivel);

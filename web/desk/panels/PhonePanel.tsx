@@ -1,6 +1,6 @@
 // "Controle pelo celular": the QR code and address phones use to reach the stage server.
 import { useEffect, useState } from 'react';
-import { infoPalco, type StageInfo } from '../../bridge/native';
+import { stageServerInfo, type StageServerInfo } from '../../bridge/native';
 import { Panel } from './Panel';
 
 /** The SVG element of the QR answer, without the XML prolog. */
@@ -9,11 +9,11 @@ function svgDe(qr: string): string {
   return i >= 0 ? qr.slice(i) : '';
 }
 
-export function CelularPanel() {
-  const [info, setInfo] = useState<StageInfo | null>(null);
+export function PhonePanel() {
+  const [info, setInfo] = useState<StageServerInfo | null>(null);
   useEffect(() => {
     let vivo = true;
-    void infoPalco().then((i) => vivo && setInfo(i));
+    void stageServerInfo().then((i) => vivo && setInfo(i));
     return () => {
       vivo = false;
     };

@@ -3,8 +3,8 @@ import type { ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import { activeLook, ANALOG_PRESETS, modulesOn, type AnalogRack } from '../../model/analogRack';
 import { CRT_COLOR_MODES, MIXER_MODES, rackRange, type RackNumberKey } from '../../model/rackControls';
-import { usePainelDetalhes } from '../layout/panelState';
-import { PainelCabeca } from '../layout/PanelHeader';
+import { usePanelDetails } from '../layout/panelState';
+import { PanelHeader } from '../layout/PanelHeader';
 import { Slider } from './Panel';
 
 type NumKey = RackNumberKey;
@@ -223,7 +223,7 @@ export function RackPanel() {
   const n = modulesOn(rack);
   const summary = rack.enabled ? `${n} módulos ativos · feedback, RGB e VHS` : 'Presets rápidos de feedback, RGB e VHS';
   const loopOn = rack.enabled && rack.feedbackEnabled;
-  const detalhes = usePainelDetalhes('rack');
+  const detalhes = usePanelDetails('rack');
   // quick sliders show 0 while their module (or the rack) is off, and switch both on when moved
   const quick: {
     label: string;
@@ -238,7 +238,7 @@ export function RackPanel() {
 
   return (
     <details className="painel painel-rack" data-painel="fx" {...detalhes}>
-      <PainelCabeca id="rack" title="FX ao vivo" summary={summary}>
+      <PanelHeader id="rack" title="FX ao vivo" summary={summary}>
         <button
           className={rack.enabled ? 'no-ar no-ar-ligado' : 'no-ar'}
           aria-label={rack.enabled ? 'Desligar efeitos ao vivo' : 'Ligar efeitos ao vivo'}
@@ -249,7 +249,7 @@ export function RackPanel() {
         >
           {rack.enabled ? 'No ar' : 'Ligar'}
         </button>
-      </PainelCabeca>
+      </PanelHeader>
       <div className="painel-corpo">
         <div className="rack-cabeca">
           <div>

@@ -26,7 +26,7 @@ import { useRef, type CSSProperties, type ReactNode } from 'react';
 import { useStore } from '../../shared/store';
 import type { Layer } from '../../model/layers';
 import { useMidia } from '../layout/useNarrowLayout';
-import { useTeclasEmOrdem } from './keyboardSorting';
+import { useKeysInOrder } from './keyboardSorting';
 
 export const SLOTS = ['BASE', 'L2', 'L3', 'L4'];
 
@@ -76,7 +76,7 @@ function anuncios(
   };
 }
 
-export function CamadasOrdenaveis({
+export function SortableLayers({
   layers,
   nome,
   children,
@@ -94,7 +94,7 @@ export function CamadasOrdenaveis({
     // by the next key press; a smooth one leaves that press measuring cards still on their way.
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates, scrollBehavior: 'auto' }),
   );
-  const teclas = useTeclasEmOrdem();
+  const teclas = useKeysInOrder();
   const onDragEnd = (e: DragEndEvent) => {
     teclas.onDragEnd();
     if (e.over && e.active.id !== e.over.id) reorderLayers(String(e.active.id), String(e.over.id));

@@ -98,7 +98,7 @@ function criarFila() {
 }
 
 /** Drag callbacks for a DndContext whose keys then reach it one at a time. */
-export function useTeclasEmOrdem() {
+export function useKeysInOrder() {
   const [fila] = useState(criarFila);
   useEffect(() => fila.instalar(), [fila]);
   return fila.callbacks;

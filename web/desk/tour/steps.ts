@@ -8,7 +8,7 @@ export interface PassoTour {
   texto: string;
 }
 
-export function passosTour(): PassoTour[] {
+export function tourSteps(): PassoTour[] {
   return [
     {
       ancora: null,

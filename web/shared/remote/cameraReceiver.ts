@@ -24,7 +24,7 @@ export interface OpcoesDoReceptor {
 // A connection that was set up but has not come up this long after the answer is offered anew.
 const PRAZO_CONEXAO_MS = 10000;
 
-export class ReceptorDeCamera {
+export class CameraReceiver {
   readonly id = novoId();
   private pc: RTCPeerConnection | null = null;
   private seguida: string | null = null;

@@ -41,7 +41,7 @@ interface DeskView {
   captionSize: number;
   captionColor: string;
   savedShows: Scene[];
-  cenaAtual: string | null;
+  currentScene: string | null;
   scenesNotStored: boolean;
   isCameraLive(): boolean;
 }
@@ -112,7 +112,7 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
         name: sceneName(name) || `Cena ${s.savedShows.length + 1}`,
         createdAt: Date.now(),
       };
-      commit([scene, ...s.savedShows].slice(0, MAX_SCENES), { cenaAtual: scene.id });
+      commit([scene, ...s.savedShows].slice(0, MAX_SCENES), { currentScene: scene.id });
     },
 
     updateShow: (id) => {
@@ -122,7 +122,7 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
       const old = s.savedShows[index];
       const list = s.savedShows.slice();
       list[index] = { ...snapshot(s), id: old.id, name: old.name, createdAt: old.createdAt };
-      commit(list, { cenaAtual: id });
+      commit(list, { currentScene: id });
     },
 
     deleteShow: (id) => {
@@ -130,7 +130,7 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
       if (!s.savedShows.some((c) => c.id === id)) return;
       commit(
         s.savedShows.filter((c) => c.id !== id),
-        s.cenaAtual === id ? { cenaAtual: null } : {},
+        s.currentScene === id ? { currentScene: null } : {},
       );
     },
 
@@ -153,7 +153,7 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
         analogRack: { ...ANALOG_DEFAULTS, ...(scene.analogRack ?? {}) },
         layers,
         preset: layers[0]?.kind === 'shader' ? layers[0].preset : s.preset,
-        cenaAtual: scene.id,
+        currentScene: scene.id,
       };
       const c = scene.caption;
       if (c) {

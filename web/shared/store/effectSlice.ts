@@ -8,7 +8,7 @@ import type { SetFields } from './sliceTypes';
 export interface EffectState {
   preset: string;
   params: ShowParams;
-  transicaoCorte: boolean;
+  cutTransition: boolean;
 }
 
 export interface EffectActions {
@@ -16,11 +16,11 @@ export interface EffectActions {
   applyPresetToBase(id: string): void;
   setParam<K extends keyof ShowParams>(key: K, value: ShowParams[K]): void;
   setParams(partial: Partial<ShowParams>): void;
-  setTransicaoCorte(b: boolean): void;
+  setCutTransition(b: boolean): void;
 }
 
 export function initialEffectState(): EffectState {
-  return { preset: DEFAULT_PRESET, params: { ...DEFAULT_PARAMS }, transicaoCorte: true };
+  return { preset: DEFAULT_PRESET, params: { ...DEFAULT_PARAMS }, cutTransition: true };
 }
 
 export function effectSlice(set: SetFields<EffectState & { layers: Layer[] }>): EffectActions {
@@ -34,6 +34,6 @@ export function effectSlice(set: SetFields<EffectState & { layers: Layer[] }>): 
     applyPresetToBase: (id) => set({ preset: id }),
     setParam: (key, value) => set((s) => ({ params: { ...s.params, [key]: value } })),
     setParams: (partial) => set((s) => ({ params: { ...s.params, ...partial } })),
-    setTransicaoCorte: (b) => set({ transicaoCorte: b }),
+    setCutTransition: (b) => set({ cutTransition: b }),
   };
 }

@@ -43,7 +43,7 @@ export const DEFAULT_KEYSTONE: Readonly<Keystone> = Object.freeze(fullFrameCorne
 
 interface SceneListState {
   savedShows: Scene[];
-  cenaAtual: string | null;
+  currentScene: string | null;
   scenesNotStored: boolean;
 }
 
@@ -96,7 +96,7 @@ export function initialDeskState(): DeskState {
     ...initialInterfaceState(),
     ...initialCaptionState(),
     savedShows: [],
-    cenaAtual: null,
+    currentScene: null,
     scenesNotStored: false,
     ...initialLiveState(),
     ...initialRackState(),

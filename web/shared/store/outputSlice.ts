@@ -8,7 +8,7 @@ export interface OutputState {
   keystoneEnabled: boolean;
   renderRes: string;
   /** The renderer lowers its drawing scale when frames run late (the output size stays the ceiling). */
-  resolucaoAdaptativa: boolean;
+  adaptiveResolution: boolean;
 }
 
 export interface OutputActions {
@@ -16,11 +16,11 @@ export interface OutputActions {
   resetKeystone(): void;
   setKeystoneEnabled(b: boolean): void;
   setRenderRes(id: string): void;
-  setResolucaoAdaptativa(b: boolean): void;
+  setAdaptiveResolution(b: boolean): void;
 }
 
 export function initialOutputState(): OutputState {
-  return { keystone: fullFrameCorners(), keystoneEnabled: false, renderRes: '1080', resolucaoAdaptativa: true };
+  return { keystone: fullFrameCorners(), keystoneEnabled: false, renderRes: '1080', adaptiveResolution: true };
 }
 
 export function outputSlice(set: SetFields<OutputState>): OutputActions {
@@ -29,6 +29,6 @@ export function outputSlice(set: SetFields<OutputState>): OutputActions {
     resetKeystone: () => set({ keystone: fullFrameCorners() }),
     setKeystoneEnabled: (b) => set({ keystoneEnabled: b }),
     setRenderRes: (id) => set({ renderRes: id }),
-    setResolucaoAdaptativa: (b) => set({ resolucaoAdaptativa: b }),
+    setAdaptiveResolution: (b) => set({ adaptiveResolution: b }),
   };
 }

@@ -1,4 +1,4 @@
-import { audioNiveis, audioParar, noApp } from '../../bridge/native';
+import { readAudioLevels, stopAudioCapture, insideProgram } from '../../bridge/native';
 import { demoLevels } from './demoBeat';
 import { levelsFromBytes, SPECTRUM_SIZE, type AudioLevels } from './levels';
 import { NativeLevelPump } from './nativePump';
@@ -86,10 +86,10 @@ export class AudioEngine {
 
   constructor(options: AudioEngineOptions = {}) {
     this.now = options.now ?? (() => performance.now());
-    this.stopCapture = options.stopCapture ?? audioParar;
-    this.insideProgram = options.insideProgram ?? noApp;
+    this.stopCapture = options.stopCapture ?? stopAudioCapture;
+    this.insideProgram = options.insideProgram ?? insideProgram;
     this.pump = new NativeLevelPump({
-      poll: options.poll ?? audioNiveis,
+      poll: options.poll ?? readAudioLevels,
       onStarved: (stale) => {
         if (this.demoTimer === null) {
           this.report(true);

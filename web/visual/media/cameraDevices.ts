@@ -30,7 +30,7 @@ export interface CameraDevice {
 }
 
 /** The video inputs, labelled "Câmera N" where the system gives no label. */
-export async function listarCameras(): Promise<CameraDevice[]> {
+export async function listCameras(): Promise<CameraDevice[]> {
   try {
     const all = await navigator.mediaDevices.enumerateDevices();
     return all

@@ -77,7 +77,7 @@ const harness = {
     const due = frames;
     frames = [];
     due.forEach((f) => f(ms));
-    if (action.transicaoCorte !== undefined) useStore.getState().setTransicaoCorte(action.transicaoCorte);
+    if (action.transicaoCorte !== undefined) useStore.getState().setCutTransition(action.transicaoCorte);
     if (action.preset) useStore.getState().setPreset(action.preset);
   },
   cutPushes(): { at: number; terms: TransitionTerms }[] {

@@ -10,7 +10,7 @@ export function startEngineNow(): void {
     .catch((error) => console.warn('[audio] falha ao iniciar:', error));
 }
 
-export function alternarAudio(): void {
+export function toggleAudio(): void {
   const s = useStore.getState();
   s.setAudioStarted(!s.audioStarted);
   if (!s.audioStarted) startEngineNow();

@@ -18,7 +18,7 @@ import { COLOR_PALETTES, PARAM_RANGES, type NumericParamKey } from '../../../mod
 import { SmoothedRack } from '../../../visual/post/glide';
 import { RENDER_RES_IDS, renderHeightFor } from '../../../model/sizing';
 import { EngineClock } from '../../../visual/uniforms';
-import { aplicarDocumento } from '../aplicar';
+import { applyRemoteDocument } from '../applyDocument';
 import type { Doc } from '../json';
 import { validDocument } from '../validDocument';
 
@@ -322,7 +322,7 @@ function timeOf(raw: unknown, base: Doc | null, role: 'mesa' | 'espelho'): numbe
   (window as { gc?: () => void }).gc?.();
   const t0 = performance.now();
   const doc = validDocument(raw);
-  if (doc) aplicarDocumento(doc, role === 'mesa' ? base : null, role);
+  if (doc) applyRemoteDocument(doc, role === 'mesa' ? base : null, role);
   return performance.now() - t0;
 }
 
@@ -350,7 +350,7 @@ export function fuzz(seed: number, n: number): FuzzReport {
       const raw = randomDocument(g);
       const t0 = performance.now();
       const doc = validDocument(raw);
-      if (doc) aplicarDocumento(doc, role === 'mesa' ? base : null, role);
+      if (doc) applyRemoteDocument(doc, role === 'mesa' ? base : null, role);
       const ms = performance.now() - t0;
       if (ms > slowest.ms) slowest = { ms, raw, base, role };
       report.documents++;

@@ -1,6 +1,6 @@
 import type { Conexao } from '../shared/remote';
-import { numero, objeto, type Remoto } from './contexto';
-import { Pedal } from './pecas';
+import { numero, objeto, type Remoto } from './context';
+import { Pedal } from './parts';
 import { nomeDoEfeito } from './tabs/Visual';
 
 export function linhaDeStatus(conexao: Conexao, doc: Record<string, unknown>): string {
@@ -11,7 +11,7 @@ export function linhaDeStatus(conexao: Conexao, doc: Record<string, unknown>): s
   return s;
 }
 
-export function Cabecalho({ r, conexao }: { r: Remoto; conexao: Conexao }) {
+export function PhoneHeader({ r, conexao }: { r: Remoto; conexao: Conexao }) {
   const volume = numero(objeto(r.doc.audio).volume) ?? 0;
   const nivel = Math.max(0, Math.min(100, 140 * volume));
   return (

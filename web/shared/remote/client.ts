@@ -3,11 +3,11 @@
 // phone commands), "espelho" (the projection window mirrors the desk) and "controle" (a
 // phone shows the document and writes patches).
 import { ehObjeto, iguais, versaoDe, type Doc } from './json';
-import type { Tempos } from './perto';
-import type { Conexao, Transporte } from './transporte';
+import type { Tempos } from './nearby';
+import type { Conexao, Transporte } from './transport';
 import { validDocument } from './validDocument';
 
-export type Papel = 'mesa' | 'espelho' | 'controle';
+export type Role = 'mesa' | 'espelho' | 'controle';
 
 export interface Comando {
   nome: string;
@@ -16,7 +16,7 @@ export interface Comando {
 }
 
 /** What a desk or projection page gives the client (the phone needs none of it). */
-export interface PaginaRemota {
+export interface RemotePage {
   /** The members of the document this page writes ("mesa" only). */
   snapshot(): Doc;
   /** Applies a received document; base is the previous document taken into account, if any. */
@@ -25,22 +25,22 @@ export interface PaginaRemota {
   executar(comando: Comando): boolean | Promise<boolean>;
 }
 
-export interface ReceptorDeCamera {
+export interface CameraReceiverPort {
   receber(camCel: unknown): void;
   fechar(): void;
 }
 
 export interface OpcoesCliente {
-  papel: Papel;
+  papel: Role;
   tempos: Tempos;
   transporte: Transporte;
   /** Inside the program the native side announces phone writes. */
   ouvir?: (receber: (doc: Doc) => void) => Promise<(() => void) | null>;
-  pagina?: PaginaRemota;
+  pagina?: RemotePage;
   /** Commands only the desk carries out. */
   soDaMesa?: ReadonlySet<string>;
   /** Made at start when the page receives phone cameras. */
-  criarReceptor?: (escrever: (patch: Doc) => Promise<Doc | null>) => ReceptorDeCamera | null;
+  criarReceptor?: (escrever: (patch: Doc) => Promise<Doc | null>) => CameraReceiverPort | null;
   /** A volume-only change of the desk goes out at most this often (ms). */
   intervaloDoNivel?: number;
   /** A far desk skips publications whose only change is the level meter. */
@@ -73,7 +73,7 @@ function semNivel(snap: Doc): Doc {
   return { ...snap, audio: { ...audio, volume: 0, apps: Array.isArray(audio.apps) ? audio.apps.length : 0 } };
 }
 
-export class ClienteRemoto {
+export class RemoteClient {
   conexao: Conexao = 'ligando';
   /** Role "controle": the newest document received, shown by the page. */
   remoto: Doc | null = null;
@@ -93,12 +93,12 @@ export class ClienteRemoto {
   private leituraDesde = 0;
   private intervalo: ReturnType<typeof setInterval> | null = null;
   private desouvir: (() => void) | null = null;
-  private receptor: ReceptorDeCamera | null = null;
+  private receptor: CameraReceiverPort | null = null;
   private fechado = false;
 
   constructor(private readonly o: OpcoesCliente) {}
 
-  get papel(): Papel {
+  get papel(): Role {
     return this.o.papel;
   }
   get versao(): number {
@@ -195,7 +195,7 @@ export class ClienteRemoto {
   publicar(patch?: Doc): void {
     if (this.aplicando || this.fechado) return;
     const { papel, tempos } = this.o;
-    if (papel === 'controle' && patch) this.patchPendente = juntarPatch(this.patchPendente, patch);
+    if (papel === 'controle' && patch) this.patchPendente = mergePatch(this.patchPendente, patch);
     if (this.timer) return;
     const atraso = papel === 'mesa' ? tempos.publicacao : tempos.escrita;
     this.timer = setTimeout(() => this.disparar(), atraso);
@@ -405,7 +405,7 @@ function idDoComando(c: unknown): string | null {
 }
 
 /** A phone's pending changes: later members replace earlier ones; params and rack combine. */
-export function juntarPatch(antes: Doc | null, patch: Doc): Doc {
+export function mergePatch(antes: Doc | null, patch: Doc): Doc {
   const junto: Doc = { ...(antes ?? {}) };
   for (const [k, v] of Object.entries(patch)) {
     const velho = junto[k];

@@ -34,7 +34,7 @@ const lerServidor = async () => (await (await fetch(base + '/api/remote-state'))
 
 async function abrirTelefone(chave: string): Promise<Page> {
   const page = await browser.newPage();
-  await page.goto(`${site.url}shared/remote/tests/cliente-harness.html?base=&chave=${chave}`);
+  await page.goto(`${site.url}shared/remote/tests/client-harness.html?base=&chave=${chave}`);
   await page.waitForFunction(() => (window as any).harnessReady === true);
   await page.waitForFunction(() => (window as any).remoto?.remoto?.version > 0);
   return page;

@@ -1,13 +1,13 @@
 // The page hook: one remote state client per page, in the page's role.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { noApp, ouvirPalco, ouvirPalcoEMesa } from '../../bridge/native';
-import { chaveInicial, novaChave } from './chave';
-import { ClienteRemoto, type Papel, type PaginaRemota, type ReceptorDeCamera } from './cliente';
+import { insideProgram, listenToStageServer, listenToStageServerAndDesk } from '../../bridge/native';
+import { chaveInicial, novaChave } from './pairingKey';
+import { RemoteClient, type Role, type RemotePage, type CameraReceiverPort } from './client';
 import type { Doc } from './json';
-import { perto, TEMPOS_LONGE, TEMPOS_PERTO } from './perto';
-import { transportePara, type Conexao } from './transporte';
+import { perto, TEMPOS_LONGE, TEMPOS_PERTO } from './nearby';
+import { transportePara, type Conexao } from './transport';
 
-export interface ControleRemoto {
+export interface RemoteState {
   conexao: Conexao;
   /** Role "controle": the newest document received. */
   remoto: Doc | null;
@@ -18,19 +18,19 @@ export interface ControleRemoto {
 }
 
 type FabricaDePagina = (
-  papel: Papel,
+  papel: Role,
   publicar: () => void,
-) => { pagina: PaginaRemota; soDaMesa: ReadonlySet<string>; parar(): void };
-type FabricaDeReceptor = (papel: Papel, escrever: (patch: Doc) => Promise<Doc | null>) => ReceptorDeCamera | null;
+) => { pagina: RemotePage; soDaMesa: ReadonlySet<string>; parar(): void };
+type FabricaDeReceptor = (papel: Role, escrever: (patch: Doc) => Promise<Doc | null>) => CameraReceiverPort | null;
 
 // The desk and projection pages register how they take part (snapshot, apply, commands) and,
 // once it exists, how phone cameras are received. The phone page registers nothing.
 let fabricaDePagina: FabricaDePagina | null = null;
 let fabricaDeReceptor: FabricaDeReceptor | null = null;
-export function registrarPaginaRemota(f: FabricaDePagina | null): void {
+export function registerRemotePage(f: FabricaDePagina | null): void {
   fabricaDePagina = f;
 }
-export function registrarReceptorDeCamera(f: FabricaDeReceptor | null): void {
+export function registerCameraReceiver(f: FabricaDeReceptor | null): void {
   fabricaDeReceptor = f;
 }
 
@@ -39,19 +39,19 @@ export interface OpcoesDoGancho {
   base?: string;
 }
 
-export function useControleRemoto(papel: Papel, enabled = true, opcoes: OpcoesDoGancho = {}): ControleRemoto {
+export function useRemoteState(papel: Role, enabled = true, opcoes: OpcoesDoGancho = {}): RemoteState {
   const [conexao, setConexao] = useState<Conexao>('ligando');
   const [remoto, setRemoto] = useState<Doc | null>(null);
   const [chave, setChave] = useState<string>(() => (papel === 'controle' ? chaveInicial() : ''));
   const chaveRef = useRef(chave);
-  const cliente = useRef<ClienteRemoto | null>(null);
+  const cliente = useRef<RemoteClient | null>(null);
 
   useEffect(() => {
     if (!enabled) return;
-    const dentro = noApp();
+    const dentro = insideProgram();
     const near = perto(location.hostname, dentro);
     const tempos = near ? TEMPOS_PERTO : TEMPOS_LONGE;
-    let c: ClienteRemoto | null = null;
+    let c: RemoteClient | null = null;
     const transporte = transportePara(
       {
         conexao: (x) => c?.definirConexao(x),
@@ -63,11 +63,16 @@ export function useControleRemoto(papel: Papel, enabled = true, opcoes: OpcoesDo
       dentro && opcoes.base === undefined,
     );
     const participa = papel !== 'controle' ? fabricaDePagina?.(papel, () => c?.publicar()) : undefined;
-    c = new ClienteRemoto({
+    c = new RemoteClient({
       papel,
       tempos,
       transporte,
-      ouvir: !dentro || papel === 'controle' ? undefined : papel === 'espelho' ? ouvirPalcoEMesa : ouvirPalco,
+      ouvir:
+        !dentro || papel === 'controle'
+          ? undefined
+          : papel === 'espelho'
+            ? listenToStageServerAndDesk
+            : listenToStageServer,
       pagina: participa?.pagina,
       soDaMesa: participa?.soDaMesa,
       criarReceptor: near && fabricaDeReceptor ? (escrever) => fabricaDeReceptor!(papel, escrever) : undefined,

@@ -1,15 +1,21 @@
 // The commands a phone leaves in the remote state, and what the desk or the projection
 // window does with each. Every action tells whether it succeeded; the desk reports the
 // successful ones back in comandoFeito.
-import { abrirProjecaoFeito, audioAtual, audioCapturar, noApp, projecaoTelaCheiaFeito } from '../../bridge/native';
+import {
+  openProjectionDone,
+  currentAudioSource,
+  captureAudioApp,
+  insideProgram,
+  setProjectionFullScreenDone,
+} from '../../bridge/native';
 import { useStore, type DeskStore } from '../store';
 import { appsDaMesa } from './apps';
-import { camera } from './camera';
-import type { Comando } from './cliente';
-import { efeitoConhecido } from './aplicar';
+import { camera } from './cameraControl';
+import type { Comando } from './client';
+import { efeitoConhecido } from './applyDocument';
 
 /** Commands the projection window and phones leave to the desk. */
-export const SO_DA_MESA: ReadonlySet<string> = new Set([
+export const DESK_ONLY: ReadonlySet<string> = new Set([
   'camera-ligar',
   'camera-listar',
   'cena',
@@ -33,7 +39,7 @@ const texto = (v: unknown): string | null => (typeof v === 'string' ? v : null);
  * browser the page's own request counts only when the page really went full screen.
  */
 async function telaCheia(cheia: boolean): Promise<boolean> {
-  if (noApp()) return projecaoTelaCheiaFeito(cheia);
+  if (insideProgram()) return setProjectionFullScreenDone(cheia);
   const doc = document;
   try {
     if (cheia && !doc.fullscreenElement) await doc.documentElement.requestFullscreen();
@@ -118,14 +124,14 @@ const ACOES: Record<string, Acao> = {
     if (id) s.applyAnalogPreset(id);
     return true;
   },
-  'projecao-abrir': () => (noApp() ? abrirProjecaoFeito() : false),
+  'projecao-abrir': () => (insideProgram() ? openProjectionDone() : false),
   'audio-app': async (valor, s) => {
     const bundle = texto(valor) ?? '';
     try {
-      await audioCapturar(bundle);
+      await captureAudioApp(bundle);
       appsDaMesa.app = bundle;
     } catch {
-      appsDaMesa.app = (await audioAtual()) ?? null;
+      appsDaMesa.app = (await currentAudioSource()) ?? null;
     }
     s.setAudioSource('system');
     s.setAudioStarted(true);
@@ -142,7 +148,7 @@ function moverCamada(valor: unknown, s: ComCenas, passo: 1 | -1): boolean {
 }
 
 /** Runs a command's action; an unknown name does nothing and counts as done. */
-export async function executarComando(c: Comando): Promise<boolean> {
+export async function runCommand(c: Comando): Promise<boolean> {
   const acao = ACOES[c.nome];
   if (!acao) return true;
   const valor = c.valor === null ? undefined : c.valor;

@@ -2,8 +2,8 @@
 // the projection window applying them; phones and the desk leave them alone.
 import { beforeEach, describe, expect, it } from 'vitest';
 import { initialDeskState, useStore } from '../../store';
-import { aplicarDocumento } from '../aplicar';
-import { snapshotDaMesa } from '../snapshot';
+import { applyRemoteDocument } from '../applyDocument';
+import { deskSnapshot } from '../snapshot';
 
 const st = () => useStore.getState();
 beforeEach(() => useStore.setState(initialDeskState()));
@@ -15,13 +15,13 @@ describe('desk output keys', () => {
   it('the snapshot carries the corners, the switch and the caption shown now', () => {
     st().setKeystone({ tl: [0.1, 0.1] });
     st().setKeystoneEnabled(true);
-    expect(snapshotDaMesa(st(), true)).toMatchObject({
+    expect(deskSnapshot(st(), true)).toMatchObject({
       keystone: { ...initialDeskState().keystone, tl: [0.1, 0.1] },
       keystoneEnabled: true,
       legenda: null,
     });
     useStore.setState({ captionEnabled: true, captionText: '   ' });
-    expect(snapshotDaMesa(st(), true).legenda).toBeNull();
+    expect(deskSnapshot(st(), true).legenda).toBeNull();
     useStore.setState({
       captionMode: 'lyrics',
       captionCues: [
@@ -31,7 +31,7 @@ describe('desk output keys', () => {
       audioTime: 5,
       captionPosition: 'center',
     });
-    expect(snapshotDaMesa(st(), true).legenda).toEqual({
+    expect(deskSnapshot(st(), true).legenda).toEqual({
       text: 'segunda',
       position: 'center',
       size: 0.07,
@@ -40,7 +40,7 @@ describe('desk output keys', () => {
   });
 
   it('the projection window maps and captions like the desk', () => {
-    aplicarDocumento({ keystone: MAPPED, keystoneEnabled: true, legenda: CAPTION }, null, 'espelho');
+    applyRemoteDocument({ keystone: MAPPED, keystoneEnabled: true, legenda: CAPTION }, null, 'espelho');
     const s = st();
     expect([s.keystone, s.keystoneEnabled]).toEqual([MAPPED, true]);
     expect([s.captionEnabled, s.captionMode, s.captionText, s.captionPosition, s.captionSize, s.captionColor]).toEqual([
@@ -51,7 +51,7 @@ describe('desk output keys', () => {
       0.05,
       '#ffee00',
     ]);
-    aplicarDocumento({ keystone: MAPPED, keystoneEnabled: false, legenda: null }, null, 'espelho');
+    applyRemoteDocument({ keystone: MAPPED, keystoneEnabled: false, legenda: null }, null, 'espelho');
     expect([st().keystoneEnabled, st().captionEnabled, st().keystone]).toEqual([false, false, MAPPED]);
   });
 
@@ -65,7 +65,7 @@ describe('desk output keys', () => {
     ['a corner that is not finite', { keystone: { ...MAPPED, tl: [null, 0.1] } }],
   ])('%s leaves the projection window as it was', (_n, doc) => {
     const before = st();
-    aplicarDocumento(doc, null, 'espelho');
+    applyRemoteDocument(doc, null, 'espelho');
     const s = st();
     expect([s.keystone, s.keystoneEnabled, s.captionEnabled, s.captionText]).toEqual([
       before.keystone,
@@ -76,7 +76,7 @@ describe('desk output keys', () => {
   });
 
   it('the desk does not take them back from the document', () => {
-    aplicarDocumento({ keystone: MAPPED, keystoneEnabled: true, legenda: CAPTION }, null, 'mesa');
+    applyRemoteDocument({ keystone: MAPPED, keystoneEnabled: true, legenda: CAPTION }, null, 'mesa');
     const s = st();
     expect([s.keystone, s.keystoneEnabled, s.captionEnabled]).toEqual([initialDeskState().keystone, false, false]);
   });

@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { thumbnailUrl } from '../../model/catalog';
-import { lista, texto, type Remoto } from '../contexto';
-import { Miniatura } from '../Miniatura';
-import { Pedal, Placa } from '../pecas';
+import { lista, texto, type Remoto } from '../context';
+import { Thumbnail } from '../Thumbnail';
+import { Pedal, Placa } from '../parts';
 
 interface CenaResumo {
   id: string;
@@ -10,7 +10,7 @@ interface CenaResumo {
   preset: string;
 }
 
-export function Cenas({ r }: { r: Remoto }) {
+export function ScenesTab({ r }: { r: Remoto }) {
   const [nome, setNome] = useState('');
   const cenas = lista<CenaResumo>(r.doc.cenas).filter((c) => typeof c.id === 'string');
   const ativa = texto(r.doc.cenaAtiva);
@@ -38,7 +38,7 @@ export function Cenas({ r }: { r: Remoto }) {
                 estado={r.estado('cena', c.id)}
                 onClick={() => r.comando('cena', c.id)}
               >
-                <Miniatura src={typeof c.preset === 'string' ? thumbnailUrl(c.preset) : undefined} />
+                <Thumbnail src={typeof c.preset === 'string' ? thumbnailUrl(c.preset) : undefined} />
                 <span>{typeof c.nome === 'string' ? c.nome : c.id}</span>
               </Pedal>
             ))}

@@ -3,7 +3,7 @@
 // negotiation at a time and for a few receivers at most.
 // There is one per phone page; the page wires the write and the redraw and feeds it every
 // remote state it receives.
-import { FALHOU, SEM_HTTPS, textoDoErro } from './erros';
+import { FALHOU, SEM_HTTPS, textoDoErro } from './errors';
 import {
   ABANDONO_MS,
   CONFIG_RTC,
@@ -15,7 +15,7 @@ import {
   versaoDe,
   type EnviarPatch,
 } from '../../shared/remote/cameraSignalling';
-import { TelaAcesa } from './telaAcesa';
+import { TelaAcesa } from './screenWakeLock';
 
 export const TAXA_MAXIMA = 6_000_000;
 // Receivers are the desk and the projection window, and one more of each while a page reloads
@@ -64,7 +64,7 @@ function restricoes(frontal: boolean): MediaStreamConstraints {
   };
 }
 
-export class EmissorDeCamera {
+export class CameraSender {
   private stream: MediaStream | null = null;
   private sessao: string | null = null;
   private anunciadoEm = 0;

@@ -1,6 +1,6 @@
 // How a page reaches the remote state: over the native bridge inside the program, over HTTP
 // to the stage server elsewhere. Reads and writes never throw; they report the connection.
-import { estadoRemotoGravar, estadoRemotoLocal, noApp } from '../../bridge/native';
+import { writeRemoteState, readRemoteState, insideProgram } from '../../bridge/native';
 import { ehObjeto, type Doc } from './json';
 
 export type Conexao = 'ligando' | 'online' | 'offline' | 'sem-chave';
@@ -31,11 +31,11 @@ export function transportePonte(o: OpcoesTransporte): Transporte {
   return {
     // A null read means the stage server is not running: nothing to report.
     ler: async () => {
-      const doc = await estadoRemotoLocal();
+      const doc = await readRemoteState();
       return ehObjeto(doc) ? doc : null;
     },
     gravar: async (corpo) => {
-      const r = await estadoRemotoGravar(corpo);
+      const r = await writeRemoteState(corpo);
       if (!ehObjeto(r)) {
         o.conexao('offline');
         return null;
@@ -89,6 +89,6 @@ export function transporteHttp(o: OpcoesTransporte): Transporte {
   };
 }
 
-export function transportePara(o: OpcoesTransporte, dentroDoApp: boolean = noApp()): Transporte {
+export function transportePara(o: OpcoesTransporte, dentroDoApp: boolean = insideProgram()): Transporte {
   return dentroDoApp ? transportePonte(o) : transporteHttp(o);
 }

@@ -1,6 +1,6 @@
 // Near or far: a page next to the stage server (inside the program, on this machine, or on a
 // private LAN address) polls and writes fast; anything else waits longer between round trips.
-import { noApp } from '../../bridge/native';
+import { insideProgram } from '../../bridge/native';
 
 export interface Tempos {
   /** Reading interval. */
@@ -36,7 +36,7 @@ function ipv4(host: string): number[] | null {
 /** True inside the program, on localhost, 127.0.0.1 or a private IPv4 address. */
 export function perto(
   host: string = typeof location === 'undefined' ? '' : location.hostname,
-  dentroDoApp: boolean = noApp(),
+  dentroDoApp: boolean = insideProgram(),
 ): boolean {
   if (dentroDoApp) return true;
   if (host === 'localhost' || host === '127.0.0.1') return true;

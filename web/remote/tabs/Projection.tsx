@@ -1,5 +1,5 @@
-import type { Remoto } from '../contexto';
-import { Pedal, Placa } from '../pecas';
+import type { Remoto } from '../context';
+import { Pedal, Placa } from '../parts';
 
 const RESOLUCOES: readonly [string, string][] = [
   ['auto', 'Auto'],
@@ -8,7 +8,7 @@ const RESOLUCOES: readonly [string, string][] = [
   ['2160', '4K'],
 ];
 
-export function Palco({ r }: { r: Remoto }) {
+export function ProjectionTab({ r }: { r: Remoto }) {
   const d = r.doc;
   return (
     <>

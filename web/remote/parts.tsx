@@ -1,7 +1,7 @@
 // The garage kit: metal plates with screws and a label-tape title, footswitches with an LED,
 // faders with a value readout. Every control is at least a thumb high.
 import { useEffect, useRef, useState, type ReactNode, type KeyboardEvent, type PointerEvent } from 'react';
-import type { EstadoDoComando } from './comando';
+import type { EstadoDoComando } from './command';
 
 export function Placa({ titulo, children, className }: { titulo: string; children: ReactNode; className?: string }) {
   return (

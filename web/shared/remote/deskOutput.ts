@@ -9,12 +9,12 @@ import { useStore } from '../store';
 import type { Doc } from './json';
 
 /** The desk's output keys: corners, mapping switch, and the caption it shows now (or null). */
-export function saidaDaMesa(s: DeskState): Doc {
+export function deskOutput(s: DeskState): Doc {
   const c = captionFor(s);
   return {
     keystone: s.keystone,
     keystoneEnabled: s.keystoneEnabled,
-    resolucaoAdaptativa: s.resolucaoAdaptativa,
+    resolucaoAdaptativa: s.adaptiveResolution,
     legenda: c && c.text.trim() ? c : null,
   };
 }
@@ -22,7 +22,7 @@ export function saidaDaMesa(s: DeskState): Doc {
 const finito = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 
 /** Applies the output keys that changed (`mudou`) to the projection window's store. */
-export function aplicarSaida(doc: Doc, mudou: (k: string) => boolean): void {
+export function applyDeskOutput(doc: Doc, mudou: (k: string) => boolean): void {
   const store = useStore.getState();
   if (mudou('keystone')) {
     const k = validKeystone(doc.keystone);
@@ -31,7 +31,7 @@ export function aplicarSaida(doc: Doc, mudou: (k: string) => boolean): void {
   if (mudou('keystoneEnabled') && typeof doc.keystoneEnabled === 'boolean')
     store.setKeystoneEnabled(doc.keystoneEnabled);
   if (mudou('resolucaoAdaptativa') && typeof doc.resolucaoAdaptativa === 'boolean')
-    store.setResolucaoAdaptativa(doc.resolucaoAdaptativa);
+    store.setAdaptiveResolution(doc.resolucaoAdaptativa);
   if (!mudou('legenda')) return;
   const c = doc.legenda as Record<string, unknown> | null;
   if (c === null) {

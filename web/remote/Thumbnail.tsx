@@ -1,5 +1,5 @@
 // An effect thumbnail in a box of fixed proportions, so tiles never jump when images arrive.
-export function Miniatura({ src, icone }: { src?: string; icone?: string }) {
+export function Thumbnail({ src, icone }: { src?: string; icone?: string }) {
   return (
     <span className="mini" aria-hidden="true">
       {src ? (

@@ -2,8 +2,8 @@
 // through the real stage server (its address comes in the page's query, "" when the page's
 // own server passes the endpoint on), each with its own
 // reading loop that a test can pause, and a write hook that can drop writes.
-import { EmissorDeCamera } from '../emissor';
-import { ReceptorDeCamera } from '../../../shared/remote/cameraReceiver';
+import { CameraSender } from '../sender';
+import { CameraReceiver } from '../../../shared/remote/cameraReceiver';
 
 const q = new URLSearchParams(location.search);
 const base = q.get('palco')!;
@@ -67,8 +67,8 @@ function escritor(p: () => Ponta) {
   };
 }
 
-const celulares: Record<string, { emissor: EmissorDeCamera; ponta: Ponta }> = {};
-const receptores: Record<string, { receptor: ReceptorDeCamera; ponta: Ponta; videos: MediaStream[]; perdas: number }> =
+const celulares: Record<string, { emissor: CameraSender; ponta: Ponta }> = {};
+const receptores: Record<string, { receptor: CameraReceiver; ponta: Ponta; videos: MediaStream[]; perdas: number }> =
   {};
 
 const h = {
@@ -77,7 +77,7 @@ const h = {
   celulares,
   receptores,
   celular(nome: string) {
-    const emissor = new EmissorDeCamera();
+    const emissor = new CameraSender();
     const c = { emissor, ponta: ponta((doc) => void emissor.sinal(doc)) };
     emissor.ligar(
       escritor(() => c.ponta),
@@ -87,10 +87,10 @@ const h = {
     return emissor;
   },
   receptor(nome: string) {
-    const r: { receptor: ReceptorDeCamera; ponta: Ponta; videos: MediaStream[]; perdas: number } = {} as never;
+    const r: { receptor: CameraReceiver; ponta: Ponta; videos: MediaStream[]; perdas: number } = {} as never;
     r.videos = [];
     r.perdas = 0;
-    r.receptor = new ReceptorDeCamera({
+    r.receptor = new CameraReceiver({
       enviar: escritor(() => r.ponta),
       aoVideo: (s) => r.videos.push(s),
       aoPerder: () => r.perdas++,

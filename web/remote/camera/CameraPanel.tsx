@@ -1,8 +1,8 @@
 // "Câmera deste celular": the phone's own camera as a layer of the show, in one of its faces —
 // far from the stage, not on a secure page, without WebRTC, off, or streaming.
 import { useEffect, useReducer, useRef } from 'react';
-import { lista, type Remoto } from '../contexto';
-import { Pedal, Placa } from '../pecas';
+import { lista, type Remoto } from '../context';
+import { Pedal, Placa } from '../parts';
 
 export const SEM_TELA_AVISO_MS = 8000;
 
@@ -34,7 +34,7 @@ export function linkSeguro(host: string, porta: number, chave: string): string {
   return `https://${host}:${porta}/remote?chave=${encodeURIComponent(chave)}&aba=camera`;
 }
 
-export function PainelCamera({ r }: { r: Remoto }) {
+export function CameraPanel({ r }: { r: Remoto }) {
   const e = useEstadoDoEmissor(r);
   const d = r.doc;
   let corpo;

@@ -1,7 +1,7 @@
 // What every tab of the phone page gets from the page.
 import type { RemoteStateDoc } from '../bridge/native';
-import type { EstadoDoComando } from './comando';
-import type { EmissorDeCamera } from './camera/emissor';
+import type { EstadoDoComando } from './command';
+import type { CameraSender } from './camera/sender';
 
 export type Doc = RemoteStateDoc;
 
@@ -17,7 +17,7 @@ export interface Remoto {
   estado(nome: string, valor?: string): EstadoDoComando;
   /** State of the pending command whose key starts with `prefixo`. */
   estadoQueComeca(prefixo: string): EstadoDoComando;
-  emissor: EmissorDeCamera;
+  emissor: CameraSender;
 }
 
 export function objeto(v: unknown): Record<string, unknown> {

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 
-export function TelaChave({ guardar }: { guardar(chave: string): void }) {
+export function KeyScreen({ guardar }: { guardar(chave: string): void }) {
   const [texto, setTexto] = useState('');
   return (
     <main className="tela-chave">

@@ -3,7 +3,7 @@
 // says the camera is off.
 import type { VideoDevice } from '../store';
 
-export interface ControleDeCamera {
+export interface CameraControl {
   /** Switches the camera on with a device id ("default" for the system's) and adds a camera layer; ok or an error text. */
   ligarCamera(deviceId?: string): Promise<true | string>;
   /** Removes every camera layer and stops the stream. */
@@ -20,24 +20,24 @@ export interface ControleDeCamera {
   ligando(): boolean;
 }
 
-let controle: ControleDeCamera | null = null;
+let controle: CameraControl | null = null;
 const ouvintes = new Set<() => void>();
 
-export function registrarCamera(c: ControleDeCamera | null): void {
+export function registerCameraControl(c: CameraControl | null): void {
   controle = c;
-  avisarCamera();
+  notifyCameraChanged();
 }
 
-export function camera(): ControleDeCamera | null {
+export function camera(): CameraControl | null {
   return controle;
 }
 
 /** The camera module calls this whenever the stream starts or stops, so the desk republishes. */
-export function avisarCamera(): void {
+export function notifyCameraChanged(): void {
   for (const f of ouvintes) f();
 }
 
-export function ouvirCamera(f: () => void): () => void {
+export function onCameraChanged(f: () => void): () => void {
   ouvintes.add(f);
   return () => ouvintes.delete(f);
 }
@@ -55,7 +55,7 @@ export function videoDoCelularRecebido(
   if (!cam) return;
   cam.instalarStream(stream, 'celular');
   if (papel === 'mesa') addCameraLayer();
-  avisarCamera();
+  notifyCameraChanged();
 }
 
 /** A phone's video was lost: the desk drops its camera layers, the projection only the stream. */
@@ -64,5 +64,5 @@ export function videoDoCelularPerdido(papel: 'mesa' | 'espelho'): void {
   if (!cam || cam.cameraNoAr() !== 'celular') return;
   if (papel === 'mesa') cam.desligarCamera();
   else cam.pararCamera();
-  avisarCamera();
+  notifyCameraChanged();
 }

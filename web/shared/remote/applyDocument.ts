@@ -8,9 +8,9 @@ import { PRESETS } from '../../model/catalog';
 import { makeCameraLayer, makeLayer, type Layer, type LayerKind } from '../../model/layers';
 import { DEFAULT_PARAMS, type ShowParams } from '../../model/params';
 import { useStore } from '../store';
-import { camera } from './camera';
+import { camera } from './cameraControl';
 import { ehObjeto, iguais, type Doc } from './json';
-import { aplicarSaida } from './saida';
+import { applyDeskOutput } from './deskOutput';
 
 export const efeitoConhecido = (id: unknown): id is string =>
   typeof id === 'string' && PRESETS.some((p) => p.id === id);
@@ -115,7 +115,7 @@ function espelharCamera(doc: Doc, camadas: Layer[]): void {
 
 export type PapelQueAplica = 'mesa' | 'espelho';
 
-export function aplicarDocumento(doc: Doc, base: Doc | null, papel: PapelQueAplica): void {
+export function applyRemoteDocument(doc: Doc, base: Doc | null, papel: PapelQueAplica): void {
   const store = useStore.getState();
   const mudou = (k: string) => k in doc && (!base || !iguais(doc[k], base[k]));
 
@@ -137,9 +137,9 @@ export function aplicarDocumento(doc: Doc, base: Doc | null, papel: PapelQueApli
 
   if (mudou('liveMode') && typeof doc.liveMode === 'boolean') store.setLiveMode(doc.liveMode);
   if (mudou('liveDwellSec') && numero(doc.liveDwellSec)) store.setLiveDwellSec(doc.liveDwellSec);
-  if (mudou('transicaoCorte') && typeof doc.transicaoCorte === 'boolean') store.setTransicaoCorte(doc.transicaoCorte);
+  if (mudou('transicaoCorte') && typeof doc.transicaoCorte === 'boolean') store.setCutTransition(doc.transicaoCorte);
   if (mudou('renderRes') && textoCheio(doc.renderRes)) store.setRenderRes(doc.renderRes);
-  if (papel === 'espelho') aplicarSaida(doc, mudou);
+  if (papel === 'espelho') applyDeskOutput(doc, mudou);
 
   if (papel === 'espelho' && Array.isArray(doc.camadas)) {
     const atual = useStore.getState();

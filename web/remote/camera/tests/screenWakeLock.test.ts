@@ -13,7 +13,7 @@ beforeAll(async () => {
   site = await startSite();
   browser = await launchChromium();
   page = await browser.newPage();
-  await page.goto(`${site.url}remote/camera/tests/harness.html?palco=http://127.0.0.1:9&chave=x`);
+  await page.goto(`${site.url}remote/camera/tests/camera-harness.html?palco=http://127.0.0.1:9&chave=x`);
   const cdp = await page.context().newCDPSession(page);
   await carregar(page);
   await cdp.send('Browser.setPermission', { permission: { name: 'screen-wake-lock' }, setting: 'granted' });
@@ -34,7 +34,7 @@ afterAll(async () => {
 
 // the module as the page's own code loads it (a string, so the test runner leaves the import alone)
 const carregar = (p: Page) =>
-  p.evaluate(`import('/remote/camera/telaAcesa.ts').then((m) => { window.TelaAcesa = m.TelaAcesa; })`);
+  p.evaluate(`import('/remote/camera/screenWakeLock.ts').then((m) => { window.TelaAcesa = m.TelaAcesa; })`);
 const ate = (page: Page, fn: string) => page.waitForFunction(fn, undefined, { timeout: 5000, polling: 50 });
 
 describe('screen lock while the camera streams', () => {
@@ -87,7 +87,7 @@ describe('screen lock while the camera streams', () => {
     const erros: string[] = [];
     p.on('pageerror', (e) => erros.push(e.message));
     p.on('console', (m) => m.type() === 'error' && erros.push(m.text()));
-    await p.goto(`${site.url}remote/camera/tests/harness.html?palco=http://127.0.0.1:9&chave=x`);
+    await p.goto(`${site.url}remote/camera/tests/camera-harness.html?palco=http://127.0.0.1:9&chave=x`);
     await carregar(p);
     const ativa = await p.evaluate(
       async (preparar) => {
