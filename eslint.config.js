@@ -6,6 +6,50 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import { defineConfig, globalIgnores } from 'eslint/config';
 import tseslint from 'typescript-eslint';
 
+// The pages' layers, lowest first: each may import only the folders listed beside it (and
+// itself, and anything outside web/ such as the test support). A file's relative import leaves
+// its layer by climbing to web/; the climb's length depends on how deep the file sits, so each
+// depth gets its own pattern. Tests are left out: a harness drives its layer the way a page
+// does (the store feeding the renderer, a camera opened through the wiring), and nothing imports
+// a test, so it cannot close a circle.
+const LAYERS = {
+  model: [],
+  bridge: [],
+  visual: ['model', 'bridge'],
+  shared: ['model', 'bridge'],
+  wiring: ['shared', 'visual', 'model', 'bridge'],
+  desk: ['wiring', 'shared', 'visual', 'model', 'bridge'],
+  projection: ['wiring', 'shared', 'visual', 'model', 'bridge'],
+  remote: ['wiring', 'shared', 'visual', 'model', 'bridge'],
+};
+const MAX_DEPTH = 5;
+
+function layerRules(layer, allowed) {
+  const below = allowed.length ? `${allowed.join('|')})/|\\.\\./` : '\\.\\./';
+  const blocks = [];
+  for (let depth = 0; depth <= MAX_DEPTH; depth++) {
+    const up = depth + 1;
+    blocks.push({
+      files: [`web/${layer}/${'*/'.repeat(depth)}*.{ts,tsx}`],
+      ignores: ['web/**/tests/**'],
+      rules: {
+        'no-restricted-imports': [
+          'error',
+          {
+            patterns: [
+              {
+                regex: `^(\\.\\./){${up}}(?!${allowed.length ? '(' : ''}${below})`,
+                message: `web/${layer}/ may import only ${allowed.length ? allowed.join(', ') : 'nothing of the pages outside itself'}.`,
+              },
+            ],
+          },
+        ],
+      },
+    });
+  }
+  return blocks;
+}
+
 export default defineConfig([
   globalIgnores(['dist/', 'build*/', 'node_modules/', 'web/public/']),
   {
@@ -27,6 +71,7 @@ export default defineConfig([
       ],
     },
   },
+  ...Object.entries(LAYERS).flatMap(([layer, allowed]) => layerRules(layer, allowed)),
   {
     // Node scripts in plain JavaScript.
     files: ['**/*.mjs'],

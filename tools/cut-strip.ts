@@ -5,8 +5,8 @@
 import { writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { launchChromium, startSite } from '../tests/support/browser';
-import { makeLayer } from '../web/visual/layers';
-import { DEFAULT_PARAMS } from '../web/visual/params';
+import { makeLayer } from '../web/model/layers';
+import { DEFAULT_PARAMS } from '../web/model/params';
 
 const root = resolve(__dirname, '..');
 const W = 240;

@@ -10,9 +10,9 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, startSite } from '../tests/support/browser';
-import { ANALOG_PRESETS } from '../web/visual/analogRack';
-import { makeLayer } from '../web/visual/layers';
-import { DEFAULT_PARAMS } from '../web/visual/params';
+import { ANALOG_PRESETS } from '../web/model/analogRack';
+import { makeLayer } from '../web/model/layers';
+import { DEFAULT_PARAMS } from '../web/model/params';
 import { VisualHarness } from '../web/visual/tests/render-client';
 import { toWebp, writeContactSheet, type Cell } from './contact-sheet';
 

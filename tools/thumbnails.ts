@@ -10,7 +10,7 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { launchChromium, startSite } from '../tests/support/browser';
-import { PRESETS } from '../web/visual/catalog';
+import { PRESETS } from '../web/model/catalog';
 import { VisualHarness, type Uniforms } from '../web/visual/tests/render-client';
 
 const root = resolve(__dirname, '..');

@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, startSite } from '../tests/support/browser';
-import { PRESETS, presetById } from '../web/visual/catalog';
+import { PRESETS, presetById } from '../web/model/catalog';
 import { VisualHarness } from '../web/visual/tests/render-client';
 import { toWebp, writeContactSheet, type Cell } from './contact-sheet';
 

@@ -138,7 +138,7 @@ async function main() {
     for (const [name, prepare] of cases) {
       await prepare();
       for (const adaptive of [false, true]) {
-        await setState(desk, 'setResolucaoAdaptativa', adaptive);
+        await setState(desk, 'setAdaptiveResolution', adaptive);
         await new Promise((r) => setTimeout(r, SETTLE_S * 1000));
         const [d, s] = await Promise.all([frameRates(desk, SECONDS), frameRates(stage, SECONDS)]);
         const di = await canvasInfo(desk);

@@ -6,7 +6,7 @@
 // and any effect above three times the median are named at the end.
 // Usage: vite-node bench/visual/frame-cost.ts [rounds] [first8]  (first8: only effects 1 to 8)
 import { launchChromium, startSite } from '../../tests/support/browser';
-import { PRESETS } from '../../web/visual/catalog';
+import { PRESETS } from '../../web/model/catalog';
 import { EFFECT_SIZES as SIZES, median } from './medidas';
 
 const ROUNDS = Number(process.argv[2] ?? 3);

@@ -5,7 +5,7 @@
 // A module's cost is the frame with `waves` and that module minus the frame with `waves` alone.
 // Usage: vite-node bench/visual/rack-cost.ts [rounds] [heap]   (heap: only the heap figure)
 import { launchChromium, startSite } from '../../tests/support/browser';
-import { PRESETS } from '../../web/visual/catalog';
+import { PRESETS } from '../../web/model/catalog';
 import { median } from './medidas';
 
 const ROUNDS = Number(process.argv[2] ?? 3);

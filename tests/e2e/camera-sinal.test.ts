@@ -6,7 +6,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { FAKE_MEDIA_FLAGS, launchChromium, startSite, type Site } from '../support/browser';
 import { Program, waitFor } from '../support/programa';
 
-import { NEGOCIACAO_MS } from '../../web/remote/camera/emissor';
+import { NEGOCIACAO_MS } from '../../web/remote/camera/sender';
 import { RTC_FLAGS } from '../support/celular';
 
 let program: Program;
@@ -34,7 +34,7 @@ afterAll(async () => {
 beforeEach(async () => {
   await page?.close();
   page = await browser.newPage();
-  await page.goto(`${site.url}remote/camera/tests/harness.html?palco=&chave=${key}`);
+  await page.goto(`${site.url}remote/camera/tests/camera-harness.html?palco=&chave=${key}`);
   await page.waitForFunction(() => (window as any).pronto === true);
   // every case starts with nobody streaming and no signalling left over
   await page.evaluate(() => (window as any).h.gravar({ camCel: null }));

@@ -3,7 +3,7 @@
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, describe, expect, it } from 'vitest';
-import { PRESETS } from '../../web/visual/catalog';
+import { PRESETS } from '../../web/model/catalog';
 import { Program, waitFor, x11Windows, type CdpPage } from '../support/programa';
 
 const run = promisify(execFile);

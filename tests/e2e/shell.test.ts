@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { PRESETS } from '../../web/visual/catalog';
+import { PRESETS } from '../../web/model/catalog';
 import { Program, x11Frameless, x11Windows, waitFor, type CdpPage } from '../support/programa';
 
 let program: Program;

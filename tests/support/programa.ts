@@ -166,7 +166,9 @@ export class Program {
   alive(step: string): void {
     if (this.endedHow === null) return;
     const last = this.stderr.slice(-8).join('\n');
-    throw new StepFailed(`the program ended (${this.endedHow}) before ${step}${last ? `; its last lines:\n${last}` : ''}`);
+    throw new StepFailed(
+      `the program ended (${this.endedHow}) before ${step}${last ? `; its last lines:\n${last}` : ''}`,
+    );
   }
 
   static async start(options: StartOptions = {}): Promise<Program> {

@@ -1,56 +1,57 @@
 import { useEffect } from 'react';
-import { noApp } from '../shared/desktop';
-import { useControleRemoto } from '../shared/remote';
+import { insideProgram } from '../bridge/native';
+import { useRemoteState } from '../shared/remote';
 import { useMidiListener } from '../shared/midi/listener';
 import { useStore } from '../shared/store';
-import { useLiveDirector } from '../visual/live/pageDirector';
-import { VisualCanvas } from '../visual/VisualCanvas';
+import { useLiveDirector } from '../wiring/liveDirector';
+import { KeystoneOverlay } from './KeystoneOverlay';
+import { VisualCanvas } from '../wiring/VisualCanvas';
 import './desk.css';
 import './layout/layout.css';
-import { useAtalhos } from './layout/atalhos';
-import { BarraStatus } from './layout/BarraStatus';
-import { Cabecalho } from './layout/Cabecalho';
-import { Rodape } from './layout/Rodape';
-import { useRolagemSuave } from './layout/rolagemSuave';
-import { PalcoChrome, usePalcoMode } from './PalcoMode';
+import { useShortcuts } from './layout/shortcuts';
+import { StatusBar } from './layout/StatusBar';
+import { DeskHeader } from './layout/DeskHeader';
+import { Footer } from './layout/Footer';
+import { useSmoothScroll } from './layout/smoothScroll';
+import { PerformanceChrome, usePerformanceMode } from './PerformanceMode';
 import { AudioPanel } from './panels/AudioPanel';
-import { CelularPanel } from './panels/CelularPanel';
-import { ComunidadePanel } from './panels/ComunidadePanel';
+import { PhonePanel } from './panels/PhonePanel';
+import { CommunityPanel } from './panels/CommunityPanel';
 import { ControlsPanel } from './panels/ControlsPanel';
 import { LayersPanel } from './panels/LayersPanel';
-import { LegendaPanel } from './panels/LegendaPanel';
+import { CaptionPanel } from './panels/CaptionPanel';
 import { MidiPanel } from './panels/MidiPanel';
 import { PresetPicker } from './panels/PresetPicker';
 import { RackPanel } from './panels/RackPanel';
 import { RecordPanel } from './panels/RecordPanel';
 import { ScenesPanel } from './panels/ScenesPanel';
-import { ProjecaoPanel } from './ProjecaoPanel';
+import { ProjectionPanel } from './ProjectionPanel';
 import { tourAutomatico } from './tour/tour';
 
 /** The native panel: the projection window and the phone's QR code, only inside the program. */
 function PainelNativo() {
-  if (!noApp()) return null;
+  if (!insideProgram()) return null;
   return (
     <div className="painel-nativo">
-      <ProjecaoPanel />
-      <CelularPanel />
+      <ProjectionPanel />
+      <PhonePanel />
     </div>
   );
 }
 
 export function DeskApp() {
-  useAtalhos();
+  useShortcuts();
   useMidiListener();
   useLiveDirector();
-  useControleRemoto('mesa');
+  useRemoteState('mesa');
   useEffect(() => tourAutomatico(), []);
-  usePalcoMode();
+  usePerformanceMode();
   const palco = useStore((s) => s.fullscreen);
   const recolhido = useStore((s) => s.panelCollapsed);
-  const rolagem = useRolagemSuave();
+  const rolagem = useSmoothScroll();
   return (
     <div className={palco ? 'mesa mesa-em-palco' : 'mesa'}>
-      <Cabecalho />
+      <DeskHeader />
       <main className={recolhido ? 'mesa-corpo recolhido' : 'mesa-corpo'}>
         <aside className="coluna coluna-entrada" aria-label="Entrada" ref={rolagem.entrada}>
           <div className="coluna-conteudo">
@@ -60,10 +61,10 @@ export function DeskApp() {
         </aside>
         <section className="centro" aria-label="Prévia">
           <div className={palco ? 'previa-caixa palco' : 'previa-caixa'} data-tour="tela">
-            <VisualCanvas stage={palco} />
-            {palco && <PalcoChrome />}
+            <VisualCanvas stage={palco} handles={<KeystoneOverlay />} />
+            {palco && <PerformanceChrome />}
           </div>
-          <BarraStatus />
+          <StatusBar />
         </section>
         <aside className="coluna coluna-mesa" aria-label="Mesa" ref={rolagem.mesa}>
           <div className="coluna-conteudo">
@@ -71,15 +72,15 @@ export function DeskApp() {
             <LayersPanel />
             <RackPanel />
             <ControlsPanel />
-            <LegendaPanel />
+            <CaptionPanel />
             <RecordPanel />
             <MidiPanel />
             <ScenesPanel />
-            <ComunidadePanel />
+            <CommunityPanel />
           </div>
         </aside>
       </main>
-      <Rodape />
+      <Footer />
     </div>
   );
 }

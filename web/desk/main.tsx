@@ -1,9 +1,8 @@
 import { mountPage } from '../shared/mount';
-import '../remote/camera/registro';
-import '../visual/media/cameraControle';
-import '../shared/remote/participacao';
+import { installPageWiring } from '../wiring/installPage';
 import { loadSavedShows } from '../shared/store';
 import { DeskApp } from './DeskApp';
 
+installPageWiring();
 loadSavedShows();
 mountPage(<DeskApp />);

@@ -1,20 +1,20 @@
 // The phone remote: the key screen when the stage refuses our key, "Procurando o palco…"
 // until the first document arrives, then the header, the open tab and the bottom tab bar.
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type ReactElement } from 'react';
-import { limiteDeResposta, perto, useControleRemoto } from '../shared/remote';
-import { Cabecalho } from './Cabecalho';
+import { limiteDeResposta, perto, useRemoteState } from '../shared/remote';
+import { PhoneHeader } from './PhoneHeader';
 import { LastGoodState } from './LastGoodState';
-import { EmissorDeCamera } from './camera/emissor';
-import { chaveDoBotao, estadoDoBotao, novoIdDeComando, patchDoComando, type ComandoPendente } from './comando';
-import type { Remoto } from './contexto';
-import { acrescentar, exibir, pendentesDepois, type Mudanca } from './otimista';
+import { CameraSender } from './camera/sender';
+import { chaveDoBotao, estadoDoBotao, novoIdDeComando, patchDoComando, type ComandoPendente } from './command';
+import type { Remoto } from './context';
+import { acrescentar, exibir, pendentesDepois, type Mudanca } from './optimistic';
 import { Audio } from './tabs/Audio';
 import { Camera } from './tabs/Camera';
-import { Cenas } from './tabs/Cenas';
-import { Palco } from './tabs/Palco';
+import { ScenesTab } from './tabs/Scenes';
+import { ProjectionTab } from './tabs/Projection';
 import { Rack } from './tabs/Rack';
 import { Visual } from './tabs/Visual';
-import { TelaChave } from './TelaChave';
+import { KeyScreen } from './KeyScreen';
 
 export const ABAS = [
   ['cenas', 'Cenas'],
@@ -27,12 +27,12 @@ export const ABAS = [
 type Aba = (typeof ABAS)[number][0];
 
 const TELAS: Record<Aba, (p: { r: Remoto }) => ReactElement> = {
-  cenas: Cenas,
+  cenas: ScenesTab,
   visual: Visual,
   rack: Rack,
   camera: Camera,
   audio: Audio,
-  palco: Palco,
+  palco: ProjectionTab,
 };
 
 function abaInicial(): Aba {
@@ -46,14 +46,14 @@ function abaInicial(): Aba {
 const ATRASO_MAXIMO_MS = 1000;
 
 export function RemoteApp() {
-  const c = useControleRemoto('controle');
+  const c = useRemoteState('controle');
   const cRef = useRef(c);
   cRef.current = c;
   const [aba, setAba] = useState<Aba>(abaInicial);
   const [mudancas, setMudancas] = useState<Mudanca[]>([]);
   const [pendente, setPendente] = useState<ComandoPendente | null>(null);
   const atrasados = useRef(new Map<string, number>());
-  const emissor = useMemo(() => new EmissorDeCamera(), []);
+  const emissor = useMemo(() => new CameraSender(), []);
   const [, redesenhar] = useReducer((n: number) => n + 1, 0);
   const perto_ = useMemo(() => perto(), []);
 
@@ -115,7 +115,7 @@ export function RemoteApp() {
     });
   }, []);
 
-  if (c.conexao === 'sem-chave') return <TelaChave guardar={c.guardarChave} />;
+  if (c.conexao === 'sem-chave') return <KeyScreen guardar={c.guardarChave} />;
   const doc = exibir(c.remoto, mudancas);
   if (!doc) return <Procurando />;
 
@@ -136,7 +136,7 @@ export function RemoteApp() {
       value={r}
       draw={(r) => (
         <div className="remoto">
-          <Cabecalho r={r} conexao={c.conexao} />
+          <PhoneHeader r={r} conexao={c.conexao} />
           <main className="conteudo" role="tabpanel" aria-label={ABAS.find(([id]) => id === aba)![1]}>
             <Tela r={r} />
           </main>

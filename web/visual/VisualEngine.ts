@@ -1,32 +1,21 @@
 // The renderer of one canvas: draws each active layer into its own target, composites them
 // with the blend modes, and sends the result to the screen, once per display frame.
-import { defaultAnalogRack, type AnalogRack } from './analogRack';
+import { defaultAnalogRack, type AnalogRack } from '../model/analogRack';
 import { CompositePass, type CompositeSlot } from './compositor';
 import { AdaptiveScale } from './adaptiveScale';
-import { PRESETS } from './catalog';
-import {
-  canvasSizeHeld,
-  engineHolder,
-  onCanvasHoldChange,
-  recordingTake,
-  setEngineResetFeedback,
-} from './engineHolder';
-import { activeKeystone, type KeystoneCorners } from './keystone';
-import { blendIndex, type Layer } from './layers';
-import type { ShowParams } from './params';
-import {
-  packUniforms,
-  PackedUniforms,
-  PresetPrograms,
-  QUAD_VERTICES,
-  sendUniforms,
-  type EffectProgram,
-  type UniformValues,
-} from './programs';
+import { PRESETS } from '../model/catalog';
+import { canvasSizeHeld, onCanvasHoldChange, recordingTake } from './canvasHold';
+import { createRenderTarget, resizeRenderTarget, type RenderTarget } from './gl/renderTarget';
+import { activeKeystone, type KeystoneCorners } from '../model/keystone';
+import { blendIndex, type Layer } from '../model/layers';
+import type { ShowParams } from '../model/params';
+import { QUAD_VERTICES } from './gl/quad';
+import { packUniforms, PackedUniforms, type UniformValues } from './packedUniforms';
+import { PresetPrograms, sendUniforms, type EffectProgram } from './programs';
 import { CaptionPass, type Caption } from './captions';
 import { MediaLayers } from './media/mediaLayers';
 import { RackChain, type RackFrame } from './post/rack';
-import { computeRenderSize } from './sizing';
+import { computeRenderSize } from '../model/sizing';
 import {
   EngineClock,
   newEffectUniforms,
@@ -37,18 +26,10 @@ import {
   type TransitionTerms,
 } from './uniforms';
 
-export type { Corner, KeystoneCorners } from './keystone';
+export type { Corner, KeystoneCorners } from '../model/keystone';
 
 export type { Caption } from './captions';
-
-export interface RenderTarget {
-  texture: WebGLTexture;
-  framebuffer: WebGLFramebuffer;
-  width: number;
-  height: number;
-  /** When a pass last drew into it (ms); a target unused for a while gives its memory back. */
-  usedAt: number;
-}
+export type { RenderTarget } from './gl/renderTarget';
 
 const LAYER_TARGETS = 4;
 /** A target no pass drew into for this long shrinks to one texel. */
@@ -136,7 +117,6 @@ export class VisualEngine {
   private disposed = false;
   private readonly resizeObserver: ResizeObserver | null = null;
   private readonly onWindowResize = () => this.resize();
-  private readonly resetFeedbackFn = () => this.resetFeedback();
   private readonly unlistenHold: () => void;
   private readonly onVisibility = () => {
     if (document.visibilityState === 'hidden') this.adaptive.pause();
@@ -193,7 +173,6 @@ export class VisualEngine {
       prepare,
     };
 
-    setEngineResetFeedback(this.resetFeedbackFn);
     window.addEventListener('resize', this.onWindowResize);
     document.addEventListener('visibilitychange', this.onVisibility);
     canvas.addEventListener('webglcontextlost', this.onContextLost);
@@ -404,8 +383,6 @@ export class VisualEngine {
     }
     this.targets.length = 0;
     gl.deleteBuffer(this.buffer);
-    setEngineResetFeedback(null);
-    engineHolder.clear(this);
   }
 
   // ---- sizing ---------------------------------------------------------------------------
@@ -472,26 +449,7 @@ export class VisualEngine {
   }
 
   private createTarget(width: number, height: number): RenderTarget {
-    const gl = this.gl;
-    const texture = gl.createTexture();
-    if (!texture) throw new Error('WebGL: failed to create texture');
-    const framebuffer = gl.createFramebuffer();
-    if (!framebuffer) {
-      gl.deleteTexture(texture);
-      throw new Error('WebGL: failed to create framebuffer');
-    }
-    gl.bindTexture(gl.TEXTURE_2D, texture);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
-    gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
-    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
-    gl.clearColor(0, 0, 0, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
-    return { texture, framebuffer, width, height, usedAt: 0 };
+    return createRenderTarget(this.gl, width, height);
   }
 
   /** Sizes `t` for a pass about to draw into it (new storage starts opaque black) and marks it used. */
@@ -502,15 +460,7 @@ export class VisualEngine {
   }
 
   private storeTarget(t: RenderTarget, width: number, height: number): void {
-    const gl = this.gl;
-    gl.bindTexture(gl.TEXTURE_2D, t.texture);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
-    gl.bindFramebuffer(gl.FRAMEBUFFER, t.framebuffer);
-    gl.clearColor(0, 0, 0, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
-    t.width = width;
-    t.height = height;
+    resizeRenderTarget(this.gl, t, width, height);
   }
 
   /** Targets no pass drew into lately give their memory back. */

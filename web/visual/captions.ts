@@ -3,21 +3,13 @@
 // through the plain or the keystone vertex stage, so it follows the mapped quad.
 import '@fontsource/orbitron/latin-700.css';
 import { TEXTURE_VERTEX_SHADER } from './compositor';
-import {
-  applyKeystone,
-  KEYSTONE_VERTEX_SHADER,
-  keystoneLocations,
-  type KeystoneCorners,
-  type KeystoneLocations,
-} from './keystone';
-import { linkProgram } from './programs';
+import type { KeystoneCorners } from '../model/keystone';
+import { applyKeystone, KEYSTONE_VERTEX_SHADER, keystoneLocations, type KeystoneLocations } from './keystoneStage';
+import { linkProgram } from './gl/program';
 
-export interface Caption {
-  text: string;
-  position?: string;
-  size?: number;
-  color?: string;
-}
+import type { Caption } from '../model/captionText';
+
+export type { Caption };
 
 export const CAPTION_GLOW = 'rgba(255,46,200,0.7)';
 export const CAPTION_STROKE = 'rgba(0,0,0,0.92)';

@@ -1,13 +1,8 @@
 // Compositing and output passes shared by the renderer: the blend stack of up to four layer
 // textures, and the plain copy of a texture to the screen.
-import {
-  applyKeystone,
-  KEYSTONE_VERTEX_SHADER,
-  keystoneLocations,
-  type KeystoneCorners,
-  type KeystoneLocations,
-} from './keystone';
-import { linkProgram } from './programs';
+import type { KeystoneCorners } from '../model/keystone';
+import { applyKeystone, KEYSTONE_VERTEX_SHADER, keystoneLocations, type KeystoneLocations } from './keystoneStage';
+import { linkProgram } from './gl/program';
 
 export const TEXTURE_VERTEX_SHADER = `attribute vec2 aPos;
 varying vec2 vUv;

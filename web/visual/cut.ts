@@ -144,39 +144,13 @@ export class CutTimeline {
 
 /** The store fields the cut listens to. */
 export interface CutSource {
-  getState(): { preset: string; transicaoCorte: boolean };
-  subscribe(
-    listener: (next: { preset: string; transicaoCorte: boolean }, prev: { preset: string }) => void,
-  ): () => void;
+  getState(): { preset: string; cutTransition: boolean };
+  subscribe(listener: (next: { preset: string; cutTransition: boolean }, prev: { preset: string }) => void): () => void;
 }
 
-/** Replays the cut on every change of `preset`, whoever made it, while `transicaoCorte` is on. */
+/** Replays the cut on every change of `preset`, whoever made it, while `cutTransition` is on. */
 export function replayCutOnEffectChange(store: CutSource, timeline: CutTimeline): () => void {
   return store.subscribe((next, prev) => {
-    if (next.preset !== prev.preset && next.transicaoCorte) timeline.play();
+    if (next.preset !== prev.preset && next.cutTransition) timeline.play();
   });
-}
-
-// One timeline per page, built when the first canvas mounts and kept for the page's life
-// (the timeline editor edits this one).
-let pageTimeline: CutTimeline | null = null;
-export function pageCutTimeline(): CutTimeline {
-  pageTimeline ??= new CutTimeline();
-  return pageTimeline;
-}
-
-/**
- * Connects the page's timeline to a renderer and to the store's effect changes; the address
- * key `studio` also opens the timeline editor. Returns the disconnect.
- */
-export function attachPageCut(store: CutSource, setTransicao: (terms: TransitionTerms) => void): () => void {
-  const timeline = pageCutTimeline();
-  timeline.setSink(setTransicao);
-  const stop = replayCutOnEffectChange(store, timeline);
-  if (typeof location !== 'undefined' && new URLSearchParams(location.search).has('studio'))
-    void import('./cutStudio').then((m) => m.openCutStudio(timeline));
-  return () => {
-    stop();
-    timeline.setSink(null);
-  };
 }

@@ -2,33 +2,21 @@
 // the clock), worked out here once a frame and handed to the program as uniforms of its own.
 // Software GL pays for every operation on every pixel, so a few trigonometric calls and palette
 // look-ups per pixel cost more than the whole uniform upload.
-import cordilheira from './effects/cordilheira';
-import enxameCromado from './effects/enxame-cromado';
-import particles from './effects/particles';
-import liquid3d from './effects/liquid-3d';
-import type { PackedUniforms } from './programs';
+import type { FrameConstants } from './frameUniforms';
+import type { PackedUniforms } from './packedUniforms';
 
-export interface FrameUniform {
-  /** The name the effect's GLSL declares. */
-  name: string;
-  /** vec3 or vec4 (or an array of them), or mat3. */
-  kind: 'vec3' | 'vec4' | 'mat3';
-  /** Number of floats. */
-  size: number;
-}
+export type { FrameConstants, FrameUniform } from './frameUniforms';
 
-export interface FrameConstants {
-  uniforms: readonly FrameUniform[];
-  /** Fills `out` (one array per uniform, in order) from this frame's shared uniforms. */
-  compute(u: PackedUniforms, out: readonly Float32Array[]): void;
-}
+// An effect with such values has a module beside its GLSL, ./effects/<id>.ts, whose default
+// export is its FrameConstants; it is found by its file name, as the GLSL is.
+const constantFiles = import.meta.glob('./effects/*.ts', { import: 'default', eager: true }) as Record<
+  string,
+  FrameConstants
+>;
 
-const BY_EFFECT: Readonly<Record<string, FrameConstants>> = {
-  cordilheira,
-  'enxame-cromado': enxameCromado,
-  particles,
-  'liquid-3d': liquid3d,
-};
+const BY_EFFECT: Readonly<Record<string, FrameConstants>> = Object.fromEntries(
+  Object.entries(constantFiles).map(([path, constants]) => [path.replace(/^.*\/([^/]+)\.ts$/, '$1'), constants]),
+);
 
 export function frameConstantsOf(id: string): FrameConstants | null {
   return BY_EFFECT[id] ?? null;

@@ -1,23 +1,31 @@
-// Effect programs: the shared preamble followed by the effect's own file (one per id under
-// ./effects, picked up by the glob below), compiled on first use and cached per renderer.
-import { isPresetId } from './catalog';
+// Effect programs: the shared preamble, the effect's own file (one per id under ./effects,
+// picked up by the glob below) and the shared ending, compiled on first use and cached per
+// renderer.
+import { isPresetId } from '../model/catalog';
+import ending from './effects/ending.glsl?raw';
 import preamble from './effects/preamble.glsl?raw';
 import { bindFrameConstants, frameConstantsOf, sendFrameConstants, type BoundFrameConstants } from './frameConstants';
+import { linkProgram } from './gl/program';
+import { QUAD_VERTEX_SHADER } from './gl/quad';
+import { packUniforms, PackedUniforms, type UniformValues } from './packedUniforms';
 import { paletteForm } from './paletteForms';
+
+export { packUniforms, PackedUniforms, type UniformValues } from './packedUniforms';
 
 const effectFiles = import.meta.glob('./effects/*.glsl', { query: '?raw', import: 'default', eager: true }) as Record<
   string,
   string
 >;
 
-/** id → the effect's own GLSL (declarations and `vec3 effect(vec2 uv)`). */
+/** id → the effect's own GLSL (declarations, `vec3 effect(vec2 uv)` and its BASS_BOOST). */
 export const EFFECT_SOURCES: Readonly<Record<string, string>> = Object.fromEntries(
   Object.entries(effectFiles)
     .map(([path, src]) => [path.replace(/^.*\/([^/]+)\.glsl$/, '$1'), src] as const)
-    .filter(([id]) => id !== 'preamble'),
+    .filter(([id]) => id !== 'preamble' && id !== 'ending'),
 );
 
 export const PREAMBLE: string = preamble;
+export const ENDING: string = ending;
 
 /** The uniforms every effect program declares, in declaration order. */
 export const UNIFORM_NAMES = [
@@ -51,64 +59,15 @@ export const UNIFORM_NAMES = [
 ] as const;
 export type UniformName = (typeof UNIFORM_NAMES)[number];
 
-/** The shared vertex stage: the six-vertex quad covering clip space. */
-export const QUAD_VERTEX_SHADER = `attribute vec2 aPos;
-void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
-`;
-export const QUAD_VERTICES = new Float32Array([-1, -1, 1, -1, -1, 1, -1, 1, 1, -1, 1, 1]);
-
 /**
- * Full fragment program text of an effect id (the shared preamble, then the effect's own file:
- * its declarations, `vec3 effect(vec2 uv)` and its `main`), or null when the id has no file.
+ * Full fragment program text of an effect id (the shared preamble, the effect's own file with
+ * its declarations and `vec3 effect(vec2 uv)`, then the shared ending with `main`), or null
+ * when the id has no file.
  */
 export function effectFragmentSource(id: string): string | null {
   const own = EFFECT_SOURCES[id];
   if (own === undefined) return null;
-  return `${PREAMBLE}\n${own}`;
-}
-
-export function compileShader(gl: WebGLRenderingContext, type: number, source: string): WebGLShader {
-  const shader = gl.createShader(type);
-  if (!shader) throw new Error('WebGL: failed to create shader');
-  gl.shaderSource(shader, source);
-  gl.compileShader(shader);
-  if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
-    const log = gl.getShaderInfoLog(shader) ?? '';
-    gl.deleteShader(shader);
-    throw new Error('WebGL: shader compile error: ' + log);
-  }
-  return shader;
-}
-
-/** Compiles and links; both shader objects are deleted once the program exists or fails. */
-export function linkProgram(gl: WebGLRenderingContext, vertexSource: string, fragmentSource: string): WebGLProgram {
-  const vs = compileShader(gl, gl.VERTEX_SHADER, vertexSource);
-  let fs: WebGLShader;
-  try {
-    fs = compileShader(gl, gl.FRAGMENT_SHADER, fragmentSource);
-  } catch (e) {
-    gl.deleteShader(vs);
-    throw e;
-  }
-  const program = gl.createProgram();
-  if (!program) {
-    gl.deleteShader(vs);
-    gl.deleteShader(fs);
-    throw new Error('WebGL: failed to create program');
-  }
-  gl.attachShader(program, vs);
-  gl.attachShader(program, fs);
-  gl.bindAttribLocation(program, 0, 'aPos');
-  gl.linkProgram(program);
-  const ok = gl.getProgramParameter(program, gl.LINK_STATUS);
-  const log = ok ? '' : (gl.getProgramInfoLog(program) ?? '');
-  gl.deleteShader(vs);
-  gl.deleteShader(fs);
-  if (!ok) {
-    gl.deleteProgram(program);
-    throw new Error('WebGL: program link error: ' + log);
-  }
-  return program;
+  return `${PREAMBLE}\n${own}\n${ENDING}`;
 }
 
 export interface EffectProgram {
@@ -280,81 +239,6 @@ export class PresetPrograms {
     this.programs.clear();
     this.pending.clear();
   }
-}
-
-/** Values of the 19 uniforms for one draw (the palette's four follow from uColorMode). */
-export interface UniformValues {
-  uTime: number;
-  uResolution: [number, number];
-  uBass: number;
-  uMid: number;
-  uTreble: number;
-  uVolume: number;
-  uIntensity: number;
-  uSpeed: number;
-  uHue: number;
-  uReactivity: number;
-  uColorMode: number;
-  uBlend: number;
-  uZoom: number;
-  uWarp: number;
-  uKaleido: number;
-  uComplexity: number;
-  uSaturation: number;
-  uContrast: number;
-  uExposure: number;
-}
-
-/**
- * The uniforms of one frame as the driver gets them: one kept typed array per uniform, sent with
- * the vector calls (a number handed to uniform1f from optimised code is boxed into a new heap
- * object on every call; a kept array is not).
- */
-export class PackedUniforms {
-  readonly uTime = new Float32Array(1);
-  readonly uResolution = new Float32Array(2);
-  readonly uBass = new Float32Array(1);
-  readonly uMid = new Float32Array(1);
-  readonly uTreble = new Float32Array(1);
-  readonly uVolume = new Float32Array(1);
-  readonly uIntensity = new Float32Array(1);
-  readonly uSpeed = new Float32Array(1);
-  readonly uHue = new Float32Array(1);
-  readonly uReactivity = new Float32Array(1);
-  readonly uColorMode = new Int32Array(1);
-  readonly uBlend = new Float32Array(1);
-  readonly uZoom = new Float32Array(1);
-  readonly uWarp = new Float32Array(1);
-  readonly uKaleido = new Float32Array(1);
-  readonly uComplexity = new Float32Array(1);
-  readonly uSaturation = new Float32Array(1);
-  readonly uContrast = new Float32Array(1);
-  readonly uExposure = new Float32Array(1);
-}
-
-/** Copies `v` into `out`, in place. */
-export function packUniforms(v: UniformValues, out: PackedUniforms): PackedUniforms {
-  out.uTime[0] = v.uTime;
-  out.uResolution[0] = v.uResolution[0];
-  out.uResolution[1] = v.uResolution[1];
-  out.uBass[0] = v.uBass;
-  out.uMid[0] = v.uMid;
-  out.uTreble[0] = v.uTreble;
-  out.uVolume[0] = v.uVolume;
-  out.uIntensity[0] = v.uIntensity;
-  out.uSpeed[0] = v.uSpeed;
-  out.uHue[0] = v.uHue;
-  out.uReactivity[0] = v.uReactivity;
-  out.uColorMode[0] = v.uColorMode;
-  out.uBlend[0] = v.uBlend;
-  out.uZoom[0] = v.uZoom;
-  out.uWarp[0] = v.uWarp;
-  out.uKaleido[0] = v.uKaleido;
-  out.uComplexity[0] = v.uComplexity;
-  out.uSaturation[0] = v.uSaturation;
-  out.uContrast[0] = v.uContrast;
-  out.uExposure[0] = v.uExposure;
-  return out;
 }
 
 /** Sends the packed values to `p` (in use). */

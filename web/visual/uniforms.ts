@@ -1,6 +1,6 @@
 // The engine clock and the per-frame mapping of the show parameters onto the effect uniforms.
-import { colorModeIndex, DEFAULT_PARAMS, PARAM_RANGES, type ShowParams } from './params';
-import type { UniformValues } from './programs';
+import { colorModeIndex, DEFAULT_PARAMS, PARAM_RANGES, type ShowParams } from '../model/params';
+import type { UniformValues } from './packedUniforms';
 
 export interface AudioFrame {
   bass: number;

@@ -1,8 +1,8 @@
 // "Áudio": the sound source, the captured application, start and stop, the interfaces, the
 // track and its analysis, the gain, the level meters and the spectrum waterfall.
 import { useEffect, useRef, useState } from 'react';
-import { SENSITIVITY_MAX, SENSITIVITY_MIN } from '../../shared/controlLimits';
-import { audioApps, audioAtual, audioCapturar, noApp } from '../../shared/desktop';
+import { SENSITIVITY_MAX, SENSITIVITY_MIN } from '../../model/controlLimits';
+import { listAudioApps, currentAudioSource, captureAudioApp, insideProgram } from '../../bridge/native';
 import { useStore } from '../../shared/store';
 import { AppPicker, type PickerState } from './audio/AppPicker';
 import './audio/audio.css';
@@ -13,7 +13,7 @@ import { statusLine } from './audio/statusLine';
 import { Transport } from './audio/Transport';
 import { Waterfall } from './audio/Waterfall';
 import { Panel, Slider } from './Panel';
-import { alternarAudio, startEngineNow } from './audio/alternarAudio';
+import { toggleAudio, startEngineNow } from './audio/toggleAudio';
 
 const SOURCES: [string, string][] = [
   ['mic', 'Mic'],
@@ -37,11 +37,11 @@ function usePicker(shown: boolean): [PickerState, (id: string) => void] {
       let apps: PickerState['apps'] = [];
       let error = '';
       try {
-        apps = await audioApps();
+        apps = await listAudioApps();
       } catch (e) {
         error = String(e) || 'erro';
       }
-      const current = started ? await audioAtual() : null;
+      const current = started ? await currentAudioSource() : null;
       if (live) setState({ apps, error, chosen: current });
     })();
     return () => {
@@ -50,7 +50,7 @@ function usePicker(shown: boolean): [PickerState, (id: string) => void] {
   }, [shown, started, problem]);
   const choose = (id: string) => {
     setState((p) => ({ ...p, error: '' }));
-    audioCapturar(id).then(
+    captureAudioApp(id).then(
       () => setState((p) => ({ ...p, chosen: id })),
       (e) => setState((p) => ({ ...p, error: String(e) || 'erro' })),
     );
@@ -68,8 +68,8 @@ export function AudioPanel() {
   const sensitivity = useStore((s) => s.sensitivity);
   const reactivity = useStore((s) => s.params.reactivity);
   const chooser = useRef<HTMLInputElement>(null);
-  const insideProgram = noApp();
-  const pickerShown = source === 'system' && insideProgram;
+  const inProgram = insideProgram();
+  const pickerShown = source === 'system' && inProgram;
   const [picker, choose] = usePicker(pickerShown);
 
   const pickSource = (id: string) => {
@@ -89,7 +89,7 @@ export function AudioPanel() {
     source,
     hasTrack: !!fileUrl,
     demoActive,
-    insideProgram,
+    insideProgram: inProgram,
     chosenApp: picker.chosen,
     appError: !!picker.error,
     problem,
@@ -141,7 +141,7 @@ export function AudioPanel() {
       <button
         type="button"
         className={started ? 'audio-botao audio-destrutivo' : 'audio-botao audio-iniciar-parar'}
-        onClick={alternarAudio}
+        onClick={toggleAudio}
       >
         {started ? 'Parar áudio' : 'Iniciar áudio'}
       </button>

@@ -1,15 +1,15 @@
 // "Entrada ao vivo": the webcam or HDMI/USB capture device as a camera layer.
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from '../../shared/store';
-import { MAX_LAYERS } from '../../visual/layers';
+import { MAX_LAYERS } from '../../model/layers';
 import {
-  cameraEstaLigada,
+  isCameraOn,
   cameraHolder,
-  cameraNoAr,
-  ligarCamera,
-  listarCameras,
-  soltarCameraSemCamada,
-} from '../../visual/media/camera';
+  liveCameraOrigin,
+  switchCameraOn,
+  listCameras,
+  releaseCameraWithoutLayer,
+} from '../../wiring/pageCamera';
 
 type Status = 'idle' | 'connecting' | 'live' | 'error';
 
@@ -40,7 +40,7 @@ export function CameraBox() {
   useEffect(() => cameraHolder.listen(() => bump((n) => n + 1)), []);
 
   const refresh = async () => {
-    setVideoDevices(await listarCameras());
+    setVideoDevices(await listCameras());
   };
   const firstOpen = () => {
     if (listed.current) return;
@@ -52,7 +52,7 @@ export function CameraBox() {
   const connect = async (id: string) => {
     setStatus('connecting');
     setError(null);
-    const err = await ligarCamera(id === 'default' ? null : id, (msg) => {
+    const err = await switchCameraOn(id === 'default' ? null : id, (msg) => {
       setStatus('error');
       setError(msg);
     });
@@ -68,10 +68,10 @@ export function CameraBox() {
   useEffect(() => {
     if (lastDevice.current === deviceId) return;
     lastDevice.current = deviceId;
-    if (enabledCamera) void connect(deviceId).then(() => soltarCameraSemCamada());
+    if (enabledCamera) void connect(deviceId).then(() => releaseCameraWithoutLayer());
   }, [deviceId, enabledCamera]);
 
-  const live = hasCamera && cameraEstaLigada() && cameraNoAr() !== null;
+  const live = hasCamera && isCameraOn() && liveCameraOrigin() !== null;
   const chip =
     status === 'connecting' ? 'Conectando' : live ? 'Ao vivo' : status === 'error' ? 'Sem sinal' : 'Desligada';
   return (

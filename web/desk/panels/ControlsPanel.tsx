@@ -10,8 +10,8 @@ import {
   summaryForma,
   summaryMovimento,
   type NumericParamKey,
-} from '../../visual/params';
-import { RENDER_RES_OPTIONS } from '../../visual/sizing';
+} from '../../model/params';
+import { RENDER_RES_OPTIONS } from '../../model/sizing';
 import { Panel, Slider } from './Panel';
 
 const two = (v: number) => v.toFixed(2);
@@ -53,13 +53,13 @@ export function ControlsPanel() {
   const setParam = useStore((s) => s.setParam);
   const renderRes = useStore((s) => s.renderRes);
   const setRenderRes = useStore((s) => s.setRenderRes);
-  const transicao = useStore((s) => s.transicaoCorte);
-  const setTransicao = useStore((s) => s.setTransicaoCorte);
+  const transicao = useStore((s) => s.cutTransition);
+  const setTransicao = useStore((s) => s.setCutTransition);
   const keystoneOn = useStore((s) => s.keystoneEnabled);
   const setKeystoneOn = useStore((s) => s.setKeystoneEnabled);
   const current = RENDER_RES_OPTIONS.find((o) => o.id === renderRes);
-  const adaptativa = useStore((s) => s.resolucaoAdaptativa);
-  const setAdaptativa = useStore((s) => s.setResolucaoAdaptativa);
+  const adaptativa = useStore((s) => s.adaptiveResolution);
+  const setAdaptativa = useStore((s) => s.setAdaptiveResolution);
 
   return (
     <Panel id="controles" title="Controles" summary="saída, paleta, keystone — ajuste de antes do show">

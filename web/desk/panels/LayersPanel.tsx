@@ -1,12 +1,12 @@
 // "Camadas": the layer stack.
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from '../../shared/store';
-import { presetById, PRESETS, thumbnailUrl } from '../../visual/catalog';
-import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../visual/layers';
+import { presetById, PRESETS, thumbnailUrl } from '../../model/catalog';
+import { BLEND_MODES, MAX_LAYERS, type Layer } from '../../model/layers';
 import { importMediaFile } from '../../visual/media/importMedia';
-import { usePainelDetalhes } from '../layout/paineis';
-import { PainelCabeca } from '../layout/PainelCabeca';
-import { CamadasOrdenaveis, slotDe, useCartaoOrdenavel } from './CamadasOrdenaveis';
+import { usePanelDetails } from '../layout/panelState';
+import { PanelHeader } from '../layout/PanelHeader';
+import { SortableLayers, slotDe, useCartaoOrdenavel } from './SortableLayers';
 import { CameraBox } from './CameraBox';
 import { MediaControls } from './MediaControls';
 
@@ -139,7 +139,7 @@ export function LayersPanel() {
   const fileRef = useRef<HTMLInputElement>(null);
   const full = layers.length >= MAX_LAYERS;
   const enabled = layers.filter((l) => l.enabled).length;
-  const detalhes = usePainelDetalhes('camadas');
+  const detalhes = usePanelDetails('camadas');
 
   const [importError, setImportError] = useState<string | null>(null);
   const importFile = async (file: File) => {
@@ -155,18 +155,18 @@ export function LayersPanel() {
 
   return (
     <details className="painel" data-painel="camadas" {...detalhes}>
-      <PainelCabeca id="camadas" title="Camadas" summary={`${enabled} de ${layers.length} ativas`} />
+      <PanelHeader id="camadas" title="Camadas" summary={`${enabled} de ${layers.length} ativas`} />
       <div className="painel-corpo">
         <p className="dica">
           Arraste pelo <span aria-hidden>⠿</span> para reordenar a mistura
         </p>
-        <CamadasOrdenaveis layers={layers} nome={layerName}>
+        <SortableLayers layers={layers} nome={layerName}>
           <ol className="camadas">
             {layers.map((l, i) => (
               <LayerCard key={l.id} layer={l} index={i} />
             ))}
           </ol>
-        </CamadasOrdenaveis>
+        </SortableLayers>
         <div className="camadas-acoes">
           <button disabled={full} onClick={() => addLayer()}>
             Shader

@@ -1,6 +1,6 @@
 // The controls of a media layer's card: how the picture fits, and the colour key.
 import { useStore } from '../../shared/store';
-import type { Layer, MediaFit } from '../../visual/layers';
+import type { Layer, MediaFit } from '../../model/layers';
 
 const FITS: { id: MediaFit; label: string }[] = [
   { id: 'contain', label: 'Conter (com alpha)' },

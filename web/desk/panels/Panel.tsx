@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import { usePainelDetalhes } from '../layout/paineis';
-import { PainelCabeca } from '../layout/PainelCabeca';
+import { usePanelDetails } from '../layout/panelState';
+import { PanelHeader } from '../layout/PanelHeader';
 
 /** A collapsible desk panel with its title and a one-line summary of its state; its open state is remembered. */
 export function Panel({
@@ -14,10 +14,10 @@ export function Panel({
   summary: string;
   children: ReactNode;
 }) {
-  const detalhes = usePainelDetalhes(id);
+  const detalhes = usePanelDetails(id);
   return (
     <details className="painel" data-painel={id} {...detalhes}>
-      <PainelCabeca id={id} title={title} summary={summary} />
+      <PanelHeader id={id} title={title} summary={summary} />
       <div className="painel-corpo">{children}</div>
     </details>
   );

@@ -1,7 +1,7 @@
 // "Visuais": the effect picker.
 import { useState } from 'react';
 import { useStore } from '../../shared/store';
-import { presetById, PRESETS, thumbnailUrl, tileGradient, type PresetEntry } from '../../visual/catalog';
+import { presetById, PRESETS, thumbnailUrl, tileGradient, type PresetEntry } from '../../model/catalog';
 import { Panel } from './Panel';
 
 /** "No ar" when layer 0 is an enabled shader layer with opacity above 0. */

@@ -1,18 +1,10 @@
 // "FX ao vivo": the analog rack — looks, the master mix, quick sliders and the fine controls.
 import type { ReactNode } from 'react';
 import { useStore } from '../../shared/store';
-import {
-  activeLook,
-  ANALOG_PRESETS,
-  CRT_COLOR_MODES,
-  MIXER_MODES,
-  modulesOn,
-  RACK_RANGES,
-  type AnalogRack,
-  type RackNumberKey,
-} from '../../visual/analogRack';
-import { usePainelDetalhes } from '../layout/paineis';
-import { PainelCabeca } from '../layout/PainelCabeca';
+import { activeLook, ANALOG_PRESETS, modulesOn, type AnalogRack } from '../../model/analogRack';
+import { CRT_COLOR_MODES, MIXER_MODES, rackRange, type RackNumberKey } from '../../model/rackControls';
+import { usePanelDetails } from '../layout/panelState';
+import { PanelHeader } from '../layout/PanelHeader';
 import { Slider } from './Panel';
 
 type NumKey = RackNumberKey;
@@ -39,9 +31,6 @@ const LOOK_ICONS: Record<string, string> = {
 interface SliderDef {
   key: NumKey;
   label: string;
-  min?: number;
-  max?: number;
-  step?: number;
   fmt?: Fmt;
 }
 const s = (key: NumKey, label: string, more: Omit<SliderDef, 'key' | 'label'> = {}): SliderDef => ({
@@ -67,15 +56,15 @@ const GROUPS: Group[] = [
       'Rastro temporal recursivo (ping-pong). Gera túnel infinito, espirais e repetição. Reseta pra limpar o acumulado.',
     summary: (r) => `${pct(r.feedbackAmount)} · zoom ${r.feedbackZoom.toFixed(2)}×`,
     sliders: [
-      s('feedbackAmount', 'Quantidade', { max: 0.95, fmt: pct }),
-      s('feedbackZoom', 'Zoom', { min: 0.9, max: 1.1, step: 0.005 }),
-      s('feedbackRotate', 'Rotação', { min: -1, fmt: (v) => `${v.toFixed(2)}rad` }),
-      s('feedbackX', 'Offset X', { min: -0.3, max: 0.3, step: 0.005 }),
-      s('feedbackY', 'Offset Y', { min: -0.3, max: 0.3, step: 0.005 }),
+      s('feedbackAmount', 'Quantidade', { fmt: pct }),
+      s('feedbackZoom', 'Zoom'),
+      s('feedbackRotate', 'Rotação', { fmt: (v) => `${v.toFixed(2)}rad` }),
+      s('feedbackX', 'Offset X'),
+      s('feedbackY', 'Offset Y'),
       s('feedbackWarp', 'Distorção'),
       s('feedbackBlur', 'Blur'),
       s('feedbackPosterize', 'Posterizar'),
-      s('feedbackColorShift', 'Shift de matiz', { min: -1 }),
+      s('feedbackColorShift', 'Shift de matiz'),
     ],
   },
   {
@@ -117,7 +106,7 @@ const GROUPS: Group[] = [
       s('horizontalTear', 'Tearing horizontal'),
       s('verticalRoll', 'Vertical roll'),
       s('lineJitter', 'Line jitter'),
-      s('phaseOffset', 'Fase de cor', { min: -1 }),
+      s('phaseOffset', 'Fase de cor'),
       s('colorBleed', 'Color bleed'),
       s('trackingError', 'Tracking error'),
     ],
@@ -143,7 +132,7 @@ const GROUPS: Group[] = [
       s('crtPosterize', 'Posterizar'),
       s('halation', 'Halation (glow)'),
       s('chromaBleed', 'Sangria de croma'),
-      s('scanlineCount', 'Linhas (contagem)', { min: 180, max: 1080, step: 10, fmt: (v) => String(Math.round(v)) }),
+      s('scanlineCount', 'Linhas (contagem)', { fmt: (v) => String(Math.round(v)) }),
     ],
     extra: (r, set) => (
       <label className="rack-menu">
@@ -165,13 +154,13 @@ const GROUPS: Group[] = [
     summary: (r) =>
       `brilho ${r.brightness.toFixed(2)} · RGB ${[r.rgbGainR, r.rgbGainG, r.rgbGainB].map((g) => g.toFixed(1)).join('/')}`,
     sliders: [
-      s('brightness', 'Brilho', { min: -1 }),
-      s('gamma', 'Gamma', { min: 0.2, max: 3 }),
-      s('blackLevel', 'Black level', { max: 0.5 }),
-      s('whiteClip', 'White clip', { min: 0.5 }),
-      s('rgbGainR', 'Gain R', { max: 2 }),
-      s('rgbGainG', 'Gain G', { max: 2 }),
-      s('rgbGainB', 'Gain B', { max: 2 }),
+      s('brightness', 'Brilho'),
+      s('gamma', 'Gamma'),
+      s('blackLevel', 'Black level'),
+      s('whiteClip', 'White clip'),
+      s('rgbGainR', 'Gain R'),
+      s('rgbGainG', 'Gain G'),
+      s('rgbGainB', 'Gain B'),
       s('enhancerAudioPulse', 'Pulse por áudio'),
     ],
     extra: (r, set) => (
@@ -214,9 +203,7 @@ function ModuleGroup({ g, rack, set }: { g: Group; rack: AnalogRack; set: (p: Pa
           key={d.key}
           label={d.label}
           value={rack[d.key]}
-          min={d.min ?? RACK_RANGES[d.key].min}
-          max={d.max ?? RACK_RANGES[d.key].max}
-          step={d.step ?? 0.01}
+          {...rackRange(d.key)}
           format={d.fmt ?? two}
           onChange={(v) => set({ [d.key]: v })}
         />
@@ -236,23 +223,22 @@ export function RackPanel() {
   const n = modulesOn(rack);
   const summary = rack.enabled ? `${n} módulos ativos · feedback, RGB e VHS` : 'Presets rápidos de feedback, RGB e VHS';
   const loopOn = rack.enabled && rack.feedbackEnabled;
-  const detalhes = usePainelDetalhes('rack');
+  const detalhes = usePanelDetails('rack');
   // quick sliders show 0 while their module (or the rack) is off, and switch both on when moved
   const quick: {
     label: string;
     key: NumKey;
     module: 'feedbackEnabled' | 'dirtyEnabled' | 'crtEnabled';
-    max: number;
   }[] = [
-    { label: 'Rastro', key: 'feedbackAmount', module: 'feedbackEnabled', max: 0.95 },
-    { label: 'Glitch', key: 'dirtyAmount', module: 'dirtyEnabled', max: 1 },
-    { label: 'RGB Shift', key: 'chromaAberration', module: 'crtEnabled', max: 1 },
-    { label: 'VHS', key: 'crtIntensity', module: 'crtEnabled', max: 1 },
+    { label: 'Rastro', key: 'feedbackAmount', module: 'feedbackEnabled' },
+    { label: 'Glitch', key: 'dirtyAmount', module: 'dirtyEnabled' },
+    { label: 'RGB Shift', key: 'chromaAberration', module: 'crtEnabled' },
+    { label: 'VHS', key: 'crtIntensity', module: 'crtEnabled' },
   ];
 
   return (
     <details className="painel painel-rack" data-painel="fx" {...detalhes}>
-      <PainelCabeca id="rack" title="FX ao vivo" summary={summary}>
+      <PanelHeader id="rack" title="FX ao vivo" summary={summary}>
         <button
           className={rack.enabled ? 'no-ar no-ar-ligado' : 'no-ar'}
           aria-label={rack.enabled ? 'Desligar efeitos ao vivo' : 'Ligar efeitos ao vivo'}
@@ -263,7 +249,7 @@ export function RackPanel() {
         >
           {rack.enabled ? 'No ar' : 'Ligar'}
         </button>
-      </PainelCabeca>
+      </PanelHeader>
       <div className="painel-corpo">
         <div className="rack-cabeca">
           <div>
@@ -291,9 +277,7 @@ export function RackPanel() {
         <Slider
           label="Mescla (limpo → FX)"
           value={rack.mix}
-          min={0}
-          max={1}
-          step={0.01}
+          {...rackRange('mix')}
           format={pct}
           onChange={(v) => set({ mix: v, enabled: true })}
         />
@@ -303,9 +287,7 @@ export function RackPanel() {
             key={q.label}
             label={q.label}
             value={rack.enabled && rack[q.module] ? rack[q.key] : 0}
-            min={0}
-            max={q.max}
-            step={0.01}
+            {...rackRange(q.key)}
             format={pct}
             onChange={(v) => set({ enabled: true, [q.module]: true, [q.key]: v })}
           />
@@ -323,9 +305,7 @@ export function RackPanel() {
           <Slider
             label="Glide (suavidade dos controles)"
             value={rack.glide}
-            min={0}
-            max={0.6}
-            step={0.01}
+            {...rackRange('glide')}
             format={(v) => (v < 0.005 ? 'instantâneo' : `${Math.round(v * 1000)}ms`)}
             onChange={(v) => set({ glide: v })}
           />

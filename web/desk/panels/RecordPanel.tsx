@@ -1,7 +1,7 @@
 // "Gravar": records the desk's picture with its sound (an application's captured sound
 // included), and lists the takes.
 import { useEffect, useState } from 'react';
-import { noApp } from '../../shared/desktop';
+import { insideProgram } from '../../bridge/native';
 import { useStore } from '../../shared/store';
 import {
   discardTake,
@@ -82,7 +82,7 @@ export function RecordPanel() {
           {fps > 0 && <span className="gravar-real">gravando {fps} fps</span>}
         </p>
       )}
-      {noApp() && <p className="dica">Cada gravação vai direto para a pasta Downloads enquanto grava.</p>}
+      {insideProgram() && <p className="dica">Cada gravação vai direto para a pasta Downloads enquanto grava.</p>}
       <h3>Gravações ({takes.length})</h3>
       {takes.length === 0 ? (
         <p className="gravacoes-vazio">

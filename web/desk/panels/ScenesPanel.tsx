@@ -3,7 +3,7 @@ import { useRef, useState } from 'react';
 import { exportScenes, importSceneFile } from '../../shared/scenes/sceneExport';
 import { MAX_SCENE_NAME, type Scene } from '../../shared/scenes/sceneRecord';
 import { useStore } from '../../shared/store';
-import { presetById, thumbnailUrl } from '../../visual/catalog';
+import { presetById, thumbnailUrl } from '../../model/catalog';
 import { ConfirmButton } from './ConfirmButton';
 import { Panel } from './Panel';
 import './scenes.css';
@@ -50,14 +50,14 @@ function SceneEntry({ scene, current }: { scene: Scene; current: boolean }) {
 
 export function ScenesPanel() {
   const scenes = useStore((s) => s.savedShows);
-  const cenaAtual = useStore((s) => s.cenaAtual);
+  const currentId = useStore((s) => s.currentScene);
   const notStored = useStore((s) => s.scenesNotStored);
   const saveShow = useStore((s) => s.saveShow);
   const updateShow = useStore((s) => s.updateShow);
   const [name, setName] = useState('');
   const [status, setStatus] = useState('');
   const chooser = useRef<HTMLInputElement>(null);
-  const current = cenaAtual ? scenes.find((c) => c.id === cenaAtual) : undefined;
+  const current = currentId ? scenes.find((c) => c.id === currentId) : undefined;
 
   const save = () => {
     if (!name.trim()) return;
@@ -100,7 +100,7 @@ export function ScenesPanel() {
       ) : (
         <ul className="cenas">
           {scenes.map((c) => (
-            <SceneEntry key={c.id} scene={c} current={c.id === cenaAtual} />
+            <SceneEntry key={c.id} scene={c} current={c.id === currentId} />
           ))}
         </ul>
       )}

@@ -4,8 +4,9 @@
 import { create } from 'zustand';
 import { useStore, type RecordingEntry } from '../../shared/store';
 import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
-import { engineHolder, holdCanvasSize, TAKE_HOLD } from '../../visual/engineHolder';
-import { makeRecordId } from '../../visual/layers';
+import { holdCanvasSize, TAKE_HOLD } from '../../visual/canvasHold';
+import { engineHolder } from '../../visual/engineHolder';
+import { makeRecordId } from '../../model/layers';
 import { RecordingAudio } from './recordingAudio';
 import { discardTakeFile, openSink, type TakeSink } from './takeSinks';
 import { WebmIndex } from './webmIndex';

@@ -1,7 +1,7 @@
 // The captured application's sound in takes. The native capture hears it, and the page gets it
 // only as samples the capture keeps for it: they are polled and scheduled back to back on the
 // takes' audio context, a short fixed delay behind the capture so that a late poll leaves no gap.
-import { audioSom } from '../../shared/desktop';
+import { readCapturedSound } from '../../bridge/native';
 
 const POLL_MS = 30;
 const DELAY_S = 0.06;
@@ -48,7 +48,7 @@ export class SystemSound {
     if (this.asking) return;
     this.asking = true;
     try {
-      const got = await audioSom(this.next);
+      const got = await readCapturedSound(this.next);
       if (!got || this.timer === null) return;
       // the first answer, or a new capture counting from zero again: follow from where it is
       if (this.next === NOW || got.ate < this.next) {

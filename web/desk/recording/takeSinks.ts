@@ -2,13 +2,13 @@
 // Downloads as they come, so a long take keeps the page's memory flat and a crash keeps what
 // was recorded; in a plain browser they are kept in memory as the recorder's own slices.
 import {
-  gravacaoAbrir,
-  gravacaoAnexar,
-  gravacaoConcluir,
-  gravacaoDescartar,
-  gravacaoEscrever,
-  noApp,
-} from '../../shared/desktop';
+  takeFileOpen,
+  takeFileAppend,
+  takeFileFinish,
+  takeFileDiscard,
+  takeFileWrite,
+  insideProgram,
+} from '../../bridge/native';
 
 export interface FinishedTake {
   url: string; // an object URL of the video (memory takes), or "" for a file in Downloads
@@ -55,7 +55,7 @@ class FileSink implements TakeSink {
     this.queue = this.queue.then(async () => {
       if (this.failed) throw this.failed;
       for (let at = 0; at < blob.size; at += MAX_PIECE) {
-        const size = await gravacaoAnexar(this.name, await base64(blob.slice(at, at + MAX_PIECE)));
+        const size = await takeFileAppend(this.name, await base64(blob.slice(at, at + MAX_PIECE)));
         if (size === null) throw (this.failed = new Error('não consegui gravar na pasta Downloads'));
         this.size = size;
       }
@@ -67,20 +67,20 @@ class FileSink implements TakeSink {
     await this.queue.catch(() => {}); // what was written before a failure is still the take
     if (head && cues) {
       const before = this.size;
-      const withCues = await gravacaoEscrever(this.name, before, await base64(new Blob([cues as BlobPart])));
+      const withCues = await takeFileWrite(this.name, before, await base64(new Blob([cues as BlobPart])));
       if (withCues !== null) {
         this.size = withCues;
-        await gravacaoEscrever(this.name, 0, await base64(new Blob([head as BlobPart])));
+        await takeFileWrite(this.name, 0, await base64(new Blob([head as BlobPart])));
       }
     }
-    const path = await gravacaoConcluir(this.name, finalName);
+    const path = await takeFileFinish(this.name, finalName);
     if (path === null) return { url: '', path: null, fileName: null, size: this.size };
     return { url: '', path, fileName: path.slice(path.lastIndexOf('/') + 1), size: this.size };
   }
 
   async abandon(): Promise<void> {
     await this.queue.catch(() => {});
-    await gravacaoDescartar(this.name);
+    await takeFileDiscard(this.name);
   }
 }
 
@@ -115,11 +115,11 @@ class MemorySink implements TakeSink {
 
 /** A sink for a new take: a file in Downloads inside the program, memory elsewhere or when the file cannot be made. */
 export async function openSink(id: string): Promise<TakeSink> {
-  if (noApp()) {
+  if (insideProgram()) {
     const name = `prismotron-gravacao-${id}.webm`;
-    if ((await gravacaoAbrir(name)) !== null) return new FileSink(name);
+    if ((await takeFileOpen(name)) !== null) return new FileSink(name);
   }
   return new MemorySink();
 }
 
-export const discardTakeFile = (fileName: string) => gravacaoDescartar(fileName);
+export const discardTakeFile = (fileName: string) => takeFileDiscard(fileName);

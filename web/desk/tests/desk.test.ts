@@ -84,7 +84,7 @@ describe('desk page', { timeout: 120_000 }, () => {
     // so the test runner leaves the import alone
     const saved = await page.evaluate(`(async () => {
       localStorage.setItem('prismotron:saved-shows', ${JSON.stringify(JSON.stringify([null, { id: '2-x', name: 'sem efeito', createdAt: 2 }, scene]))});
-      const store = await import('/shared/store.ts');
+      const store = await import('/shared/store/index.ts');
       store.loadSavedShows();
       return store.useStore.getState().savedShows.map((s) => [s.id, s.name, s.preset, s.layers.length]);
     })()`);

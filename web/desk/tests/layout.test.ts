@@ -4,8 +4,8 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Site } from '../../../tests/support/browser';
 import { browserForFile } from '../../../tests/support/browser-for-file';
-import { PRESETS } from '../../visual/catalog';
-import { lerPaineisSalvos } from '../layout/paineis';
+import { PRESETS } from '../../model/catalog';
+import { lerPaineisSalvos } from '../layout/panelState';
 
 let site: Site;
 let browser: Browser;

@@ -3,7 +3,7 @@
 import { driver, type Driver, type DriveStep } from 'driver.js';
 import 'driver.js/dist/driver.css';
 import { useStore } from '../../shared/store';
-import { passosTour } from './passos';
+import { tourSteps } from './steps';
 import './tour.css';
 
 export const TOUR_VISTO_KEY = 'prismotron:tour-visto';
@@ -31,7 +31,7 @@ function movimentoReduzido(): boolean {
 }
 
 function passos(): DriveStep[] {
-  return passosTour().map((p, i) => ({
+  return tourSteps().map((p, i) => ({
     element: p.ancora ? `[data-tour="${p.ancora}"]` : undefined,
     popover: {
       title: p.titulo,

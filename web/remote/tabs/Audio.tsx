@@ -1,6 +1,6 @@
-import { LIVE_DWELL_MAX, LIVE_DWELL_MIN, SENSITIVITY_MAX, SENSITIVITY_MIN } from '../../shared/controlLimits';
-import { lista, numero, objeto, texto, type Remoto } from '../contexto';
-import { Fader, Pedal, Placa } from '../pecas';
+import { LIVE_DWELL_MAX, LIVE_DWELL_MIN, SENSITIVITY_MAX, SENSITIVITY_MIN } from '../../model/controlLimits';
+import { lista, numero, objeto, texto, type Remoto } from '../context';
+import { Fader, Pedal, Placa } from '../parts';
 
 const FONTES: readonly [string, string][] = [
   ['mic', 'Mic / interface'],

@@ -1,8 +1,8 @@
-import { lista, objeto, texto, type Remoto } from '../contexto';
-import { PainelCamera } from '../camera/PainelCamera';
-import { Pedal, Placa } from '../pecas';
+import { lista, objeto, texto, type Remoto } from '../context';
+import { CameraPanel } from '../camera/CameraPanel';
+import { Pedal, Placa } from '../parts';
 import { ChaveDoRack, FaderDoRackCtl } from './Rack';
-import { grupo } from './rackDados';
+import { grupo } from './rackFaders';
 
 export function Camera({ r }: { r: Remoto }) {
   const d = r.doc;
@@ -11,7 +11,7 @@ export function Camera({ r }: { r: Remoto }) {
   const fonteB = objeto(d.rack).mixerSourceB;
   return (
     <>
-      <PainelCamera r={r} />
+      <CameraPanel r={r} />
       <Placa titulo="Câmera do computador">
         <p className="nota">
           Liga a câmera do computador e joga na projeção como camada. Na primeira vez, o navegador do computador pede

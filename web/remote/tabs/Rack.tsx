@@ -1,7 +1,7 @@
-import { ANALOG_PRESETS } from '../../visual/analogRack';
-import { numero, objeto, texto, type Remoto } from '../contexto';
-import { Fader, Pedal, Placa } from '../pecas';
-import { casasDoFader, GRUPOS, MODULOS, type FaderDoRack } from './rackDados';
+import { ANALOG_PRESETS } from '../../model/analogRack';
+import { numero, objeto, texto, type Remoto } from '../context';
+import { Fader, Pedal, Placa } from '../parts';
+import { casasDoFader, GRUPOS, MODULOS, type FaderDoRack } from './rackFaders';
 
 export function FaderDoRackCtl({ r, f }: { r: Remoto; f: FaderDoRack }) {
   const rack = objeto(r.doc.rack);

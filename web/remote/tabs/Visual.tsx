@@ -1,10 +1,10 @@
 import { useState } from 'react';
-import { PRESETS, thumbnailUrl } from '../../visual/catalog';
-import { BLEND_MODES, MAX_LAYERS } from '../../visual/layers';
-import { COLOR_PALETTES } from '../../visual/params';
-import { lista, numero, objeto, texto, type Doc, type Remoto } from '../contexto';
-import { Miniatura } from '../Miniatura';
-import { Fader, Pedal, Placa } from '../pecas';
+import { PRESETS, thumbnailUrl } from '../../model/catalog';
+import { BLEND_MODES, MAX_LAYERS } from '../../model/layers';
+import { COLOR_PALETTES } from '../../model/params';
+import { lista, numero, objeto, texto, type Doc, type Remoto } from '../context';
+import { Thumbnail } from '../Thumbnail';
+import { Fader, Pedal, Placa } from '../parts';
 
 interface CamadaResumo {
   id: string;
@@ -85,7 +85,7 @@ export function Visual({ r }: { r: Remoto }) {
                     aceso={i === idx}
                     onClick={() => setSelecionada(c.id)}
                   >
-                    <Miniatura src={c.kind === 'shader' ? thumbnailUrl(c.preset) : undefined} icone="📷" />
+                    <Thumbnail src={c.kind === 'shader' ? thumbnailUrl(c.preset) : undefined} icone="📷" />
                     <span className="camada-nome">{nome}</span>
                     <span className="camada-pos">{i === 0 ? 'base' : i + 1}</span>
                   </Pedal>
@@ -163,7 +163,7 @@ export function Visual({ r }: { r: Remoto }) {
                 aceso={efeitoAtual === p.id}
                 onClick={() => escolherEfeito(p.id)}
               >
-                <Miniatura src={thumbnailUrl(p.id)} />
+                <Thumbnail src={thumbnailUrl(p.id)} />
                 <span>{p.name}</span>
               </Pedal>
             ))}

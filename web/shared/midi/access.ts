@@ -1,35 +1,21 @@
 // Where the desk's MIDI comes from: the native layer inside the program (its engine has no Web
 // MIDI), the browser's Web MIDI elsewhere. Asked once per page: asking again hands back the same
 // access, so a new request never opens a gap in which messages are lost.
-import { noApp } from '../desktop';
+import { insideProgram } from '../../bridge/native';
 import { nativeMidiAccess } from './nativeAccess';
+import type { MidiAccessLike } from './ports';
 
-export interface MidiMessageLike {
-  data: Uint8Array | null;
-  timeStamp?: number;
-}
-
-export interface MidiInputLike {
-  id: string;
-  name?: string | null;
-  state?: string;
-  onmidimessage: ((e: MidiMessageLike) => void) | null;
-}
-
-export interface MidiAccessLike {
-  inputs: { forEach(cb: (input: MidiInputLike) => void): void };
-  onstatechange: ((e: { port: MidiInputLike }) => void) | null;
-}
+export type { MidiAccessLike, MidiInputLike, MidiMessageLike } from './ports';
 
 let asked: Promise<MidiAccessLike> | null = null;
 
 export function midiAvailable(): boolean {
-  return noApp() || (typeof navigator !== 'undefined' && typeof navigator.requestMIDIAccess === 'function');
+  return insideProgram() || (typeof navigator !== 'undefined' && typeof navigator.requestMIDIAccess === 'function');
 }
 
 export function requestMidiAccess(): Promise<MidiAccessLike> {
   if (!asked) {
-    const request = noApp()
+    const request = insideProgram()
       ? nativeMidiAccess()
       : (navigator.requestMIDIAccess({ sysex: false }) as unknown as Promise<MidiAccessLike>);
     asked = request;

@@ -1,8 +1,8 @@
 // A MIDIAccess stand-in for the program's own window, whose engine has no Web MIDI: the inputs
 // and their messages come from the native MIDI layer over the bridge, shaped like Web MIDI's so
 // the listener runs unchanged on either.
-import { midiEntradas, ouvirMidi, type MidiEntrada, type MidiMensagem } from '../desktop';
-import type { MidiAccessLike, MidiInputLike, MidiMessageLike } from './access';
+import { listMidiInputs, listenToMidi, type NativeMidiInput, type NativeMidiMessage } from '../../bridge/native';
+import type { MidiAccessLike, MidiInputLike, MidiMessageLike } from './ports';
 
 class NativeInput implements MidiInputLike {
   readonly type = 'input';
@@ -22,7 +22,7 @@ class NativeAccess implements MidiAccessLike {
   onstatechange: ((e: { port: MidiInputLike }) => void) | null = null;
 
   /** Brings the inputs in line with the native list, announcing each one that came or went. */
-  update(list: MidiEntrada[]): void {
+  update(list: NativeMidiInput[]): void {
     const now = new Map(list.map((e) => [e.id, e.nome]));
     const changed: NativeInput[] = [];
     for (const [id, input] of this.inputs) {
@@ -40,7 +40,7 @@ class NativeAccess implements MidiAccessLike {
     for (const port of changed) this.onstatechange?.({ port });
   }
 
-  deliver(batch: MidiMensagem[]): void {
+  deliver(batch: NativeMidiMessage[]): void {
     for (const m of batch) {
       const input = this.inputs.get(m.porta);
       input?.onmidimessage?.({ data: Uint8Array.from(m.dados), timeStamp: performance.now() });
@@ -51,11 +51,11 @@ class NativeAccess implements MidiAccessLike {
 /** Subscribes first, then asks for the list, so no change falls between the two. */
 export async function nativeMidiAccess(): Promise<MidiAccessLike> {
   const access = new NativeAccess();
-  await ouvirMidi(
+  await listenToMidi(
     (list) => access.update(list),
     (batch) => access.deliver(batch),
   );
-  const list = await midiEntradas();
+  const list = await listMidiInputs();
   if (list) access.update(list);
   return access;
 }

@@ -1,8 +1,9 @@
 // What a MIDI control can drive: the learnable targets in the order the panel lists them, and
 // how one value 0..127 moves each of them.
-import type { AnalogRack } from '../../visual/analogRack';
-import { PRESETS } from '../../visual/catalog';
-import type { NumericParamKey } from '../../visual/params';
+import type { AnalogRack } from '../../model/analogRack';
+import { PRESETS } from '../../model/catalog';
+import type { NumericParamKey } from '../../model/params';
+import { rackValueAt, type RackNumberKey } from '../../model/rackControls';
 
 export interface MidiMapping {
   channel: number; // 0..15, shown as 1..16
@@ -38,21 +39,11 @@ const param = (id: NumericParamKey, label: string, scale: (n: number) => number)
   apply: (n, s) => s.setParam(id, scale(n)),
 });
 
-const rack = (
-  id:
-    | 'feedbackAmount'
-    | 'feedbackZoom'
-    | 'feedbackRotate'
-    | 'mixerPosition'
-    | 'dirtyAmount'
-    | 'syncDrift'
-    | 'crtIntensity',
-  label: string,
-  scale: (n: number) => number,
-): MidiTarget => ({
+// A rack control sweeps the same range as its slider on the desk.
+const rack = (id: RackNumberKey, label: string): MidiTarget => ({
   id,
   label,
-  apply: (n, s) => s.setAnalogParam(id, scale(n)),
+  apply: (n, s) => s.setAnalogParam(id, rackValueAt(id, n)),
 });
 
 const layerOpacity = (index: number): MidiTarget => ({
@@ -94,13 +85,13 @@ export const MIDI_TARGETS: readonly MidiTarget[] = [
   layerOpacity(1),
   layerOpacity(2),
   layerOpacity(3),
-  rack('feedbackAmount', 'Feedback (intensidade)', same),
-  rack('feedbackZoom', 'Feedback (zoom)', (n) => 0.9 + 0.2 * n),
-  rack('feedbackRotate', 'Feedback (rotação)', (n) => -1 + 2 * n),
-  rack('mixerPosition', 'Mixer A/B (posição)', same),
-  rack('dirtyAmount', 'Dirty Mix (intensidade)', same),
-  rack('syncDrift', 'Dirty Mix (sync drift)', same),
-  rack('crtIntensity', 'CRT/VHS (intensidade)', same),
+  rack('feedbackAmount', 'Feedback (intensidade)'),
+  rack('feedbackZoom', 'Feedback (zoom)'),
+  rack('feedbackRotate', 'Feedback (rotação)'),
+  rack('mixerPosition', 'Mixer A/B (posição)'),
+  rack('dirtyAmount', 'Dirty Mix (intensidade)'),
+  rack('syncDrift', 'Dirty Mix (sync drift)'),
+  rack('crtIntensity', 'CRT/VHS (intensidade)'),
   { id: 'resetFeedback', label: 'Resetar feedback', trigger: true, apply: (_, s) => s.resetFeedback() },
   { id: 'freezeFeedback', label: 'Congelar feedback', trigger: true, apply: (_, s) => s.toggleFeedbackFreeze() },
 ];

@@ -1,6 +1,6 @@
 // The applications whose sound the desk can capture, asked of the native side at start and
 // every 5000 ms so that phones can pick one.
-import { audioApps, audioAtual, type AudioAppEntry } from '../desktop';
+import { listAudioApps, currentAudioSource, type AudioAppEntry } from '../../bridge/native';
 
 export const INTERVALO_DOS_APPS = 5000;
 
@@ -18,7 +18,7 @@ function textoDoErro(e: unknown): string {
 
 export async function atualizarApps(): Promise<void> {
   try {
-    const lista = await audioApps();
+    const lista = await listAudioApps();
     appsDaMesa.lista = Array.isArray(lista)
       ? lista.filter((a) => a && typeof a.id === 'string' && typeof a.nome === 'string')
       : [];
@@ -27,7 +27,7 @@ export async function atualizarApps(): Promise<void> {
     appsDaMesa.lista = [];
     appsDaMesa.erro = textoDoErro(e);
   }
-  appsDaMesa.app = (await audioAtual()) ?? null;
+  appsDaMesa.app = (await currentAudioSource()) ?? null;
 }
 
 /** Refreshes now and every interval; `mudou` runs after each refresh. Returns the stopper. */

@@ -1,6 +1,6 @@
 // The remote state client, for the three pages that keep in step with the stage server.
-export { useControleRemoto, registrarReceptorDeCamera, type ControleRemoto } from './useControleRemoto';
-export { perto, limiteDeResposta, TEMPOS_PERTO, TEMPOS_LONGE, type Tempos } from './perto';
-export { ClienteRemoto, juntarPatch, type Papel, type Comando, type ReceptorDeCamera } from './cliente';
-export type { Conexao } from './transporte';
+export { useRemoteState, registerCameraReceiver, type RemoteState } from './useRemoteState';
+export { perto, limiteDeResposta, TEMPOS_PERTO, TEMPOS_LONGE, type Tempos } from './nearby';
+export { RemoteClient, mergePatch, type Role, type Comando, type CameraReceiverPort } from './client';
+export type { Conexao } from './transport';
 export type { Doc } from './json';

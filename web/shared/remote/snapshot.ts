@@ -1,10 +1,10 @@
 // The desk snapshot: the part of the remote state the desk writes, built from its store.
-import { ANALOG_PRESETS, type AnalogRack } from '../../visual/analogRack';
+import { ANALOG_PRESETS, type AnalogRack } from '../../model/analogRack';
 import type { DeskState } from '../store';
 import { appsDaMesa } from './apps';
-import { camera } from './camera';
+import { camera } from './cameraControl';
 import type { Doc } from './json';
-import { saidaDaMesa } from './saida';
+import { deskOutput } from './deskOutput';
 
 const redondo2 = (n: number) => Math.round(n * 100) / 100;
 const inteiro = (n: number) => (Number.isFinite(n) ? Math.round(n) : 0);
@@ -19,7 +19,7 @@ export function lookAtivo(rack: AnalogRack): string | null {
   return null;
 }
 
-export function snapshotDaMesa(s: DeskState, near: boolean): Doc {
+export function deskSnapshot(s: DeskState, near: boolean): Doc {
   const cam = camera();
   const ligada = cam?.cameraEstaLigada() ?? false;
   return {
@@ -43,16 +43,16 @@ export function snapshotDaMesa(s: DeskState, near: boolean): Doc {
     rack: s.analogRack,
     liveMode: s.liveMode,
     liveDwellSec: s.liveDwellSec,
-    transicaoCorte: s.transicaoCorte,
+    transicaoCorte: s.cutTransition,
     renderRes: s.renderRes,
     cameraLigada: ligada,
     cameraAtual: ligada ? (cam?.cameraNoAr() ?? null) : null,
     cameras: near ? s.videoDevices.map((d) => ({ id: d.deviceId, nome: d.label })) : [],
     cenas: near ? s.savedShows.map((c) => ({ id: c.id, nome: c.name, preset: c.preset })) : [],
-    cenaAtiva: s.cenaAtual,
+    cenaAtiva: s.currentScene,
     lookAtivo: lookAtivo(s.analogRack),
     // beyond the shared show: what the projection window needs to map and caption like the desk
-    ...saidaDaMesa(s),
+    ...deskOutput(s),
     audio: {
       volume: redondo2(s.audioLevels.volume),
       demo: s.demoActive,

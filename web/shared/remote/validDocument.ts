@@ -4,22 +4,27 @@
 // checked against the same tables the desk's own controls are built from (effect ids, slider
 // ranges, menus, the layer limit), numbers held inside their control's range, lists and texts
 // bounded. A member that fails is left out, so the page keeps its previous good value.
-import { LIVE_DWELL_MAX, LIVE_DWELL_MIN, AUDIO_SOURCES, SENSITIVITY_MAX, SENSITIVITY_MIN } from '../controlLimits';
 import {
-  ANALOG_DEFAULTS,
-  ANALOG_PRESETS,
+  LIVE_DWELL_MAX,
+  LIVE_DWELL_MIN,
+  AUDIO_SOURCES,
+  SENSITIVITY_MAX,
+  SENSITIVITY_MIN,
+} from '../../model/controlLimits';
+import { ANALOG_DEFAULTS, ANALOG_PRESETS } from '../../model/analogRack';
+import {
   CRT_COLOR_MODES,
   MIXER_MODES,
   MIXER_SOURCES_B,
   RACK_RANGES,
   type RackNumberKey,
-} from '../../visual/analogRack';
-import { CAPTION_POSITIONS, CAPTION_SIZE } from '../../visual/captionText';
-import { PRESETS } from '../../visual/catalog';
-import { CORNER_NAMES } from '../../visual/keystone';
-import { BLEND_MODES, MAX_LAYERS, type LayerKind } from '../../visual/layers';
-import { COLOR_PALETTES, PARAM_RANGES, type NumericParamKey } from '../../visual/params';
-import { RENDER_RES_IDS } from '../../visual/sizing';
+} from '../../model/rackControls';
+import { CAPTION_POSITIONS, CAPTION_SIZE } from '../../model/captionText';
+import { PRESETS } from '../../model/catalog';
+import { CORNER_NAMES } from '../../model/keystone';
+import { BLEND_MODES, MAX_LAYERS, type LayerKind } from '../../model/layers';
+import { COLOR_PALETTES, PARAM_RANGES, type NumericParamKey } from '../../model/params';
+import { RENDER_RES_IDS } from '../../model/sizing';
 import { MAX_SCENE_ID, MAX_SCENE_NAME, MAX_SCENES } from '../scenes/sceneRecord';
 import type { Doc } from './json';
 import { bool, either, list, map, number, oneOf, orNull, record, text, type Rule, type Shape } from './rules';

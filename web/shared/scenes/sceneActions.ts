@@ -1,9 +1,9 @@
 // The scene actions of the desk store: save, update, delete, load and import, and the flag
 // that tells the operator when the list could not be written to storage.
-import { ANALOG_DEFAULTS } from '../../visual/analogRack';
-import { isPresetId } from '../../visual/catalog';
-import { MAX_LAYERS, type Layer } from '../../visual/layers';
-import { DEFAULT_PARAMS, type ShowParams } from '../../visual/params';
+import { ANALOG_DEFAULTS } from '../../model/analogRack';
+import { isPresetId } from '../../model/catalog';
+import { MAX_LAYERS, type Layer } from '../../model/layers';
+import { DEFAULT_PARAMS, type ShowParams } from '../../model/params';
 import {
   MAX_SCENES,
   newSceneId,
@@ -41,17 +41,12 @@ interface DeskView {
   captionSize: number;
   captionColor: string;
   savedShows: Scene[];
-  cenaAtual: string | null;
+  currentScene: string | null;
   scenesNotStored: boolean;
+  isCameraLive(): boolean;
 }
 
 type Set<S> = (partial: Partial<S>) => void;
-
-// Camera layers come back only while a camera stream runs; the camera module says so.
-let cameraActive: () => boolean = () => false;
-export function setCameraActiveProbe(probe: () => boolean): void {
-  cameraActive = probe;
-}
 
 function snapshot(s: DeskView): Pick<Scene, 'preset' | 'params' | 'keystone' | 'layers' | 'caption' | 'analogRack'> {
   const caption: SceneCaption = {
@@ -117,7 +112,7 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
         name: sceneName(name) || `Cena ${s.savedShows.length + 1}`,
         createdAt: Date.now(),
       };
-      commit([scene, ...s.savedShows].slice(0, MAX_SCENES), { cenaAtual: scene.id });
+      commit([scene, ...s.savedShows].slice(0, MAX_SCENES), { currentScene: scene.id });
     },
 
     updateShow: (id) => {
@@ -127,7 +122,7 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
       const old = s.savedShows[index];
       const list = s.savedShows.slice();
       list[index] = { ...snapshot(s), id: old.id, name: old.name, createdAt: old.createdAt };
-      commit(list, { cenaAtual: id });
+      commit(list, { currentScene: id });
     },
 
     deleteShow: (id) => {
@@ -135,7 +130,7 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
       if (!s.savedShows.some((c) => c.id === id)) return;
       commit(
         s.savedShows.filter((c) => c.id !== id),
-        s.cenaAtual === id ? { cenaAtual: null } : {},
+        s.currentScene === id ? { currentScene: null } : {},
       );
     },
 
@@ -147,7 +142,8 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
       const playable = (Array.isArray(scene.layers) ? scene.layers : []).filter((l) => {
         if (typeof l !== 'object' || l === null || typeof l.id !== 'string') return false;
         if (l.kind === 'shader') return isPresetId(l.preset);
-        if (l.kind === 'camera') return cameraActive();
+        // camera layers come back only while a camera stream runs
+        if (l.kind === 'camera') return s.isCameraLive();
         if (l.kind === 'image' || l.kind === 'video') return typeof l.src === 'string' && heldBlobs.has(l.src);
         return false;
       });
@@ -157,7 +153,7 @@ export function sceneSlice<S extends DeskView>(set: Set<S>, get: () => S): Scene
         analogRack: { ...ANALOG_DEFAULTS, ...(scene.analogRack ?? {}) },
         layers,
         preset: layers[0]?.kind === 'shader' ? layers[0].preset : s.preset,
-        cenaAtual: scene.id,
+        currentScene: scene.id,
       };
       const c = scene.caption;
       if (c) {

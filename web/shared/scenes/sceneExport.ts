@@ -1,5 +1,5 @@
 // Export and import as the desk panel runs them, each ending in the message it shows.
-import { noApp, salvarEmDownloads } from '../desktop';
+import { insideProgram, saveToDownloads } from '../../bridge/native';
 import { useStore } from '../store';
 import {
   importedMessage,
@@ -26,8 +26,8 @@ export async function exportScenes(): Promise<string> {
   const scenes = useStore.getState().savedShows;
   const name = sceneFileName();
   const text = sceneFileText(scenes);
-  if (noApp()) {
-    const path = await salvarEmDownloads(name, text);
+  if (insideProgram()) {
+    const path = await saveToDownloads(name, text);
     return path ? `Salvo em ${path}` : 'Não consegui gravar na pasta Downloads.';
   }
   browserDownload(name, new Blob([text], { type: 'application/json' }));

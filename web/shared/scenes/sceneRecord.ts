@@ -2,10 +2,11 @@
 // outside the running page goes through (an imported file, or the list read back from storage).
 // The normaliser builds fresh objects from checked fields only, so nothing of a hostile entry
 // (deep nesting, wrong types, markup, huge texts) reaches the store.
-import { ANALOG_DEFAULTS, type AnalogRack } from '../../visual/analogRack';
-import { isPresetId } from '../../visual/catalog';
-import { BLEND_MODES, makeLayer, makeRecordId, MAX_LAYERS, type Layer } from '../../visual/layers';
-import { COLOR_PALETTES, DEFAULT_PARAMS, type ShowParams } from '../../visual/params';
+import { ANALOG_DEFAULTS, type AnalogRack } from '../../model/analogRack';
+import { isPresetId } from '../../model/catalog';
+import { BLEND_MODES, makeLayer, makeRecordId, MAX_LAYERS, type Layer } from '../../model/layers';
+import { fullFrameCorners } from '../../model/keystone';
+import { COLOR_PALETTES, DEFAULT_PARAMS, type ShowParams } from '../../model/params';
 
 export const MAX_SCENES = 50;
 export const MAX_SCENE_NAME = 60;
@@ -41,7 +42,7 @@ export interface Scene {
   createdAt: number;
 }
 
-export const defaultKeystone = (): SceneKeystone => ({ tl: [0, 0], tr: [1, 0], bl: [0, 1], br: [1, 1] });
+export const defaultKeystone = (): SceneKeystone => fullFrameCorners();
 
 const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 const isText = (v: unknown): v is string => typeof v === 'string';

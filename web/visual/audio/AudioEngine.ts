@@ -1,9 +1,11 @@
-import { audioNiveis, audioParar, noApp } from '../../shared/desktop';
+import { readAudioLevels, stopAudioCapture, insideProgram } from '../../bridge/native';
 import { demoLevels } from './demoBeat';
 import { levelsFromBytes, SPECTRUM_SIZE, type AudioLevels } from './levels';
 import { NativeLevelPump } from './nativePump';
 
-export type AudioSource = 'mic' | 'system' | 'file' | 'demo';
+import type { AudioSource } from '../../model/controlLimits';
+
+export type { AudioSource };
 
 export const FFT_SIZE = 1024;
 export const ANALYSER_SMOOTHING = 0.78;
@@ -84,10 +86,10 @@ export class AudioEngine {
 
   constructor(options: AudioEngineOptions = {}) {
     this.now = options.now ?? (() => performance.now());
-    this.stopCapture = options.stopCapture ?? audioParar;
-    this.insideProgram = options.insideProgram ?? noApp;
+    this.stopCapture = options.stopCapture ?? stopAudioCapture;
+    this.insideProgram = options.insideProgram ?? insideProgram;
     this.pump = new NativeLevelPump({
-      poll: options.poll ?? audioNiveis,
+      poll: options.poll ?? readAudioLevels,
       onStarved: (stale) => {
         if (this.demoTimer === null) {
           this.report(true);

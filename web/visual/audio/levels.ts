@@ -1,4 +1,4 @@
-import type { AudioLevels } from '../../shared/desktop';
+import type { AudioLevels } from '../../bridge/native';
 
 export type { AudioLevels };
 

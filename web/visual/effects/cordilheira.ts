@@ -1,7 +1,7 @@
 // Cordilheira's frame constants: the flight's position and heading, and the colours that follow
 // only the clock and mid (the sun, the sky, the snow), as its GLSL once worked them out on every
 // pixel.
-import type { FrameConstants } from '../frameConstants';
+import type { FrameConstants } from '../frameUniforms';
 import { paletteForm, palettesInto } from '../paletteForms';
 
 const ALT = 9;

@@ -21,10 +21,4 @@ vec3 effect(vec2 uv) {
   return col;
 }
 
-void main() {
-  vec2 uv = (gl_FragCoord.xy - 0.5 * uResolution) / uResolution.y;
-  vec3 col = effect(uv);
-  col = mix(col, col * (1.0 + uBass * 1.5), uBlend);
-  col = colorGrade(col);
-  gl_FragColor = vec4(col, 1.0);
-}
+#define BASS_BOOST 1.5

@@ -1,7 +1,7 @@
 // Enxame Cromado's frame constants: the six bodies' centres, the camera, and the colours that
 // follow only the clock (the studio's floor and sky, the glow, the rim), as its GLSL once worked
 // them out on every pixel.
-import type { FrameConstants } from '../frameConstants';
+import type { FrameConstants } from '../frameUniforms';
 import { paletteForm, palettesInto } from '../paletteForms';
 import { rot3Into } from '../rot3';
 

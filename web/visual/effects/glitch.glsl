@@ -18,6 +18,8 @@ vec3 effect(vec2 uv) {
 }
 
 // Not aspect-corrected: the pattern stretches over any screen shape.
+// Its own ending: the picture greys out as uBlend falls, before the bass boost.
+#define OWN_MAIN
 void main() {
   vec2 uv = gl_FragCoord.xy / uResolution * 2.0 - 1.0;
   vec3 col = effect(uv);

@@ -1,7 +1,7 @@
 // Líquido 3D's frame constants: the camera, the blob's radius, the satellites' centres and the
 // ripple's depth, and the colours that follow only the clock, as its GLSL once worked them out
 // on every pixel (the radius and the satellites at every step of the march).
-import type { FrameConstants } from '../frameConstants';
+import type { FrameConstants } from '../frameUniforms';
 import { paletteForm, palettesInto } from '../paletteForms';
 import { rot3Into } from '../rot3';
 

@@ -23,6 +23,8 @@ vec3 effect(vec2 uv) {
   return col;
 }
 
+// Its own ending: uBlend deepens the colours (squares them) instead of boosting on the bass.
+#define OWN_MAIN
 void main() {
   vec2 uv = (gl_FragCoord.xy - 0.5 * uResolution) / uResolution.y;
   vec3 col = effect(uv);

@@ -1,6 +1,6 @@
 // Particles' frame constants: each layer's two colours and its particle size, which follow only
 // the clock, the beat and the layer count, as its GLSL once worked them out on every pixel.
-import type { FrameConstants } from '../frameConstants';
+import type { FrameConstants } from '../frameUniforms';
 import { paletteForm, palettesInto } from '../paletteForms';
 
 const MAX_LAYERS = 14;

@@ -1,7 +1,7 @@
 // The live-mode director: listens to the page's audio levels, estimates tempo and energy,
 // steers five show parameters towards what the heuristic suggests, and changes the effect
 // when the same candidate wins two decisions in a row and the operator's dwell has passed.
-import type { ShowParams } from '../params';
+import type { ShowParams } from '../../model/params';
 import { heuristicAnalysis, type TrackFeatures } from './heuristic';
 
 /** What the director reports after each decision (the audio panel shows it). */

@@ -1,7 +1,7 @@
 // The preset heuristic: a fixed set of rules that maps a few audio features to one of nine
 // effects, a colour mode and a full parameter set. Live mode asks it every decision; the
 // track analysis falls back to it when no suggestion service answers.
-import type { ShowParams } from '../params';
+import type { ShowParams } from '../../model/params';
 
 export interface TrackFeatures {
   avgBass: number;

@@ -2,8 +2,6 @@
 // came from. Every camera layer and the rack's mixer show this stream; renderers listen so
 // that they re-point their camera videos the moment it changes.
 
-import { setCameraStopper } from '../../shared/store';
-
 export interface CameraHolderState {
   stream: MediaStream | null;
   /** A device id, "default", or "celular" for a phone's video. */
@@ -41,7 +39,7 @@ function stopTracks(stream: MediaStream | null): void {
  * Installs `stream` as the page's camera: the previous stream stops, renderers re-point their
  * camera videos, and the end of the video track is reported once through `onError`.
  */
-export function instalarStream(
+export function installStream(
   stream: MediaStream,
   onError: ((msg: string) => void) | null | undefined,
   origin: string,
@@ -63,7 +61,7 @@ export function instalarStream(
 }
 
 /** Stops and forgets the stream (camera layers are removed by the caller). */
-export function soltarStream(): void {
+export function releaseStream(): void {
   const had = state.stream;
   state.stream = null;
   state.origin = null;
@@ -71,14 +69,11 @@ export function soltarStream(): void {
   if (had) listeners.forEach((fn) => fn());
 }
 
-export function cameraEstaLigada(): boolean {
+export function isCameraOn(): boolean {
   return live(state.stream);
 }
 
 /** The origin of a live stream, or null. */
-export function cameraNoAr(): string | null {
+export function liveCameraOrigin(): string | null {
   return live(state.stream) ? state.origin : null;
 }
-
-// Removing the last camera layer from the store stops the stream.
-setCameraStopper(soltarStream);

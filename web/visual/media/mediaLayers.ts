@@ -1,6 +1,6 @@
 // The renderer's media side: one resource per image, video or camera layer, kept in step with
 // the layer list, and the media pass that draws a layer into its target.
-import type { Layer } from '../layers';
+import type { Layer } from '../../model/layers';
 import { cameraHolder } from './cameraHolder';
 import { MediaPass } from './mediaPass';
 import { MediaResource, type MediaKind } from './mediaResource';

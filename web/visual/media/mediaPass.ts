@@ -1,8 +1,8 @@
 // The media program: draws one media texture into a layer target with its fit and colour key.
 import { TEXTURE_VERTEX_SHADER } from '../compositor';
 import { FloatUniforms } from '../floatUniforms';
-import { linkProgram } from '../programs';
-import type { Layer } from '../layers';
+import { linkProgram } from '../gl/program';
+import type { Layer } from '../../model/layers';
 import source from './media.glsl?raw';
 
 const GREEN: readonly number[] = [0, 1, 0];

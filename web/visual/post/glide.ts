@@ -1,7 +1,7 @@
 // The rack's smoothing: every number glides towards its target with time constant `glide`,
 // and a module switched off fades its amount out before it leaves the chain. The gliding
 // numbers live in a Float64Array, so a frame's update stores no new number objects.
-import { ANALOG_DEFAULTS, type AnalogRack } from '../analogRack';
+import { ANALOG_DEFAULTS, type AnalogRack } from '../../model/analogRack';
 
 type Key = keyof AnalogRack;
 type Rec = Record<Key, unknown>;

@@ -1,7 +1,7 @@
 // The rack's programs: one per GLSL file here, each with its uniform locations looked up once.
 import { TEXTURE_VERTEX_SHADER } from '../compositor';
 import { FloatUniforms } from '../floatUniforms';
-import { linkProgram } from '../programs';
+import { linkProgram } from '../gl/program';
 import crtSource from './crt.glsl?raw';
 import dirtySource from './dirty.glsl?raw';
 import enhancerSource from './enhancer.glsl?raw';

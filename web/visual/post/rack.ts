@@ -1,20 +1,22 @@
 // The analog rack behind the composite: the smoothed copy of the rack record, and the chain of
 // passes that takes the composite to the screen. Stages that are off in the smoothed state are
 // skipped, so a rack that is off costs one plain copy.
-import { defaultAnalogRack, type AnalogRack } from '../analogRack';
-import type { RenderTarget } from '../VisualEngine';
+import { defaultAnalogRack, type AnalogRack } from '../../model/analogRack';
+import { MIXER_MODES } from '../../model/rackControls';
+import type { RenderTarget } from '../gl/renderTarget';
 import type { AudioFrame } from '../uniforms';
 import { K, SmoothedRack, type FrameStep } from './glide';
 import { PostProgram, POST_SOURCES } from './passes';
 import { COPY_FRAGMENT_SHADER } from '../compositor';
 
-const MIXER_MODES = ['cut', 'crossfade', 'wipe-h', 'wipe-v', 'wipe-radial', 'luma', 'chroma'];
 /** Hash inputs use the time wrapped to this many seconds, so float precision never runs out. */
 export const HASH_PERIOD_S = 60;
 
+// Called every frame: a plain loop, where findIndex would make a closure each time.
 export function mixerModeIndex(id: unknown): number {
-  const i = MIXER_MODES.indexOf(String(id));
-  return i < 0 ? 0 : i;
+  const wanted = String(id);
+  for (let i = 0; i < MIXER_MODES.length; i++) if (MIXER_MODES[i][0] === wanted) return i;
+  return 0;
 }
 
 const num = (v: unknown, fallback = 0): number => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);

@@ -3,10 +3,10 @@
 import butterchurn from 'butterchurn';
 import butterchurnPresets from 'butterchurn-presets';
 import { EFFECT_SOURCES } from '../programs';
-import { DEFAULT_PARAMS } from '../params';
-import { makeLayer, type Layer } from '../layers';
+import { DEFAULT_PARAMS } from '../../model/params';
+import { makeLayer, type Layer } from '../../model/layers';
 import { VisualEngine } from '../VisualEngine';
-import { defaultAnalogRack, type AnalogRack } from '../analogRack';
+import { defaultAnalogRack, type AnalogRack } from '../../model/analogRack';
 
 const LEVELS = { bass: 0.5, mid: 0.4, treble: 0.3, volume: 0.5, spectrum: new Array(64).fill(0.3) };
 

@@ -1,7 +1,7 @@
 // Test-only page: the real renderer on a small canvas with no layers (a black picture), a
 // caption over it, and the screen's pixels handed back to the test.
-import { parseLrc, formatLrc } from '../../desk/lrc';
-import { cueTextAt } from '../captionText';
+import { parseLrc, formatLrc } from '../../model/lrc';
+import { cueTextAt } from '../../model/captionText';
 import type { Caption } from '../captions';
 import { VisualEngine } from '../VisualEngine';
 

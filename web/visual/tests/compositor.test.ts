@@ -1,7 +1,7 @@
 // The blend stack and the renderer's frame, through the real programs in Chromium.
 import { describe, expect, it } from 'vitest';
-import { BLEND_MODES, makeLayer, type Layer } from '../layers';
-import { DEFAULT_PARAMS } from '../params';
+import { BLEND_MODES, makeLayer, type Layer } from '../../model/layers';
+import { DEFAULT_PARAMS } from '../../model/params';
 import * as ref from './reference';
 import { VisualHarness } from './render-client';
 import { harnessForFile } from './harness-for-file';

@@ -6,9 +6,9 @@
 // The figure is bytes, not time: a loaded machine makes the run slower, not the figure larger.
 import type { CDPSession } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import type { AnalogRack } from '../analogRack';
-import { makeLayer, type Layer } from '../layers';
-import { DEFAULT_PARAMS } from '../params';
+import type { AnalogRack } from '../../model/analogRack';
+import { makeLayer, type Layer } from '../../model/layers';
+import { DEFAULT_PARAMS } from '../../model/params';
 import { browserForFile } from '../../../tests/support/browser-for-file';
 import { VisualHarness } from './render-client';
 

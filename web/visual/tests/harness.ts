@@ -1,22 +1,22 @@
 // Test-only page: renders effect programs (or probes built on the shared preamble) into small
 // targets with the real program builder and hands the pixels back to the test.
-import { PRESETS } from '../catalog';
-import { DEFAULT_PARAMS } from '../params';
+import { PRESETS } from '../../model/catalog';
+import { DEFAULT_PARAMS } from '../../model/params';
 import {
   applyUniforms,
   buildEffectProgram,
   PREAMBLE,
   PresetPrograms,
-  QUAD_VERTICES,
   type EffectProgram,
   type UniformValues,
 } from '../programs';
 import { CompositePass } from '../compositor';
-import type { Layer } from '../layers';
-import type { ShowParams } from '../params';
+import { QUAD_VERTICES } from '../gl/quad';
+import type { Layer } from '../../model/layers';
+import type { ShowParams } from '../../model/params';
 import { effectUniforms, SILENT_AUDIO, type AudioFrame } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
-import { holdCanvasSize } from '../engineHolder';
+import { holdCanvasSize } from '../canvasHold';
 import { effectFragmentSource } from '../programs';
 import '../media/tests/media-harness';
 import '../post/tests/rack-harness';

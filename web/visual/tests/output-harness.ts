@@ -4,10 +4,10 @@
 import { initialDeskState, useStore } from '../../shared/store';
 import { CompositePass } from '../compositor';
 import { CutTimeline, replayCutOnEffectChange, type CutClock } from '../cut';
-import type { KeystoneCorners } from '../keystone';
-import type { Layer } from '../layers';
-import type { ShowParams } from '../params';
-import { QUAD_VERTICES } from '../programs';
+import type { KeystoneCorners } from '../../model/keystone';
+import type { Layer } from '../../model/layers';
+import type { ShowParams } from '../../model/params';
+import { QUAD_VERTICES } from '../gl/quad';
 import type { AudioFrame, TransitionTerms } from '../uniforms';
 import { VisualEngine } from '../VisualEngine';
 
@@ -77,7 +77,7 @@ const harness = {
     const due = frames;
     frames = [];
     due.forEach((f) => f(ms));
-    if (action.transicaoCorte !== undefined) useStore.getState().setTransicaoCorte(action.transicaoCorte);
+    if (action.transicaoCorte !== undefined) useStore.getState().setCutTransition(action.transicaoCorte);
     if (action.preset) useStore.getState().setPreset(action.preset);
   },
   cutPushes(): { at: number; terms: TransitionTerms }[] {

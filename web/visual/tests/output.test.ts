@@ -4,9 +4,9 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { browserForFile } from '../../../tests/support/browser-for-file';
-import type { KeystoneCorners } from '../keystone';
-import { makeLayer } from '../layers';
-import { DEFAULT_PARAMS } from '../params';
+import type { KeystoneCorners } from '../../model/keystone';
+import { makeLayer } from '../../model/layers';
+import { DEFAULT_PARAMS } from '../../model/params';
 import type { TransitionTerms } from '../uniforms';
 import { Pixels } from './render-client';
 

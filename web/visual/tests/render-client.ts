@@ -2,8 +2,8 @@
 // Reused by every effect test (see effects.test.ts).
 import type { Browser, Page } from 'playwright-core';
 import type { Site } from '../../../tests/support/browser';
-import type { Layer } from '../layers';
-import type { ShowParams } from '../params';
+import type { Layer } from '../../model/layers';
+import type { ShowParams } from '../../model/params';
 import type { UniformValues } from '../programs';
 import type { AudioFrame } from '../uniforms';
 

@@ -1,9 +1,9 @@
 // The renderer under load, in Chromium with frames driven by the test: the adaptive scale and
 // what it sizes, the memory of targets no pass uses, and effects that cannot be built.
 import { describe, expect, it } from 'vitest';
-import { makeLayer } from '../layers';
-import { PRESETS } from '../catalog';
-import { DEFAULT_PARAMS } from '../params';
+import { makeLayer } from '../../model/layers';
+import { PRESETS } from '../../model/catalog';
+import { DEFAULT_PARAMS } from '../../model/params';
 import { VisualHarness } from './render-client';
 import { harnessForFile } from './harness-for-file';
 

@@ -1,6 +1,6 @@
 // The shared preamble's functions, rendered on the GPU and compared with reference.ts.
 import { describe, expect, it } from 'vitest';
-import { COLOR_PALETTES } from '../params';
+import { COLOR_PALETTES } from '../../model/params';
 import * as ref from './reference';
 import { VisualHarness, type Pixels } from './render-client';
 import { harnessForFile } from './harness-for-file';

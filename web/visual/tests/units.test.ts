@@ -1,7 +1,7 @@
 // Pure rules of the engine: output sizing, the clock and the uniform mapping.
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_PARAMS } from '../params';
-import { computeRenderSize } from '../sizing';
+import { DEFAULT_PARAMS } from '../../model/params';
+import { computeRenderSize } from '../../model/sizing';
 import { EngineClock, effectUniforms, SILENT_AUDIO } from '../uniforms';
 
 describe('output size', () => {

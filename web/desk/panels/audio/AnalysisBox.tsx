@@ -1,6 +1,6 @@
 // "Analisar com IA": the suggestion for the imported track, and "Aplicar".
 import { useStore } from '../../../shared/store';
-import { presetName } from '../../../visual/catalog';
+import { presetName } from '../../../model/catalog';
 import type { Suggestion } from '../../../visual/live/heuristic';
 import { analyzeTrack } from './analyzeTrack';
 

@@ -1,6 +1,6 @@
 // The application picker of the "system" source inside the program: which application's sound
 // is captured, or everything that plays on the computer.
-import type { AudioAppEntry } from '../../../shared/desktop';
+import type { AudioAppEntry } from '../../../bridge/native';
 
 export const WHOLE_COMPUTER = '__tudo';
 

@@ -2,7 +2,7 @@
 // decisions and status) writes liveStatus and starts over whenever live mode changes; this box
 // only shows and switches it.
 import { useStore } from '../../../shared/store';
-import { presetName } from '../../../visual/catalog';
+import { presetName } from '../../../model/catalog';
 import type { LiveStatus } from '../../../visual/live/director';
 
 export function liveStatusText(started: boolean, status: LiveStatus | null): string {

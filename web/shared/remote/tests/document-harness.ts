@@ -2,16 +2,23 @@
 // validDocument and then into the real desk store, in the desk's and in the projection
 // window's role; `fuzz` hands back every way a result broke the controls' rules, and how long
 // the slowest document took to check and apply.
-import { AUDIO_SOURCES, LIVE_DWELL_MAX, LIVE_DWELL_MIN, SENSITIVITY_MAX, SENSITIVITY_MIN } from '../../controlLimits';
+import {
+  AUDIO_SOURCES,
+  LIVE_DWELL_MAX,
+  LIVE_DWELL_MIN,
+  SENSITIVITY_MAX,
+  SENSITIVITY_MIN,
+} from '../../../model/controlLimits';
 import { initialDeskState, useStore } from '../../store';
-import { ANALOG_DEFAULTS, RACK_RANGES, type RackNumberKey } from '../../../visual/analogRack';
-import { PRESETS } from '../../../visual/catalog';
-import { BLEND_MODES, MAX_LAYERS } from '../../../visual/layers';
-import { COLOR_PALETTES, PARAM_RANGES, type NumericParamKey } from '../../../visual/params';
+import { ANALOG_DEFAULTS } from '../../../model/analogRack';
+import { RACK_RANGES, type RackNumberKey } from '../../../model/rackControls';
+import { PRESETS } from '../../../model/catalog';
+import { BLEND_MODES, MAX_LAYERS } from '../../../model/layers';
+import { COLOR_PALETTES, PARAM_RANGES, type NumericParamKey } from '../../../model/params';
 import { SmoothedRack } from '../../../visual/post/glide';
-import { RENDER_RES_IDS, renderHeightFor } from '../../../visual/sizing';
+import { RENDER_RES_IDS, renderHeightFor } from '../../../model/sizing';
 import { EngineClock } from '../../../visual/uniforms';
-import { aplicarDocumento } from '../aplicar';
+import { applyRemoteDocument } from '../applyDocument';
 import type { Doc } from '../json';
 import { validDocument } from '../validDocument';
 
@@ -315,7 +322,7 @@ function timeOf(raw: unknown, base: Doc | null, role: 'mesa' | 'espelho'): numbe
   (window as { gc?: () => void }).gc?.();
   const t0 = performance.now();
   const doc = validDocument(raw);
-  if (doc) aplicarDocumento(doc, role === 'mesa' ? base : null, role);
+  if (doc) applyRemoteDocument(doc, role === 'mesa' ? base : null, role);
   return performance.now() - t0;
 }
 
@@ -343,7 +350,7 @@ export function fuzz(seed: number, n: number): FuzzReport {
       const raw = randomDocument(g);
       const t0 = performance.now();
       const doc = validDocument(raw);
-      if (doc) aplicarDocumento(doc, role === 'mesa' ? base : null, role);
+      if (doc) applyRemoteDocument(doc, role === 'mesa' ? base : null, role);
       const ms = performance.now() - t0;
       if (ms > slowest.ms) slowest = { ms, raw, base, role };
       report.documents++;

@@ -33,7 +33,7 @@ describe('saving', () => {
     for (let i = 0; i < 3; i++) st().saveShow(`s${i}`);
     st().saveShow('   ');
     expect(st().savedShows[0].name).toBe('Cena 4');
-    expect(st().cenaAtual).toBe(st().savedShows[0].id);
+    expect(st().currentScene).toBe(st().savedShows[0].id);
     for (let i = 0; i < 47; i++) st().saveShow(`t${i}`);
     expect(st().savedShows).toHaveLength(50);
     expect(st().savedShows[49].name).toBe('s1'); // s0, the oldest, fell off
@@ -48,7 +48,7 @@ describe('saving', () => {
     storage.full = false;
     st().deleteShow(st().savedShows[0].id);
     expect(st().scenesNotStored).toBe(false);
-    expect(st().cenaAtual).toBeNull();
+    expect(st().currentScene).toBeNull();
   });
 });
 
@@ -105,7 +105,7 @@ describe('importing', () => {
     const n = st().importShows([scene({ id: velha.id, name: 'nova' }), scene({ id: 'x' })]);
     expect(n).toBe(2);
     expect(st().savedShows.map((s) => s.name)).toEqual(['nova', 'A', 'fica']);
-    expect(st().cenaAtual).toBe(fica.id);
+    expect(st().currentScene).toBe(fica.id);
     const sixty = [...Array(60)].map((_, i) => scene({ id: `k${i}` }));
     expect(st().importShows({ cenas: sixty })).toBe(50);
     expect(st().savedShows.map((s) => s.id)).toEqual(sixty.slice(0, 50).map((s) => s.id));
@@ -138,6 +138,6 @@ describe('loading', () => {
     });
     st().loadShow(id);
     expect(st().layers.map((l) => l.id)).toEqual(current.map((l) => l.id));
-    expect(st().cenaAtual).toBe(id);
+    expect(st().currentScene).toBe(id);
   });
 });

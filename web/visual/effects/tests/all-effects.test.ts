@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { PRESETS } from '../../catalog';
+import { PRESETS } from '../../../model/catalog';
 import { Pixels, VisualHarness, type Uniforms } from '../../tests/render-client';
 import { harnessForFile } from '../../tests/harness-for-file';
 

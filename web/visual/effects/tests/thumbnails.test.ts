@@ -2,7 +2,7 @@ import type { Browser, Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import type { Site } from '../../../../tests/support/browser';
 import { browserForFile } from '../../../../tests/support/browser-for-file';
-import { MINIATURAS, PRESETS } from '../../catalog';
+import { MINIATURAS, PRESETS } from '../../../model/catalog';
 
 let site: Site;
 let browser: Browser;

@@ -2,9 +2,9 @@
 // side of the real renderer and store.
 import { GifWriter } from 'omggif';
 import { useStore } from '../../../shared/store';
-import { makeMediaLayer, type Layer } from '../../layers';
-import { instalarStream, soltarStream } from '../cameraHolder';
-import { ligarCamera } from '../camera';
+import { makeMediaLayer, type Layer } from '../../../model/layers';
+import { installStream, releaseStream } from '../cameraHolder';
+import { switchCameraOn } from '../../../wiring/pageCamera';
 import { gifDecoding } from '../gifFrames';
 import { importMediaFile } from '../importMedia';
 
@@ -119,9 +119,9 @@ const media = {
     // keep frames coming
     const timer = setInterval(paint, 30);
     stream.getVideoTracks()[0].addEventListener('ended', () => clearInterval(timer));
-    instalarStream(stream, null, 'default');
+    installStream(stream, null, 'default');
   },
-  dropCamera: () => soltarStream(),
+  dropCamera: () => releaseStream(),
   // ---- the store side --------------------------------------------------------------------
   resetStore(): void {
     const s = useStore.getState();
@@ -174,7 +174,7 @@ const media = {
       return false;
     }
   },
-  ligarCamera: () => ligarCamera(),
+  ligarCamera: () => switchCameraOn(),
 };
 
 declare global {

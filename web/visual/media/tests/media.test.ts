@@ -3,8 +3,8 @@
 import { describe, expect, it } from 'vitest';
 import { FAKE_MEDIA_FLAGS } from '../../../../tests/support/browser';
 import { browserForFile } from '../../../../tests/support/browser-for-file';
-import { makeLayer, type Layer } from '../../layers';
-import { DEFAULT_PARAMS } from '../../params';
+import { makeLayer, type Layer } from '../../../model/layers';
+import { DEFAULT_PARAMS } from '../../../model/params';
 import { VisualHarness, type EngineHandle, type Pixels } from '../../tests/render-client';
 
 let vh: VisualHarness;

@@ -1,7 +1,7 @@
 // The twelve looks: the active-look mark recognises a look key by key, and the settled rack
 // of each look is what the passes draw from.
 import { describe, expect, it } from 'vitest';
-import { activeLook, ANALOG_DEFAULTS, ANALOG_PRESETS, type AnalogRack } from '../../analogRack';
+import { activeLook, ANALOG_DEFAULTS, ANALOG_PRESETS, type AnalogRack } from '../../../model/analogRack';
 import { useStore } from '../../../shared/store';
 import { settledRack, SmoothedRack } from '../glide';
 

@@ -1,6 +1,5 @@
 // Test-only: the rack side of the real renderer made by the visual harness.
-import { ANALOG_PRESETS, defaultAnalogRack, type AnalogRack } from '../../analogRack';
-import { resetEngineFeedback } from '../../engineHolder';
+import { ANALOG_PRESETS, defaultAnalogRack, type AnalogRack } from '../../../model/analogRack';
 
 const engine = () => window.visualHarness.currentEngine();
 
@@ -14,7 +13,7 @@ const rack = {
   },
   state: (): AnalogRack => ({ ...engine().rackState }),
   passes: (): number => engine().passes,
-  resetFeedback: () => resetEngineFeedback(),
+  resetFeedback: () => engine().resetFeedback(),
   /** Renders `n` frames `stepMs` apart from `fromMs`; returns the first pixel's RGB of each. */
   run(fromMs: number, n: number, stepMs: number): number[][] {
     const e = engine();

@@ -2,9 +2,9 @@
 // decay, freeze and reset, enhancer values, the camera mixer, the CRT's edges and grain over a
 // long show, and the glide.
 import { beforeAll, describe, expect, it } from 'vitest';
-import type { AnalogRack } from '../../analogRack';
-import { makeLayer, type Layer } from '../../layers';
-import { DEFAULT_PARAMS } from '../../params';
+import type { AnalogRack } from '../../../model/analogRack';
+import { makeLayer, type Layer } from '../../../model/layers';
+import { DEFAULT_PARAMS } from '../../../model/params';
 import { harnessForFile } from '../../tests/harness-for-file';
 import type { EngineHandle, VisualHarness } from '../../tests/render-client';
 
