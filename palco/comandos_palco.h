@@ -1,7 +1,7 @@
 #pragma once
 // The stage commands the pages call: info_palco, estado_remoto, estado_remoto_gravar.
 
-#include "comandos/tabela_comandos.h"
+#include <nucleo/command_table.h>
 
 namespace palco {
 
@@ -10,13 +10,13 @@ class StageHandle;
 // Registers the commands; palco is the running stage server, or nullptr when it did not
 // start (info_palco then answers the inactive form and the remote state answers null).
 // The handle must outlive the table's use.
-void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco = nullptr);
+void registrar_comandos_palco(nucleo::CommandTable& tabela, StageHandle* palco = nullptr);
 
 // The StageInfo of a server that is not running.
-shell::Json info_palco_inativo();
+nucleo::Json info_palco_inativo();
 
 // The StageInfo of a running server: phone address for the current LAN address, key, port,
 // true and the address's QR code.
-shell::Json info_palco(const StageHandle& palco);
+nucleo::Json info_palco(const StageHandle& palco);
 
 }  // namespace palco

@@ -1,8 +1,8 @@
-#include "rotas.h"
+#include <palco/rotas.h>
 
-#include "comandos/janela_shell.h"
-#include "comandos/json_profundidade.h"
-#include "pareamento.h"
+#include <nucleo/event_emitter.h>
+#include <nucleo/json_depth.h>
+#include <palco/pareamento.h>
 
 #include <boost/url/parse_query.hpp>
 
@@ -95,9 +95,9 @@ RespostaHttp gravar(Compartilhado& palco, const Pedido& pedido) {
     if (!query_ok) return texto(400, "Failed to deserialize query string");
     const std::string_view* tipo = pedido.cabecalho("content-type");
     if (!tipo || !tipo_json(*tipo)) return texto(415, "Expected request with `Content-Type: application/json`");
-    if (shell::json_fundo_demais(pedido.corpo))
+    if (nucleo::json_too_deep(pedido.corpo))
         return texto(400, "Failed to parse the request body as JSON: nested deeper than " +
-                              std::to_string(shell::k_profundidade_json) + " levels");
+                              std::to_string(nucleo::k_max_json_depth) + " levels");
     Json patch = Json::parse(pedido.corpo.begin(), pedido.corpo.end(), nullptr, false);
     if (patch.is_discarded()) return texto(400, "Failed to parse the request body as JSON");
 
@@ -134,9 +134,9 @@ RespostaHttp gravar(Compartilhado& palco, const Pedido& pedido) {
         return json(413, k_grande);
     }
     if (r.tipo == ResultadoPatch::Tipo::aplicado) {
-        if (shell::JanelaShell* app = palco.aplicacao.load(std::memory_order_acquire)) {
+        if (nucleo::EventEmitter* app = palco.aplicacao.load(std::memory_order_acquire)) {
             try {
-                app->emitir("palco:estado", *r.texto);
+                app->emit_event("palco:estado", *r.texto);
             } catch (...) {
                 // the write stays accepted
             }
@@ -155,7 +155,7 @@ RespostaHttp rotear(Compartilhado& palco, const Pedido& pedido) {
         r.cabecalhos.emplace_back("allow", "GET,HEAD,POST");
         return r;
     }
-    Encontrado a = palco.assets.resolver(caminho);
+    nucleo::AssetMatch a = palco.assets.resolve(caminho);
     if (!a.asset) return texto(404, "não encontrado");
     RespostaHttp r;
     r.cabecalhos.emplace_back("content-type", std::string(a.mime));

@@ -2,10 +2,10 @@
 // The stage server's routes, the same for every protocol: the remote state endpoint, the
 // embedded pages for every other path, and the permissive cross-origin layer around both.
 
-#include "assets/asset_table.h"
-#include "estado_remoto.h"
-#include "rede/limites.h"
-#include "tentativas.h"
+#include <nucleo/asset_table.h>
+#include <palco/estado_remoto.h>
+#include <palco/rede/limites.h>
+#include <palco/tentativas.h>
 
 #include <atomic>
 #include <cstdint>
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-namespace shell {
-class JanelaShell;
+namespace nucleo {
+class EventEmitter;
 }
 
 namespace palco {
@@ -27,12 +27,12 @@ inline constexpr std::string_view k_caminho_api = "/api/remote-state";
 
 // What the request handlers share with the stage handle.
 struct Compartilhado {
-    explicit Compartilhado(AssetTable a) : assets(a) {}
+    explicit Compartilhado(nucleo::AssetTable a) : assets(a) {}
     std::string chave;
     std::shared_ptr<RemoteStateStore> store;
-    AssetTable assets;
+    nucleo::AssetTable assets;
     // Filled once by application setup; read by the write endpoint to emit palco:estado.
-    std::atomic<shell::JanelaShell*> aplicacao{nullptr};
+    std::atomic<nucleo::EventEmitter*> aplicacao{nullptr};
     LimiteTentativas tentativas{rede::k_tentativas_rajada, rede::k_tentativas_por_segundo, rede::k_enderecos_lembrados};
 };
 

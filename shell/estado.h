@@ -2,9 +2,9 @@
 // The managed application state: made once before the window shell starts and shared by
 // reference with every command until the process ends.
 
-#include "audio_app/comandos_audio.h"
-#include "midi/servico_midi.h"
-#include "servidor.h"
+#include <audio_app/comandos_audio.h>
+#include <palco/servidor.h>
+#include <shell/midi/servico_midi.h>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The analyzer on synthetic sound: framing, the level mapping for known tones, smoothing,
 // decay, and the JSON form of the levels.
 
-#include "audio_app/analisador.h"
+#include <audio_app/analisador.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The audio commands against a real sound server: players (paplay) under chosen names and
 // identifiers, captured through per-stream monitor records and analysed into levels.
 
-#include "audio_app/camada_pulse.h"
-#include "audio_app/comandos_audio.h"
-#include "servidor_som.h"
+#include <audio_app/camada_pulse.h>
+#include <audio_app/comandos_audio.h>
+#include <audio_app/tests/servidor_som.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace audio_app {
 namespace {
 
-using shell::Json;
+using nucleo::Json;
 using teste::arquivo_de_som;
 using teste::esperar_ate;
 using teste::gravacoes_no_servidor;
@@ -30,25 +30,25 @@ class Comandos : public ::testing::Test {
 protected:
     Comandos() { registrar_comandos_audio(tabela, vaga); }
 
-    shell::Resposta chamar(const char* nome, const Json& args = Json::object()) {
-        return tabela.despachar(nome, args, shell::Chamada{});
+    nucleo::Reply chamar(const char* nome, const Json& args = Json::object()) {
+        return tabela.dispatch(nome, args, nucleo::Call{});
     }
     Json valor(const char* nome, const Json& args = Json::object()) {
         auto r = chamar(nome, args);
-        EXPECT_TRUE(r.ok()) << nome << ": " << r.erro();
-        return r.valor();
+        EXPECT_TRUE(r.ok()) << nome << ": " << r.error();
+        return r.value();
     }
     std::string erro(const char* nome, const Json& args = Json::object()) {
         auto r = chamar(nome, args);
-        EXPECT_FALSE(r.ok()) << nome << " answered " << r.valor().dump();
-        return r.erro();
+        EXPECT_FALSE(r.ok()) << nome << " answered " << r.value().dump();
+        return r.error();
     }
     Json capturar(const std::string& bundle) { return valor("audio_capturar", {{"bundle", bundle}}); }
 
     bool listada(const std::string& id) {
         auto r = chamar("audio_apps");
         if (!r.ok()) return false;
-        for (const auto& a : r.valor())
+        for (const auto& a : r.value())
             if (a["id"] == id) return true;
         return false;
     }
@@ -91,7 +91,7 @@ protected:
     }
 
     VagaCaptura vaga;
-    shell::TabelaComandos tabela;
+    nucleo::CommandTable tabela;
 };
 
 TEST_F(Comandos, ListsPlayingApplicationsSortedMergedAndNeverItself) {
@@ -329,26 +329,26 @@ private:
 TEST(ComandosLentos, AStartConfirmedTooLateIsRefusedAndStoppedAndThePreviousCaptureGoesOn) {
     VagaCaptura vaga(std::make_shared<CamadaLenta>(800ms));
     vaga.espera_inicio = 300ms;
-    shell::TabelaComandos tabela;
+    nucleo::CommandTable tabela;
     registrar_comandos_audio(tabela, vaga);
     Tocador a(tom(100), "A", "org.teste.a");
     ASSERT_TRUE(esperar_ate([&] {
-        auto r = tabela.despachar("audio_apps", Json::object(), {});
-        return r.ok() && r.valor().size() > 0;
+        auto r = tabela.dispatch("audio_apps", Json::object(), {});
+        return r.ok() && r.value().size() > 0;
     }));
-    EXPECT_EQ(tabela.despachar("audio_capturar", {{"bundle", "org.teste.a"}}, {}).erro(),
+    EXPECT_EQ(tabela.dispatch("audio_capturar", {{"bundle", "org.teste.a"}}, {}).error(),
               "o sistema não respondeu ao pedido de captura");
     // its stream comes up late, sees the stop flag and goes
     EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 1s));
     EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 0; }, 3s));
-    EXPECT_TRUE(tabela.despachar("audio_atual", Json::object(), {}).valor().is_null());
+    EXPECT_TRUE(tabela.dispatch("audio_atual", Json::object(), {}).value().is_null());
 
     vaga.espera_inicio = 5s;
-    ASSERT_TRUE(tabela.despachar("audio_capturar", {{"bundle", "org.teste.a"}}, {}).ok());
+    ASSERT_TRUE(tabela.dispatch("audio_capturar", {{"bundle", "org.teste.a"}}, {}).ok());
     vaga.espera_inicio = 300ms;
-    auto tarde = tabela.despachar("audio_capturar", {{"bundle", ""}}, {});
-    EXPECT_EQ(tarde.erro(), "o sistema não respondeu ao pedido de captura");
-    EXPECT_EQ(tabela.despachar("audio_atual", Json::object(), {}).valor(), "org.teste.a");
+    auto tarde = tabela.dispatch("audio_capturar", {{"bundle", ""}}, {});
+    EXPECT_EQ(tarde.error(), "o sistema não respondeu ao pedido de captura");
+    EXPECT_EQ(tabela.dispatch("audio_atual", Json::object(), {}).value(), "org.teste.a");
     // the late whole-computer stream came up, saw its stop flag and went; the first one stays
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(esperar_ate([] { return gravacoes_no_servidor() == 1; }, 2s)) << gravacoes_no_servidor();
@@ -364,27 +364,27 @@ TEST(ComandosSemServidor, ServerErrorsPassThroughAndNoSinkMeansNoDisplay) {
     setenv("PULSE_SERVER", "unix:/nonexistent/prismotron/native", 1);
     {
         VagaCaptura vaga;
-        shell::TabelaComandos tabela;
+        nucleo::CommandTable tabela;
         registrar_comandos_audio(tabela, vaga);
-        auto apps = tabela.despachar("audio_apps", Json::object(), {});
-        auto captura = tabela.despachar("audio_capturar", {{"bundle", ""}}, {});
+        auto apps = tabela.dispatch("audio_apps", Json::object(), {});
+        auto captura = tabela.dispatch("audio_capturar", {{"bundle", ""}}, {});
         EXPECT_FALSE(apps.ok());
-        EXPECT_EQ(apps.erro(), "Connection refused");
-        EXPECT_EQ(captura.erro(), "Connection refused");
-        EXPECT_TRUE(tabela.despachar("audio_atual", Json::object(), {}).valor().is_null());
+        EXPECT_EQ(apps.error(), "Connection refused");
+        EXPECT_EQ(captura.error(), "Connection refused");
+        EXPECT_TRUE(tabela.dispatch("audio_atual", Json::object(), {}).value().is_null());
     }
 
     teste::ServidorSom sem_saida(/*com_saida=*/false);
     setenv("PULSE_SERVER", sem_saida.endereco().c_str(), 1);
     {
         VagaCaptura vaga;
-        shell::TabelaComandos tabela;
+        nucleo::CommandTable tabela;
         registrar_comandos_audio(tabela, vaga);
-        auto apps = tabela.despachar("audio_apps", Json::object(), {});
-        EXPECT_TRUE(apps.ok()) << apps.erro();
-        EXPECT_EQ(apps.valor(), Json::array());
-        EXPECT_EQ(tabela.despachar("audio_capturar", {{"bundle", ""}}, {}).erro(), "nenhuma tela disponível");
-        EXPECT_TRUE(tabela.despachar("audio_atual", Json::object(), {}).valor().is_null());
+        auto apps = tabela.dispatch("audio_apps", Json::object(), {});
+        EXPECT_TRUE(apps.ok()) << apps.error();
+        EXPECT_EQ(apps.value(), Json::array());
+        EXPECT_EQ(tabela.dispatch("audio_capturar", {{"bundle", ""}}, {}).error(), "nenhuma tela disponível");
+        EXPECT_TRUE(tabela.dispatch("audio_atual", Json::object(), {}).value().is_null());
     }
 }
 
@@ -397,21 +397,21 @@ TEST(ComandosSemServidor, ACaptureWhoseSoundServerDiesEndsAndItsLevelsStop) {
     auto servidor = std::make_unique<teste::ServidorSom>();
     setenv("PULSE_SERVER", servidor->endereco().c_str(), 1);
     VagaCaptura vaga;
-    shell::TabelaComandos tabela;
+    nucleo::CommandTable tabela;
     registrar_comandos_audio(tabela, vaga);
-    auto chamar = [&](const char* nome, const Json& args = Json::object()) { return tabela.despachar(nome, args, {}); };
+    auto chamar = [&](const char* nome, const Json& args = Json::object()) { return tabela.dispatch(nome, args, {}); };
     teste::Tocador a(tom(100), "A", "org.teste.morte");
     ASSERT_TRUE(teste::esperar_ate(
-        [&] { return chamar("audio_apps").valor().dump().find("org.teste.morte") != std::string::npos; }));
+        [&] { return chamar("audio_apps").value().dump().find("org.teste.morte") != std::string::npos; }));
     ASSERT_TRUE(chamar("audio_capturar", {{"bundle", "org.teste.morte"}}).ok());
     ASSERT_TRUE(teste::esperar_ate([&] {
-        Json n = chamar("audio_niveis").valor();
+        Json n = chamar("audio_niveis").value();
         return n.is_object() && n["bass"].get<double>() > 0.5;
     }));
 
     servidor.reset();  // the sound server goes away mid-capture
-    EXPECT_TRUE(teste::esperar_ate([&] { return chamar("audio_niveis").valor().is_null(); }, 3s));
-    EXPECT_TRUE(chamar("audio_atual").valor().is_null());
+    EXPECT_TRUE(teste::esperar_ate([&] { return chamar("audio_niveis").value().is_null(); }, 3s));
+    EXPECT_TRUE(chamar("audio_atual").value().is_null());
     EXPECT_TRUE(chamar("audio_parar").ok());
 }
 

@@ -1,7 +1,7 @@
 // The mixer: streams that keep pace are summed sample by sample; one that falls behind (silent
 // record, paused or stalled stream) never holds the others back by more than the margin.
 
-#include "audio_app/misturador.h"
+#include <audio_app/misturador.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Listing rules, the poisoned lock and the process-tree test behind "the program's own streams".
 
-#include "audio_app/camada_pulse.h"
-#include "audio_app/comandos_audio.h"
+#include <audio_app/camada_pulse.h>
+#include <audio_app/comandos_audio.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "servidor_som.h"
+#include <audio_app/tests/servidor_som.h>
 
 #include <gtest/gtest.h>
 

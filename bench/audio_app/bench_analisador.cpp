@@ -1,8 +1,8 @@
 // Cost of analysing one 1024-sample frame (window, FFT, 512 levels, bands, smoothing), with
 // the FFT library and with a plain radix-2 FFT of our own, plus the two FFTs alone.
 
-#include "audio_app/analisador.h"
-#include "radix2.h"
+#include <audio_app/analisador.h>
+#include <bench/audio_app/radix2.h>
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // yardstick the FFT library is measured against. Twiddles and the bit-reversal table are made
 // once, as a library plan would.
 
-#include "audio_app/analisador.h"
+#include <audio_app/analisador.h>
 
 #include <array>
 #include <cmath>

@@ -2,8 +2,8 @@
 // The MIDI command: "midi_entradas" answers the connected inputs as [{ id, nome }], so a page
 // that starts listening learns what is already plugged in.
 
-namespace shell {
-class TabelaComandos;
+namespace nucleo {
+class CommandTable;
 }
 
 namespace midi {
@@ -11,6 +11,6 @@ namespace midi {
 class ServicoMidi;
 
 // servico may be null (no MIDI layer): the list is then empty.
-void registrar_comandos_midi(shell::TabelaComandos& tabela, const ServicoMidi* servico);
+void registrar_comandos_midi(nucleo::CommandTable& tabela, const ServicoMidi* servico);
 
 }  // namespace midi

@@ -1,4 +1,4 @@
-#include "fonte_rtmidi.h"
+#include <shell/midi/fonte_rtmidi.h>
 
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>

@@ -4,7 +4,7 @@
 // error, and both are looked for again at the next scan. A JACK server that goes away is
 // noticed, and the next scan looks for one again, so a restarted server is picked up.
 
-#include "fonte_midi.h"
+#include <shell/midi/fonte_midi.h>
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "servico_midi.h"
+#include <shell/midi/servico_midi.h>
 
 #include <nlohmann/json.hpp>
 

@@ -7,7 +7,7 @@
 // Messages wait in one bounded queue; at most one delivery is pending on the GUI thread at a
 // time, and it takes the whole queue, so a burst never piles up events behind a busy window.
 
-#include "fonte_midi.h"
+#include <shell/midi/fonte_midi.h>
 
 #include <chrono>
 #include <condition_variable>

@@ -2,7 +2,7 @@
 // A MIDI backend in memory: the test sets the port list, refuses opens, and plays messages
 // into open ports as the backend's thread would.
 
-#include "fonte_midi.h"
+#include <shell/midi/fonte_midi.h>
 
 #include <map>
 #include <mutex>

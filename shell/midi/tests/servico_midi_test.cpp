@@ -1,9 +1,9 @@
 // The MIDI service with a backend in memory: which inputs are announced and when, the order of
 // messages around an announcement, and the bound on what waits for the GUI thread.
 
-#include "servico_midi.h"
-#include "fonte_falsa.h"
-#include "fonte_rtmidi.h"
+#include <shell/midi/fonte_rtmidi.h>
+#include <shell/midi/servico_midi.h>
+#include <shell/midi/tests/fonte_falsa.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>

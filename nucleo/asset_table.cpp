@@ -1,11 +1,11 @@
-#include "assets/asset_table.h"
+#include <nucleo/asset_table.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 
-namespace palco {
+namespace nucleo {
 
 const EmbeddedAsset* AssetTable::find(std::string_view path) const {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
@@ -14,7 +14,7 @@ const EmbeddedAsset* AssetTable::find(std::string_view path) const {
     return &*it;
 }
 
-Encontrado AssetTable::resolver(std::string_view request_path) const {
+AssetMatch AssetTable::resolve(std::string_view request_path) const {
     std::string_view p = request_path;
     while (!p.empty() && p.front() == '/') p.remove_prefix(1);
     std::string base = p.empty() ? std::string("index.html") : std::string(p);
@@ -61,4 +61,4 @@ std::string_view mime_type_for(std::string_view path) {
     return "application/octet-stream";
 }
 
-}  // namespace palco
+}  // namespace nucleo

@@ -1,8 +1,8 @@
-#include "qt/qt_janela_shell.h"
+#include <shell/qt/qt_window_shell.h>
 
-#include "qt/janela_web.h"
-#include "qt/perfil.h"
-#include "qt/ponte_web.h"
+#include <shell/qt/janela_web.h>
+#include <shell/qt/perfil.h>
+#include <shell/qt/ponte_web.h>
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -14,6 +14,12 @@
 
 namespace shell {
 
+using nucleo::AssetTable;
+using nucleo::CommandTable;
+using nucleo::MaybeError;
+using nucleo::Result;
+using nucleo::WindowOptions;
+
 namespace {
 
 // Runs f on the GUI thread and hands back its result.
@@ -23,8 +29,8 @@ constexpr char k_encerrando[] = "o programa está encerrando";
 template <class T>
 T recusa_ao_encerrar() {
     if constexpr (std::is_same_v<T, bool>) return false;
-    else if constexpr (std::is_same_v<T, Falhou>) return Falhou(k_encerrando);
-    else return T::erro(k_encerrando);
+    else if constexpr (std::is_same_v<T, MaybeError>) return MaybeError(k_encerrando);
+    else return T::error(k_encerrando);
 }
 
 // Runs f on the GUI thread, waiting for it. Once quitting has begun the GUI thread no longer
@@ -50,25 +56,25 @@ std::string sem_janela(const std::string& label) { return "janela não encontrad
 
 }  // namespace
 
-QtJanelaShell::QtJanelaShell(const TabelaComandos& tabela, palco::AssetTable assets)
+QtWindowShell::QtWindowShell(const CommandTable& tabela, AssetTable assets)
     : tabela_(tabela),
       perfil_(criar_perfil(assets, *this, motor_, &motor_)),
       pagina_(&motor_, QUrl(QStringLiteral("qrc:/prismotron/pagina.qml"))) {
     if (pagina_.isError()) qFatal("pagina.qml: %s", qPrintable(pagina_.errorString()));
 }
 
-void QtJanelaShell::encerrar() {
+void QtWindowShell::encerrar() {
     encerrando_.store(true);
     for (auto& [label, j] : janelas_)
         if (j) j->fechar_sem_perguntar();
 }
 
-QtJanelaShell::~QtJanelaShell() {
+QtWindowShell::~QtWindowShell() {
     // pages must go before the profile they use
     for (auto& [label, j] : janelas_) delete j.data();
 }
 
-JanelaWeb* QtJanelaShell::janela(const std::string& label) {
+JanelaWeb* QtWindowShell::janela(const std::string& label) {
     auto it = janelas_.find(label);
     if (it == janelas_.end()) return nullptr;
     if (!it->second) {
@@ -78,12 +84,12 @@ JanelaWeb* QtJanelaShell::janela(const std::string& label) {
     return it->second.data();
 }
 
-bool QtJanelaShell::existe(const std::string& label) {
+bool QtWindowShell::exists(const std::string& label) {
     return no_gui(encerrando_, [&] { return janela(label) != nullptr; });
 }
 
-Falhou QtJanelaShell::criar(const OpcoesJanela& opcoes) {
-    return no_gui(encerrando_, [&]() -> Falhou {
+MaybeError QtWindowShell::create(const WindowOptions& opcoes) {
+    return no_gui(encerrando_, [&]() -> MaybeError {
         if (janela(opcoes.label)) return "já existe uma janela com o rótulo " + opcoes.label;
         auto* j = new JanelaWeb(opcoes, pagina_, perfil_, tabela_, *this);
         janelas_[opcoes.label] = j;
@@ -92,8 +98,8 @@ Falhou QtJanelaShell::criar(const OpcoesJanela& opcoes) {
     });
 }
 
-Falhou QtJanelaShell::focar(const std::string& label) {
-    return no_gui(encerrando_, [&]() -> Falhou {
+MaybeError QtWindowShell::focus(const std::string& label) {
+    return no_gui(encerrando_, [&]() -> MaybeError {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
         if (j->windowState() & Qt::WindowMinimized) j->showNormal();
@@ -103,8 +109,8 @@ Falhou QtJanelaShell::focar(const std::string& label) {
     });
 }
 
-Falhou QtJanelaShell::definir_titulo(const std::string& label, const std::string& titulo) {
-    return no_gui(encerrando_, [&]() -> Falhou {
+MaybeError QtWindowShell::set_title(const std::string& label, const std::string& titulo) {
+    return no_gui(encerrando_, [&]() -> MaybeError {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
         j->setTitle(QString::fromStdString(titulo));
@@ -112,16 +118,16 @@ Falhou QtJanelaShell::definir_titulo(const std::string& label, const std::string
     });
 }
 
-Resultado<bool> QtJanelaShell::tela_cheia(const std::string& label) {
-    return no_gui(encerrando_, [&]() -> Resultado<bool> {
+Result<bool> QtWindowShell::is_fullscreen(const std::string& label) {
+    return no_gui(encerrando_, [&]() -> Result<bool> {
         JanelaWeb* j = janela(label);
-        if (!j) return Resultado<bool>::erro(sem_janela(label));
+        if (!j) return Result<bool>::error(sem_janela(label));
         return j->visibility() == QWindow::FullScreen;
     });
 }
 
-Falhou QtJanelaShell::definir_tela_cheia(const std::string& label, bool cheia) {
-    return no_gui(encerrando_, [&]() -> Falhou {
+MaybeError QtWindowShell::set_fullscreen(const std::string& label, bool cheia) {
+    return no_gui(encerrando_, [&]() -> MaybeError {
         JanelaWeb* j = janela(label);
         if (!j) return sem_janela(label);
         if (cheia) j->showFullScreen();
@@ -130,7 +136,7 @@ Falhou QtJanelaShell::definir_tela_cheia(const std::string& label, bool cheia) {
     });
 }
 
-void QtJanelaShell::emitir(const std::string& evento, const std::string& json_payload) {
+void QtWindowShell::emit_event(const std::string& evento, const std::string& json_payload) {
     // Never blocks the caller (the stage server's threads): delivery is queued to the GUI. An
     // event carries the latest state, so while one waits for a busy GUI thread a newer one of
     // the same name takes its place instead of queueing behind it.
@@ -159,14 +165,14 @@ void QtJanelaShell::emitir(const std::string& evento, const std::string& json_pa
         Qt::QueuedConnection);
 }
 
-Resultado<std::filesystem::path> QtJanelaShell::pasta_downloads() {
+Result<std::filesystem::path> QtWindowShell::downloads_folder() {
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (pasta.isEmpty()) return Resultado<std::filesystem::path>::erro("não foi possível determinar a pasta Downloads");
+    if (pasta.isEmpty()) return Result<std::filesystem::path>::error("não foi possível determinar a pasta Downloads");
     return std::filesystem::path(pasta.toStdString());
 }
 
-Falhou QtJanelaShell::abrir_link(const std::string& url) {
-    return no_gui(encerrando_, [&]() -> Falhou {
+MaybeError QtWindowShell::open_link(const std::string& url) {
+    return no_gui(encerrando_, [&]() -> MaybeError {
         if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) return "não foi possível abrir " + url;
         return std::nullopt;
     });

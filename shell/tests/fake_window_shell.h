@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory window shell for exercising the commands without a display.
 
-#include "comandos/janela_shell.h"
+#include <nucleo/window_shell.h>
 
 #include <map>
 #include <mutex>
@@ -9,10 +9,10 @@
 
 namespace shell::teste {
 
-class JanelaShellFalsa : public JanelaShell {
+class FakeWindowShell : public nucleo::WindowShell {
 public:
     struct Janela {
-        OpcoesJanela opcoes;
+        nucleo::WindowOptions opcoes;
         bool tela_cheia = false;
         int focos = 0;
     };
@@ -22,48 +22,48 @@ public:
     std::map<std::string, Janela> janelas;
     std::vector<std::pair<std::string, std::string>> eventos;
 
-    bool existe(const std::string& label) override {
+    bool exists(const std::string& label) override {
         std::lock_guard l(m_);
         return janelas.count(label) > 0;
     }
-    Falhou criar(const OpcoesJanela& o) override {
+    nucleo::MaybeError create(const nucleo::WindowOptions& o) override {
         std::lock_guard l(m_);
         if (janelas.count(o.label)) return "rótulo em uso: " + o.label;
         janelas[o.label] = Janela{o};
         return std::nullopt;
     }
-    Falhou focar(const std::string& label) override {
+    nucleo::MaybeError focus(const std::string& label) override {
         std::lock_guard l(m_);
         if (!janelas.count(label)) return "sem janela";
         ++janelas[label].focos;
         return std::nullopt;
     }
-    Falhou definir_titulo(const std::string& label, const std::string& t) override {
+    nucleo::MaybeError set_title(const std::string& label, const std::string& t) override {
         std::lock_guard l(m_);
         if (!janelas.count(label)) return "sem janela";
-        janelas[label].opcoes.titulo = t;
+        janelas[label].opcoes.title = t;
         return std::nullopt;
     }
-    Resultado<bool> tela_cheia(const std::string& label) override {
+    nucleo::Result<bool> is_fullscreen(const std::string& label) override {
         std::lock_guard l(m_);
-        if (!janelas.count(label)) return Resultado<bool>::erro("sem janela");
+        if (!janelas.count(label)) return nucleo::Result<bool>::error("sem janela");
         return janelas[label].tela_cheia;
     }
-    Falhou definir_tela_cheia(const std::string& label, bool cheia) override {
+    nucleo::MaybeError set_fullscreen(const std::string& label, bool cheia) override {
         std::lock_guard l(m_);
         if (!janelas.count(label)) return "sem janela";
         janelas[label].tela_cheia = cheia;
         return std::nullopt;
     }
-    void emitir(const std::string& e, const std::string& p) override {
+    void emit_event(const std::string& e, const std::string& p) override {
         std::lock_guard l(m_);
         eventos.emplace_back(e, p);
     }
-    Resultado<std::filesystem::path> pasta_downloads() override {
-        if (erro_downloads) return Resultado<std::filesystem::path>::erro(*erro_downloads);
+    nucleo::Result<std::filesystem::path> downloads_folder() override {
+        if (erro_downloads) return nucleo::Result<std::filesystem::path>::error(*erro_downloads);
         return downloads;
     }
-    Falhou abrir_link(const std::string&) override { return std::nullopt; }
+    nucleo::MaybeError open_link(const std::string&) override { return std::nullopt; }
 
 private:
     std::mutex m_;

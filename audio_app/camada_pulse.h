@@ -5,7 +5,7 @@
 // of a capture is recorded on its own (a monitor record bound to that sink input) and the
 // records are mixed; streams that appear while the capture runs are added.
 
-#include "audio_app/captura.h"
+#include <audio_app/captura.h>
 
 #include <sys/types.h>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "audio_app/misturador.h"
+#include <audio_app/misturador.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "audio_app/analisador.h"
+#include <audio_app/analisador.h>
 
 #include <fftw3.h>
 

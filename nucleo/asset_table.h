@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace palco {
+namespace nucleo {
 
 struct EmbeddedAsset {
     std::string_view path;  // relative, "/" between folders, no leading "/"
@@ -17,7 +17,7 @@ struct EmbeddedAsset {
     std::int64_t created = 0;
 };
 
-struct Encontrado {
+struct AssetMatch {
     const EmbeddedAsset* asset = nullptr;  // none: answer 404
     std::string_view mime;                 // by the matched candidate's extension
 };
@@ -32,7 +32,7 @@ public:
     // A request path as received (before any query, not percent-decoded) to an entry: leading
     // slashes dropped ("" becomes "index.html"), then p, p-without-trailing-slashes +
     // "/index.html" and p + ".html" are tried in that order, backslashes read as "/".
-    Encontrado resolver(std::string_view request_path) const;
+    AssetMatch resolve(std::string_view request_path) const;
 
 private:
     std::span<const EmbeddedAsset> entries_;
@@ -44,4 +44,4 @@ std::string_view mime_type_for(std::string_view path);
 // The table built from the front end's build output.
 AssetTable web_assets();
 
-}  // namespace palco
+}  // namespace nucleo

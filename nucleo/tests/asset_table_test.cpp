@@ -1,8 +1,8 @@
-#include "assets/asset_table.h"
+#include <nucleo/asset_table.h>
 
 #include <gtest/gtest.h>
 
-namespace palco {
+namespace nucleo {
 AssetTable fixture_assets();
 
 namespace {
@@ -43,7 +43,7 @@ TEST(AssetTable, ResolvesRequestPathsThroughTheThreeCandidates) {
         {"/app%2ehtml", nullptr, ""},
     };
     for (const auto& c : casos) {
-        Encontrado a = t.resolver(c.pedido);
+        AssetMatch a = t.resolve(c.pedido);
         if (!c.caminho) {
             EXPECT_EQ(a.asset, nullptr) << c.pedido;
             continue;
@@ -75,4 +75,4 @@ TEST(MimeType, ByExtensionIgnoringCase) {
 }
 
 }  // namespace
-}  // namespace palco
+}  // namespace nucleo

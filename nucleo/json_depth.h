@@ -6,31 +6,31 @@
 #include <cstddef>
 #include <string_view>
 
-namespace shell {
+namespace nucleo {
 
 // The remote document needs fewer than ten levels; command arguments add one.
-inline constexpr std::size_t k_profundidade_json = 32;
+inline constexpr std::size_t k_max_json_depth = 32;
 
-// Whether the text opens more than `limite` arrays or objects inside one another. One pass,
+// Whether the text opens more than `limit` arrays or objects inside one another. One pass,
 // no recursion; brackets inside strings do not count. Exact for valid JSON; for anything else
 // the parser that follows refuses it.
-inline bool json_fundo_demais(std::string_view texto, std::size_t limite = k_profundidade_json) {
-    std::size_t profundidade = 0;
-    bool em_texto = false, escape = false;
-    for (char c : texto) {
-        if (em_texto) {
+inline bool json_too_deep(std::string_view text, std::size_t limit = k_max_json_depth) {
+    std::size_t depth = 0;
+    bool in_string = false, escape = false;
+    for (char c : text) {
+        if (in_string) {
             if (escape) escape = false;
             else if (c == '\\') escape = true;
-            else if (c == '"') em_texto = false;
+            else if (c == '"') in_string = false;
         } else if (c == '"') {
-            em_texto = true;
+            in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++profundidade > limite) return true;
-        } else if ((c == ']' || c == '}') && profundidade > 0) {
-            --profundidade;
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
         }
     }
     return false;
 }
 
-}  // namespace shell
+}  // namespace nucleo

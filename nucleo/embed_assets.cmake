@@ -1,5 +1,5 @@
 # prismotron_embed_assets(<target> <folder> <symbol>): builds a static library <target>
-# whose function palco::<symbol>() returns the table of every file under <folder>.
+# whose function nucleo::<symbol>() returns the table of every file under <folder>.
 function(prismotron_embed_assets target folder symbol)
   set(out_s "${CMAKE_CURRENT_BINARY_DIR}/${symbol}_data.S")
   set(out_cpp "${CMAKE_CURRENT_BINARY_DIR}/${symbol}_table.cpp")
@@ -14,5 +14,5 @@ function(prismotron_embed_assets target folder symbol)
   set_source_files_properties(${out_s} PROPERTIES LANGUAGE ASM)
   add_library(${target} STATIC ${out_s} ${out_cpp})
   add_dependencies(${target} ${target}_scan)
-  target_link_libraries(${target} PUBLIC palco_assets)
+  target_link_libraries(${target} PUBLIC nucleo)
 endfunction()

@@ -1,7 +1,7 @@
-#include "audio_app/comandos_audio.h"
+#include <audio_app/comandos_audio.h>
 
-#include "audio_app/analisador.h"
-#include "audio_app/camada_pulse.h"
+#include <audio_app/analisador.h>
+#include <audio_app/camada_pulse.h>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -17,8 +17,8 @@ namespace audio_app {
 
 namespace {
 
-using shell::Json;
-using shell::Resposta;
+using nucleo::Json;
+using nucleo::Reply;
 
 constexpr std::array<std::string_view, 6> k_apple_de_midia = {
     "com.apple.Music",    "com.apple.Safari",           "com.apple.TV",
@@ -72,26 +72,26 @@ void executar_captura(ContextoThread ctx) {
     (void)fluxo->parar();
 }
 
-Resposta listar(VagaCaptura& vaga) {
+Reply listar(VagaCaptura& vaga) {
     auto conteudo = vaga.camada().conteudo();
-    if (auto* erro = std::get_if<std::string>(&conteudo)) return Resposta::falha(*erro);
+    if (auto* erro = std::get_if<std::string>(&conteudo)) return Reply::failure(*erro);
     Json lista = Json::array();
     for (const auto& a :
          filtrar_aplicacoes(std::get<ConteudoCompartilhavel>(conteudo).aplicacoes, identificador_proprio()))
         lista.push_back(Json{{"id", a.id}, {"nome", a.nome}});
-    return Resposta::sucesso(std::move(lista));
+    return Reply::success(std::move(lista));
 }
 
-Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
+Reply capturar(VagaCaptura& vaga, const std::string& bundle) {
     auto obtido = vaga.camada().conteudo();
-    if (auto* erro = std::get_if<std::string>(&obtido)) return Resposta::falha(*erro);
+    if (auto* erro = std::get_if<std::string>(&obtido)) return Reply::failure(*erro);
     const auto& conteudo = std::get<ConteudoCompartilhavel>(obtido);
-    if (!conteudo.tem_saida) return Resposta::falha("nenhuma tela disponível");
+    if (!conteudo.tem_saida) return Reply::failure("nenhuma tela disponível");
     FiltroConteudo filtro;
     if (!bundle.empty()) {
         bool aberto = std::any_of(conteudo.aplicacoes.begin(), conteudo.aplicacoes.end(),
                                   [&](const AplicacaoSom& a) { return a.id == bundle; });
-        if (!aberto) return Resposta::falha(bundle + " não está mais aberto");
+        if (!aberto) return Reply::failure(bundle + " não está mais aberto");
         filtro.aplicacao = bundle;
     }
 
@@ -106,7 +106,7 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
             std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, parar, terminou,
                                                          vaga.camada_compartilhada(), filtro, ConfiguracaoFluxo{}});
     } catch (const std::system_error& e) {
-        return Resposta::falha(std::string("a captura não pôde começar: ") + e.what());
+        return Reply::failure(std::string("a captura não pôde começar: ") + e.what());
     }
     vaga.guardar_thread(std::move(thread), terminou);
 
@@ -122,14 +122,14 @@ Resposta capturar(VagaCaptura& vaga, const std::string& bundle) {
     }
     if (erro) {
         parar->store(true);
-        return Resposta::falha(*erro);
+        return Reply::failure(*erro);
     }
 
     AudioCapture nova(bundle, parar, niveis, terminou);
     auto slot = vaga.slot().travar();
-    if (!slot) return Resposta::falha(k_travado);  // `nova` goes away here and its stream stops
-    **slot = std::move(nova);                      // the capture it replaces stops
-    return Resposta::sucesso(nullptr);
+    if (!slot) return Reply::failure(k_travado);  // `nova` goes away here and its stream stops
+    **slot = std::move(nova);                     // the capture it replaces stops
+    return Reply::success(nullptr);
 }
 
 }  // namespace
@@ -209,39 +209,39 @@ std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& ap
     return saida;
 }
 
-void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga) {
+void registrar_comandos_audio(nucleo::CommandTable& tabela, VagaCaptura& vaga) {
     // Both wait on the sound server (seconds, when it stalls): off the GUI thread.
-    tabela.registrar("audio_apps", {.assincrono = true,
-                                    .executar = [&vaga](const Json&, const shell::Chamada&) { return listar(vaga); }});
-    tabela.registrar("audio_capturar", {.argumentos = {{"bundle", shell::TipoArgumento::texto}},
-                                        .assincrono = true,
-                                        .executar = [&vaga](const Json& args, const shell::Chamada&) {
-                                            return capturar(vaga, args.at("bundle").get<std::string>());
-                                        }});
-    tabela.registrar("audio_parar", {.executar = [&vaga](const Json&, const shell::Chamada&) {
-                         auto slot = vaga.slot().travar();
-                         if (!slot) return Resposta::falha(k_travado);
-                         (*slot)->reset();
-                         return Resposta::sucesso(nullptr);
-                     }});
+    tabela.add("audio_apps",
+               {.async = true, .run = [&vaga](const Json&, const nucleo::Call&) { return listar(vaga); }});
+    tabela.add("audio_capturar", {.arguments = {{"bundle", nucleo::ArgumentType::text}},
+                                  .async = true,
+                                  .run = [&vaga](const Json& args, const nucleo::Call&) {
+                                      return capturar(vaga, args.at("bundle").get<std::string>());
+                                  }});
+    tabela.add("audio_parar", {.run = [&vaga](const Json&, const nucleo::Call&) {
+                   auto slot = vaga.slot().travar();
+                   if (!slot) return Reply::failure(k_travado);
+                   (*slot)->reset();
+                   return Reply::success(nullptr);
+               }});
     // A capture whose stream failed is over: it leaves the slot, and the page's own beat
     // stands in for the levels.
     auto em_curso = [](auto& slot) {
         if (**slot && (*slot)->value().acabou()) (*slot)->reset();
         return bool(**slot);
     };
-    tabela.registrar("audio_atual", {.executar = [&vaga, em_curso](const Json&, const shell::Chamada&) {
-                         auto slot = vaga.slot().travar();
-                         if (!slot || !em_curso(slot)) return Resposta::sucesso(nullptr);
-                         return Resposta::sucesso((*slot)->value().bundle());
-                     }});
-    tabela.registrar("audio_niveis", {.executar = [&vaga, em_curso](const Json&, const shell::Chamada&) {
-                         auto slot = vaga.slot().travar();
-                         if (!slot || !em_curso(slot)) return Resposta::sucesso(nullptr);
-                         AudioLevels copia;  // zeros stand in for an unreadable record
-                         if (auto niveis = (*slot)->value().niveis()->travar()) copia = **niveis;
-                         return Resposta::sucesso(para_json(copia));
-                     }});
+    tabela.add("audio_atual", {.run = [&vaga, em_curso](const Json&, const nucleo::Call&) {
+                   auto slot = vaga.slot().travar();
+                   if (!slot || !em_curso(slot)) return Reply::success(nullptr);
+                   return Reply::success((*slot)->value().bundle());
+               }});
+    tabela.add("audio_niveis", {.run = [&vaga, em_curso](const Json&, const nucleo::Call&) {
+                   auto slot = vaga.slot().travar();
+                   if (!slot || !em_curso(slot)) return Reply::success(nullptr);
+                   AudioLevels copia;  // zeros stand in for an unreadable record
+                   if (auto niveis = (*slot)->value().niveis()->travar()) copia = **niveis;
+                   return Reply::success(para_json(copia));
+               }});
 }
 
 }  // namespace audio_app

@@ -1,4 +1,4 @@
-#include "audio_app/niveis.h"
+#include <audio_app/niveis.h>
 
 #include <charconv>
 #include <cmath>

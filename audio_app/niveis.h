@@ -1,7 +1,7 @@
 #pragma once
 // One analysis frame of sound, each value between 0 and 1.
 
-#include "audio_app/protegido.h"
+#include <audio_app/protegido.h>
 
 #include <nlohmann/json.hpp>
 

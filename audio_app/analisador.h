@@ -2,8 +2,8 @@
 // Turns the captured sound into AudioLevels: 1024-sample frames (no overlap), Hann window,
 // FFT, per-bin levels in dB mapped to 0..1, three bands, a 64-entry spectrum, smoothed.
 
-#include "audio_app/captura.h"
-#include "audio_app/niveis.h"
+#include <audio_app/captura.h>
+#include <audio_app/niveis.h>
 
 #include <array>
 #include <complex>

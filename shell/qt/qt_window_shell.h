@@ -2,9 +2,9 @@
 // The window shell on Qt WebEngine. Windows are found by label; window work always runs on
 // the GUI thread, callers on other threads wait for it.
 
-#include "assets/asset_table.h"
-#include "comandos/janela_shell.h"
-#include "comandos/tabela_comandos.h"
+#include <nucleo/asset_table.h>
+#include <nucleo/command_table.h>
+#include <nucleo/window_shell.h>
 
 #include <QObject>
 #include <QPointer>
@@ -21,20 +21,20 @@ namespace shell {
 
 class JanelaWeb;
 
-class QtJanelaShell : public JanelaShell {
+class QtWindowShell : public nucleo::WindowShell {
 public:
-    QtJanelaShell(const TabelaComandos& tabela, palco::AssetTable assets);
-    ~QtJanelaShell() override;
+    QtWindowShell(const nucleo::CommandTable& tabela, nucleo::AssetTable assets);
+    ~QtWindowShell() override;
 
-    bool existe(const std::string& label) override;
-    Falhou criar(const OpcoesJanela& opcoes) override;
-    Falhou focar(const std::string& label) override;
-    Falhou definir_titulo(const std::string& label, const std::string& titulo) override;
-    Resultado<bool> tela_cheia(const std::string& label) override;
-    Falhou definir_tela_cheia(const std::string& label, bool cheia) override;
-    void emitir(const std::string& evento, const std::string& json_payload) override;
-    Resultado<std::filesystem::path> pasta_downloads() override;
-    Falhou abrir_link(const std::string& url) override;
+    bool exists(const std::string& label) override;
+    nucleo::MaybeError create(const nucleo::WindowOptions& opcoes) override;
+    nucleo::MaybeError focus(const std::string& label) override;
+    nucleo::MaybeError set_title(const std::string& label, const std::string& titulo) override;
+    nucleo::Result<bool> is_fullscreen(const std::string& label) override;
+    nucleo::MaybeError set_fullscreen(const std::string& label, bool cheia) override;
+    void emit_event(const std::string& evento, const std::string& json_payload) override;
+    nucleo::Result<std::filesystem::path> downloads_folder() override;
+    nucleo::MaybeError open_link(const std::string& url) override;
 
     // Quitting has begun: from now on window work is refused at once (from any thread), events
     // are dropped and windows close without asking their pages. GUI thread; called before the
@@ -45,7 +45,7 @@ public:
 private:
     JanelaWeb* janela(const std::string& label);  // GUI thread only
 
-    const TabelaComandos& tabela_;
+    const nucleo::CommandTable& tabela_;
     QQmlEngine motor_;  // the windows' views; also owns the profile
     QQuickWebEngineProfile* perfil_;
     QQmlComponent pagina_;                                // pagina.qml, one view for each window

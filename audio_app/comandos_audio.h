@@ -2,10 +2,10 @@
 // The capture slot and the five audio commands: audio_apps, audio_capturar, audio_parar,
 // audio_atual, audio_niveis.
 
-#include "audio_app/captura.h"
-#include "audio_app/niveis.h"
-#include "audio_app/protegido.h"
-#include "comandos/tabela_comandos.h"
+#include <audio_app/captura.h>
+#include <audio_app/niveis.h>
+#include <audio_app/protegido.h>
+#include <nucleo/command_table.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,6 +81,6 @@ std::string identificador_proprio();
 // name (stable) and without repeats of the previous entry's identifier.
 std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes, const std::string& proprio);
 
-void registrar_comandos_audio(shell::TabelaComandos& tabela, VagaCaptura& vaga);
+void registrar_comandos_audio(nucleo::CommandTable& tabela, VagaCaptura& vaga);
 
 }  // namespace audio_app

@@ -1,6 +1,6 @@
-#include "audio_app/camada_pulse.h"
+#include <audio_app/camada_pulse.h>
 
-#include "audio_app/misturador.h"
+#include <audio_app/misturador.h>
 
 #include <pulse/pulseaudio.h>
 #include <unistd.h>
