@@ -3,8 +3,8 @@
 // reference with every command until the process ends.
 
 #include <audio_app/comandos_audio.h>
+#include <midi/midi_service.h>
 #include <palco/servidor.h>
-#include <shell/midi/servico_midi.h>
 
 #include <memory>
 
@@ -16,7 +16,7 @@ struct Estado {
     // The application-audio capture slot; its running capture stops when the state goes away.
     audio_app::VagaCaptura captura;
     // MIDI input for the pages (the window's engine has none); started once the windows exist.
-    std::unique_ptr<midi::ServicoMidi> midi;
+    std::unique_ptr<midi::MidiService> midi;
 };
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 // PRISMOTRON: the desk window, the projection window and the native commands behind them.
 
+#include <midi/midi_commands.h>
+#include <midi/rtmidi_source.h>
 #include <nucleo/command_table.h>
 #include <palco/comandos_palco.h>
 #include <shell/alocador.h>
@@ -8,8 +10,6 @@
 #include <shell/gravacoes.h>
 #include <shell/linha_de_comando.h>
 #include <shell/mesa.h>
-#include <shell/midi/comandos_midi.h>
-#include <shell/midi/fonte_rtmidi.h>
 #include <shell/qt/aplicacao_qt.h>
 #include <shell/qt/esquema_assets.h>
 #include <shell/qt/qt_window_shell.h>
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     shell::registrar_comandos_shell(tabela);
     palco::registrar_comandos_palco(tabela, estado.palco.get());
     audio_app::registrar_comandos_audio(tabela, estado.captura);
-    estado.midi = std::make_unique<midi::ServicoMidi>(std::make_unique<midi::FonteRtMidi>());
-    midi::registrar_comandos_midi(tabela, estado.midi.get());
+    estado.midi = std::make_unique<midi::MidiService>(std::make_unique<midi::RtMidiSource>());
+    midi::register_midi_commands(tabela, estado.midi.get());
 
     shell::preparar_ambiente_do_motor();
     shell::registrar_esquema();
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     // Setup: the stage server may now emit palco:estado to the pages.
     if (estado.palco) estado.palco->entregar_aplicacao(janelas.get());
     // MIDI reaches the pages as midi:entradas and midi:mensagens.
-    estado.midi->iniciar(
+    estado.midi->start(
         [j = janelas.get()](const std::string& evento, const std::string& json) { j->emit_event(evento, json); },
         [](std::function<void()> tarefa) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarefa), Qt::QueuedConnection);

@@ -8,9 +8,9 @@ class CommandTable;
 
 namespace midi {
 
-class ServicoMidi;
+class MidiService;
 
-// servico may be null (no MIDI layer): the list is then empty.
-void registrar_comandos_midi(nucleo::CommandTable& tabela, const ServicoMidi* servico);
+// service may be null (no MIDI layer): the list is then empty.
+void register_midi_commands(nucleo::CommandTable& table, const MidiService* service);
 
 }  // namespace midi

@@ -13,21 +13,21 @@
 namespace midi {
 
 // One message's bytes; called on the backend's own thread.
-using AoReceber = std::function<void(const std::uint8_t* dados, std::size_t tamanho)>;
+using OnMessage = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
 // An open input; destroying it closes the port, and no message arrives after that.
-class PortaAberta {
+class OpenPort {
 public:
-    virtual ~PortaAberta() = default;
+    virtual ~OpenPort() = default;
 };
 
-class FonteMidi {
+class MidiSource {
 public:
-    virtual ~FonteMidi() = default;
+    virtual ~MidiSource() = default;
     // Names of the input ports now; empty when the machine has no MIDI subsystem at all.
-    virtual std::vector<std::string> listar() = 0;
+    virtual std::vector<std::string> list() = 0;
     // nullptr when the port cannot be opened (it went away meanwhile, say).
-    virtual std::unique_ptr<PortaAberta> abrir(const std::string& nome, AoReceber ao_receber) = 0;
+    virtual std::unique_ptr<OpenPort> open(const std::string& name, OnMessage on_message) = 0;
 };
 
 }  // namespace midi

@@ -1,9 +1,9 @@
 // The MIDI service with a backend in memory: which inputs are announced and when, the order of
 // messages around an announcement, and the bound on what waits for the GUI thread.
 
-#include <shell/midi/fonte_rtmidi.h>
-#include <shell/midi/servico_midi.h>
-#include <shell/midi/tests/fonte_falsa.h>
+#include <midi/midi_service.h>
+#include <midi/rtmidi_source.h>
+#include <midi/tests/fake_midi_source.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,23 +18,23 @@ using nlohmann::json;
 
 // The service started with a GUI thread the test runs by hand.
 struct Banco {
-    std::shared_ptr<FonteFalsa::Estado> fonte = std::make_shared<FonteFalsa::Estado>();
+    std::shared_ptr<FakeMidiSource::State> source = std::make_shared<FakeMidiSource::State>();
     std::vector<std::function<void()>> gui;
     std::vector<std::pair<std::string, json>> eventos;
     std::function<void()> ao_emitir;  // runs inside each emission, as a message arriving then would
-    ServicoMidi servico{std::make_unique<FonteFalsa>(fonte)};
+    MidiService service{std::make_unique<FakeMidiSource>(source)};
 
     Banco() {
-        servico.iniciar(
+        service.start(
             [this](const std::string& e, const std::string& j) {
                 eventos.emplace_back(e, json::parse(j));
                 if (auto f = std::exchange(ao_emitir, nullptr)) f();
             },
-            [this](std::function<void()> f) { gui.push_back(std::move(f)); }, /*varrer_sozinho=*/false);
+            [this](std::function<void()> f) { gui.push_back(std::move(f)); }, /*scan_by_itself=*/false);
     }
-    void portas(std::vector<std::string> p) {
-        std::lock_guard l(fonte->m);
-        fonte->portas = std::move(p);
+    void ports(std::vector<std::string> p) {
+        std::lock_guard l(source->m);
+        source->ports = std::move(p);
     }
     // Runs what the GUI thread has waiting; answers the events it emitted.
     std::vector<std::pair<std::string, json>> rodar_gui() {
@@ -45,36 +45,36 @@ struct Banco {
     }
 };
 
-json lista(std::initializer_list<std::pair<const char*, const char*>> entradas) {
+json list(std::initializer_list<std::pair<const char*, const char*>> inputs) {
     json j = json::array();
-    for (auto [id, nome] : entradas) j.push_back({{"id", id}, {"nome", nome}});
+    for (auto [id, name] : inputs) j.push_back({{"id", id}, {"nome", name}});
     return j;
 }
 
-TEST(ServicoMidi, AnnouncesInputsAsTheyComeAndGoLeavingTheLoopbackOut) {
+TEST(MidiService, AnnouncesInputsAsTheyComeAndGoLeavingTheLoopbackOut) {
     Banco b;
     const std::string k = "nanoKONTROL2:nanoKONTROL2 MIDI 1 20:0";
     struct Passo {
-        std::vector<std::string> portas;
-        std::set<std::string> recusar;
+        std::vector<std::string> ports;
+        std::set<std::string> refuse;
         std::optional<json> anunciado;  // none: nothing is emitted
     };
     const std::vector<Passo> passos = {
-        {{"Midi Through:Midi Through Port-0 14:0", k}, {}, lista({{k.c_str(), "nanoKONTROL2:nanoKONTROL2 MIDI 1"}})},
+        {{"Midi Through:Midi Through Port-0 14:0", k}, {}, list({{k.c_str(), "nanoKONTROL2:nanoKONTROL2 MIDI 1"}})},
         {{"Midi Through:Midi Through Port-0 14:0", k}, {}, std::nullopt},
         {{k, "pads:saida"}, {"pads:saida"}, std::nullopt},  // could not open: not counted
-        {{k, "pads:saida"}, {}, lista({{k.c_str(), "nanoKONTROL2:nanoKONTROL2 MIDI 1"}, {"pads:saida", "pads:saida"}})},
-        {{"pads:saida"}, {}, lista({{"pads:saida", "pads:saida"}})},
+        {{k, "pads:saida"}, {}, list({{k.c_str(), "nanoKONTROL2:nanoKONTROL2 MIDI 1"}, {"pads:saida", "pads:saida"}})},
+        {{"pads:saida"}, {}, list({{"pads:saida", "pads:saida"}})},
         {{}, {}, json::array()},
     };
     for (std::size_t i = 0; i < passos.size(); ++i) {
         const Passo& p = passos[i];
-        b.portas(p.portas);
+        b.ports(p.ports);
         {
-            std::lock_guard l(b.fonte->m);
-            b.fonte->recusar = p.recusar;
+            std::lock_guard l(b.source->m);
+            b.source->refuse = p.refuse;
         }
-        b.servico.varrer();
+        b.service.scan();
         auto ev = b.rodar_gui();
         if (!p.anunciado) {
             EXPECT_TRUE(ev.empty()) << "step " << i;
@@ -83,20 +83,20 @@ TEST(ServicoMidi, AnnouncesInputsAsTheyComeAndGoLeavingTheLoopbackOut) {
         ASSERT_EQ(ev.size(), 1u) << "step " << i;
         EXPECT_EQ(ev[0].first, "midi:entradas");
         EXPECT_EQ(ev[0].second, *p.anunciado) << "step " << i;
-        EXPECT_EQ(b.servico.entradas().size(), p.anunciado->size());
+        EXPECT_EQ(b.service.inputs().size(), p.anunciado->size());
     }
-    std::lock_guard l(b.fonte->m);
-    EXPECT_TRUE(b.fonte->abertas.empty());  // unplugged ports are closed
+    std::lock_guard l(b.source->m);
+    EXPECT_TRUE(b.source->open.empty());  // unplugged ports are closed
 }
 
-TEST(ServicoMidi, DeliversMessagesInOrderInOneBatchPerTurnOfTheGuiThread) {
+TEST(MidiService, DeliversMessagesInOrderInOneBatchPerTurnOfTheGuiThread) {
     Banco b;
-    b.portas({"a:out", "b:out"});
-    b.servico.varrer();
+    b.ports({"a:out", "b:out"});
+    b.service.scan();
     b.rodar_gui();
-    FonteFalsa::tocar(*b.fonte, "a:out", {0xB0, 7, 10});
-    FonteFalsa::tocar(*b.fonte, "b:out", {0x90, 36, 100});
-    FonteFalsa::tocar(*b.fonte, "a:out", {0xC0, 5});
+    FakeMidiSource::play(*b.source, "a:out", {0xB0, 7, 10});
+    FakeMidiSource::play(*b.source, "b:out", {0x90, 36, 100});
+    FakeMidiSource::play(*b.source, "a:out", {0xC0, 5});
     EXPECT_EQ(b.gui.size(), 1u);  // one delivery waits, however many messages
     auto ev = b.rodar_gui();
     ASSERT_EQ(ev.size(), 1u);
@@ -105,8 +105,8 @@ TEST(ServicoMidi, DeliversMessagesInOrderInOneBatchPerTurnOfTheGuiThread) {
                                               {"porta":"a:out","dados":[192,5]}])"));
     // a message arriving while a batch goes out is posted behind it, not beside it: the window
     // shell keeps only the latest waiting event of a name
-    b.ao_emitir = [&] { FonteFalsa::tocar(*b.fonte, "a:out", {0xB0, 7, 12}); };
-    FonteFalsa::tocar(*b.fonte, "a:out", {0xB0, 7, 11});
+    b.ao_emitir = [&] { FakeMidiSource::play(*b.source, "a:out", {0xB0, 7, 12}); };
+    FakeMidiSource::play(*b.source, "a:out", {0xB0, 7, 11});
     ASSERT_EQ(b.gui.size(), 1u);
     auto tarefa = std::move(b.gui[0]);
     b.gui.clear();
@@ -118,42 +118,42 @@ TEST(ServicoMidi, DeliversMessagesInOrderInOneBatchPerTurnOfTheGuiThread) {
     EXPECT_EQ(ev[1].second[0]["dados"][2], 12);
 }
 
-TEST(ServicoMidi, MessagesOfANewPortFollowItsAnnouncement) {
+TEST(MidiService, MessagesOfANewPortFollowItsAnnouncement) {
     Banco b;
-    b.fonte->ao_abrir = {0xB0, 1, 99};  // sent before the scan has announced the port
-    b.portas({"a:out"});
-    b.servico.varrer();
+    b.source->on_open = {0xB0, 1, 99};  // sent before the scan has announced the port
+    b.ports({"a:out"});
+    b.service.scan();
     auto ev = b.rodar_gui();
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].first, "midi:entradas");
     EXPECT_EQ(ev[1].second, json::parse(R"([{"porta":"a:out","dados":[176,1,99]}])"));
 }
 
-TEST(ServicoMidi, ABurstWaitingForABusyGuiIsBoundedAndEndsOnItsLastValue) {
+TEST(MidiService, ABurstWaitingForABusyGuiIsBoundedAndEndsOnItsLastValue) {
     Banco b;
-    b.portas({"a:out"});
-    b.servico.varrer();
+    b.ports({"a:out"});
+    b.service.scan();
     b.rodar_gui();
-    const std::size_t n = ServicoMidi::k_max_fila + 100;
+    const std::size_t n = MidiService::k_max_queue + 100;
     for (std::size_t i = 0; i < n; ++i)
-        FonteFalsa::tocar(*b.fonte, "a:out", {0xB0, 7, static_cast<std::uint8_t>(i % 128)});
+        FakeMidiSource::play(*b.source, "a:out", {0xB0, 7, static_cast<std::uint8_t>(i % 128)});
     EXPECT_EQ(b.gui.size(), 1u);
     auto ev = b.rodar_gui();
     ASSERT_EQ(ev.size(), 1u);
-    const json& lote = ev[0].second;
-    EXPECT_EQ(lote.size(), ServicoMidi::k_max_fila);
-    EXPECT_EQ(lote.back()["dados"][2], (n - 1) % 128);
-    EXPECT_EQ(b.servico.descartadas(), 100u);
+    const json& batch = ev[0].second;
+    EXPECT_EQ(batch.size(), MidiService::k_max_queue);
+    EXPECT_EQ(batch.back()["dados"][2], (n - 1) % 128);
+    EXPECT_EQ(b.service.dropped(), 100u);
 }
 
-TEST(FonteRtMidi, WithoutAlsaSequencerOrJackListsNothingAndSaysNothing) {
+TEST(RtMidiSource, WithoutAlsaSequencerOrJackListsNothingAndSaysNothing) {
     if (::access("/dev/snd/seq", F_OK) == 0 || std::getenv("JACK_DEFAULT_SERVER"))
         GTEST_SKIP() << "checks a machine without MIDI: this one has an ALSA sequencer or a JACK server";
-    FonteRtMidi fonte;
+    RtMidiSource source;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    const auto a = fonte.listar();
-    const auto b = fonte.listar();  // looked for again at every scan
+    const auto a = source.list();
+    const auto b = source.list();  // looked for again at every scan
     const std::string saida = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_TRUE(a.empty());
     EXPECT_TRUE(b.empty());

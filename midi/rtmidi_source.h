@@ -4,7 +4,7 @@
 // error, and both are looked for again at the next scan. A JACK server that goes away is
 // noticed, and the next scan looks for one again, so a restarted server is picked up.
 
-#include <shell/midi/fonte_midi.h>
+#include <midi/midi_source.h>
 
 #include <atomic>
 #include <memory>
@@ -17,24 +17,24 @@ struct _jack_client;  // NOLINT(bugprone-reserved-identifier)
 
 namespace midi {
 
-class FonteRtMidi : public FonteMidi {
+class RtMidiSource : public MidiSource {
 public:
-    FonteRtMidi();
-    ~FonteRtMidi() override;
+    RtMidiSource();
+    ~RtMidiSource() override;
 
-    std::vector<std::string> listar() override;
-    std::unique_ptr<PortaAberta> abrir(const std::string& nome, AoReceber ao_receber) override;
+    std::vector<std::string> list() override;
+    std::unique_ptr<OpenPort> open(const std::string& name, OnMessage on_message) override;
 
 private:
-    bool escolher_api();
-    void vigiar_jack();
-    void esquecer_api();
+    bool choose_api();
+    void watch_jack();
+    void forget_api();
 
     std::optional<int> api_;  // an RtMidi::Api, once one answered
-    std::unique_ptr<RtMidiIn> varredor_;
+    std::unique_ptr<RtMidiIn> scanner_;
     // With JACK: a client of our own whose shutdown callback says the server went away.
-    _jack_client* vigia_ = nullptr;
-    std::atomic<bool> jack_caiu_{false};
+    _jack_client* watcher_ = nullptr;
+    std::atomic<bool> jack_gone_{false};
 };
 
 }  // namespace midi
