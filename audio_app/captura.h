@@ -1,6 +1,6 @@
 #pragma once
 // The capture layer: what the program asks of the system's sound service. One implementation
-// per platform (camada_pulse.h on Linux); the commands and the analyzer see only this.
+// per platform (pulse_layer.h on Linux); the commands and the analyzer see only this.
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include <audio_app/comandos_audio.h>
 
 #include <audio_app/analisador.h>
-#include <audio_app/camada_pulse.h>
+#include <audio_app/pulse_layer.h>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -20,6 +20,8 @@ namespace {
 using nucleo::Json;
 using nucleo::Reply;
 
+// Identifiers under com.apple. are offered only from this media list. No Linux application
+// announces one; the rule stays so that the offered list obeys one rule set on every system.
 constexpr std::array<std::string_view, 6> k_apple_de_midia = {
     "com.apple.Music",    "com.apple.Safari",           "com.apple.TV",
     "com.apple.podcasts", "com.apple.QuickTimePlayerX", "com.apple.iChat"};
@@ -82,17 +84,17 @@ Reply listar(VagaCaptura& vaga) {
     return Reply::success(std::move(lista));
 }
 
-Reply capturar(VagaCaptura& vaga, const std::string& bundle) {
+Reply capturar(VagaCaptura& vaga, const std::string& app_id) {
     auto obtido = vaga.camada().conteudo();
     if (auto* erro = std::get_if<std::string>(&obtido)) return Reply::failure(*erro);
     const auto& conteudo = std::get<ConteudoCompartilhavel>(obtido);
     if (!conteudo.tem_saida) return Reply::failure("nenhuma tela disponível");
     FiltroConteudo filtro;
-    if (!bundle.empty()) {
+    if (!app_id.empty()) {
         bool aberto = std::any_of(conteudo.aplicacoes.begin(), conteudo.aplicacoes.end(),
-                                  [&](const AplicacaoSom& a) { return a.id == bundle; });
-        if (!aberto) return Reply::failure(bundle + " não está mais aberto");
-        filtro.aplicacao = bundle;
+                                  [&](const AplicacaoSom& a) { return a.id == app_id; });
+        if (!aberto) return Reply::failure(app_id + " não está mais aberto");
+        filtro.aplicacao = app_id;
     }
 
     auto niveis = std::make_shared<NiveisCompartilhados>();
@@ -125,7 +127,7 @@ Reply capturar(VagaCaptura& vaga, const std::string& bundle) {
         return Reply::failure(*erro);
     }
 
-    AudioCapture nova(bundle, parar, niveis, terminou);
+    AudioCapture nova(app_id, parar, niveis, terminou);
     auto slot = vaga.slot().travar();
     if (!slot) return Reply::failure(k_travado);  // `nova` goes away here and its stream stops
     **slot = std::move(nova);                     // the capture it replaces stops
@@ -134,9 +136,9 @@ Reply capturar(VagaCaptura& vaga, const std::string& bundle) {
 
 }  // namespace
 
-AudioCapture::AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>> parar,
+AudioCapture::AudioCapture(std::string app_id, std::shared_ptr<std::atomic<bool>> parar,
                            std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou)
-    : bundle_(std::move(bundle)),
+    : app_id_(std::move(app_id)),
       parar_(std::move(parar)),
       niveis_(std::move(niveis)),
       terminou_(std::move(terminou)) {}
@@ -144,7 +146,7 @@ AudioCapture::AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>
 AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
     if (this != &outra) {
         descartar();
-        bundle_ = std::move(outra.bundle_);
+        app_id_ = std::move(outra.app_id_);
         parar_ = std::move(outra.parar_);
         niveis_ = std::move(outra.niveis_);
         terminou_ = std::move(outra.terminou_);
@@ -162,7 +164,7 @@ void AudioCapture::descartar() {
 }
 
 VagaCaptura::VagaCaptura(std::shared_ptr<CamadaCaptura> camada)
-    : camada_(camada ? std::move(camada) : criar_camada_pulse()) {}
+    : camada_(camada ? std::move(camada) : create_pulse_layer()) {}
 
 VagaCaptura::~VagaCaptura() = default;
 
@@ -213,6 +215,7 @@ void registrar_comandos_audio(nucleo::CommandTable& tabela, VagaCaptura& vaga) {
     // Both wait on the sound server (seconds, when it stalls): off the GUI thread.
     tabela.add("audio_apps",
                {.async = true, .run = [&vaga](const Json&, const nucleo::Call&) { return listar(vaga); }});
+    // "bundle" is the argument's name in the pages' protocol; it carries an application id.
     tabela.add("audio_capturar", {.arguments = {{"bundle", nucleo::ArgumentType::text}},
                                   .async = true,
                                   .run = [&vaga](const Json& args, const nucleo::Call&) {
@@ -233,7 +236,7 @@ void registrar_comandos_audio(nucleo::CommandTable& tabela, VagaCaptura& vaga) {
     tabela.add("audio_atual", {.run = [&vaga, em_curso](const Json&, const nucleo::Call&) {
                    auto slot = vaga.slot().travar();
                    if (!slot || !em_curso(slot)) return Reply::success(nullptr);
-                   return Reply::success((*slot)->value().bundle());
+                   return Reply::success((*slot)->value().app_id());
                }});
     tabela.add("audio_niveis", {.run = [&vaga, em_curso](const Json&, const nucleo::Call&) {
                    auto slot = vaga.slot().travar();

@@ -25,20 +25,20 @@ class AudioCapture {
 public:
     // terminou: set by the capture thread when it ends; before this capture was told to stop,
     // that means its stream failed
-    AudioCapture(std::string bundle, std::shared_ptr<std::atomic<bool>> parar,
+    AudioCapture(std::string app_id, std::shared_ptr<std::atomic<bool>> parar,
                  std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou);
     AudioCapture(AudioCapture&&) noexcept = default;
     AudioCapture& operator=(AudioCapture&& outra) noexcept;
     ~AudioCapture();
 
-    const std::string& bundle() const { return bundle_; }
+    const std::string& app_id() const { return app_id_; }
     const std::shared_ptr<NiveisCompartilhados>& niveis() const { return niveis_; }
     // The capture thread ended on its own: the stream failed and nothing comes any more.
     bool acabou() const { return terminou_ && terminou_->load(); }
 
 private:
     void descartar();
-    std::string bundle_;
+    std::string app_id_;
     std::shared_ptr<std::atomic<bool>> parar_;
     std::shared_ptr<NiveisCompartilhados> niveis_;
     std::shared_ptr<std::atomic<bool>> terminou_;

@@ -1,8 +1,8 @@
 // The audio commands against a real sound server: players (paplay) under chosen names and
 // identifiers, captured through per-stream monitor records and analysed into levels.
 
-#include <audio_app/camada_pulse.h>
 #include <audio_app/comandos_audio.h>
+#include <audio_app/pulse_layer.h>
 #include <audio_app/tests/servidor_som.h>
 
 #include <gtest/gtest.h>
@@ -298,7 +298,7 @@ TEST_F(Comandos, PoisonedLocks) {
 // The real layer, with a start that the sound server confirms only after a delay.
 class CamadaLenta : public CamadaCaptura {
 public:
-    explicit CamadaLenta(std::chrono::milliseconds atraso) : real_(criar_camada_pulse()), atraso_(atraso) {}
+    explicit CamadaLenta(std::chrono::milliseconds atraso) : real_(create_pulse_layer()), atraso_(atraso) {}
     std::variant<ConteudoCompartilhavel, std::string> conteudo() override { return real_->conteudo(); }
     std::variant<std::unique_ptr<FluxoCaptura>, std::string> criar_fluxo(const FiltroConteudo& f,
                                                                          const ConfiguracaoFluxo& c) override {

@@ -1,7 +1,7 @@
 // Listing rules, the poisoned lock and the process-tree test behind "the program's own streams".
 
-#include <audio_app/camada_pulse.h>
 #include <audio_app/comandos_audio.h>
+#include <audio_app/process_ancestry.h>
 
 #include <gtest/gtest.h>
 
@@ -83,18 +83,18 @@ TEST(Protegido, AHolderThatThrowsPoisonsTheValue) {
 }
 
 TEST(DescendeDe, ThisProcessAndItsChildrenOnly) {
-    EXPECT_TRUE(descende_de(getpid(), getpid()));
+    EXPECT_TRUE(descends_from(getpid(), getpid()));
     pid_t filho = fork();
     if (filho == 0) {
         pause();
         _exit(0);
     }
-    EXPECT_TRUE(descende_de(filho, getpid()));
-    EXPECT_FALSE(descende_de(getppid(), getpid()));
-    EXPECT_FALSE(descende_de(1, getpid()));
+    EXPECT_TRUE(descends_from(filho, getpid()));
+    EXPECT_FALSE(descends_from(getppid(), getpid()));
+    EXPECT_FALSE(descends_from(1, getpid()));
     kill(filho, SIGKILL);
     waitpid(filho, nullptr, 0);
-    EXPECT_FALSE(descende_de(filho, getpid()));  // gone
+    EXPECT_FALSE(descends_from(filho, getpid()));  // gone
 }
 
 }  // namespace

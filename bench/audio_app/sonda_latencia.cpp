@@ -8,8 +8,8 @@
 // sink's monitor that sees the raw click (the sound server's delivery alone), and our capture
 // with the sound server's default record attributes.
 
-#include <audio_app/camada_pulse.h>
 #include <audio_app/comandos_audio.h>
+#include <audio_app/pulse_layer.h>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -124,13 +124,13 @@ struct Result {
 Result medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
     Result r;
     std::atomic<unsigned> maxlength{0}, fragsize{0};
-    audio_app::OpcoesPulse opcoes;
-    opcoes.fragmento_bytes = fragmento_bytes;
-    opcoes.ao_gravar = [&](unsigned m, unsigned f) {
+    audio_app::PulseOptions opcoes;
+    opcoes.fragment_bytes = fragmento_bytes;
+    opcoes.on_record = [&](unsigned m, unsigned f) {
         maxlength = m;
         fragsize = f;
     };
-    audio_app::VagaCaptura vaga(audio_app::criar_camada_pulse(opcoes));
+    audio_app::VagaCaptura vaga(audio_app::create_pulse_layer(opcoes));
     nucleo::CommandTable tabela;
     audio_app::registrar_comandos_audio(tabela, vaga);
 
@@ -237,9 +237,9 @@ void relatar(const char* nome, const Result& r) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--tocar") == 0) tocar(std::atoi(argv[2]), std::atoi(argv[3]));
     int cliques = argc > 1 ? std::atoi(argv[1]) : 50;
-    audio_app::OpcoesPulse nossa;
-    relatar("ours: capture + analysis + poll", medir(nossa.fragmento_bytes, 250, cliques));
-    relatar("peer: plain monitor record", medir_bruto(nossa.fragmento_bytes, 250, cliques));
+    audio_app::PulseOptions nossa;
+    relatar("ours: capture + analysis + poll", medir(nossa.fragment_bytes, 250, cliques));
+    relatar("peer: plain monitor record", medir_bruto(nossa.fragment_bytes, 250, cliques));
     relatar("ours, server default attributes", medir(0, 250, cliques));
     return 0;
 }
