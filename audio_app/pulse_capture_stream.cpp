@@ -1,4 +1,4 @@
-#include <audio_app/misturador.h>
+#include <audio_app/mixer.h>
 #include <audio_app/pulse_capture_stream.h>
 #include <audio_app/pulse_connection.h>
 #include <audio_app/pulse_sink_input.h>
@@ -17,29 +17,29 @@ namespace audio_app {
 namespace {
 
 // The streams of a filter recorded one by one and mixed.
-class PulseCaptureStream final : public FluxoCaptura {
+class PulseCaptureStream final : public CaptureStream {
 public:
-    PulseCaptureStream(const PulseOptions& options, FiltroConteudo filter, ConfiguracaoFluxo config)
+    PulseCaptureStream(const PulseOptions& options, ContentFilter filter, StreamConfig config)
         : options_(options),
           filter_(std::move(filter)),
           config_(config),
           mixer_([this](std::span<const float> mix) { deliver(mix); }, options.mix_margin) {}
 
-    ~PulseCaptureStream() override { (void)parar(); }
+    ~PulseCaptureStream() override { (void)stop(); }
 
-    Erro registrar_saida(std::shared_ptr<ReceptorAudio> receiver) override {
+    MaybeError set_receiver(std::shared_ptr<AudioReceiver> receiver) override {
         if (!receiver) return std::string("captura: saída de áudio ausente");
         receiver_ = std::move(receiver);
         return std::nullopt;
     }
 
-    Erro iniciar() override {
+    MaybeError start() override {
         if (connection_) return std::string("captura: já iniciada");
-        if (config_.canais == 0) return std::string("captura: nenhum canal pedido");
+        if (config_.channels == 0) return std::string("captura: nenhum canal pedido");
         auto connection = std::make_unique<PulseConnection>(options_.timeout);
-        if (Erro error = connection->connect("prismotron captura")) return error;
+        if (MaybeError error = connection->connect("prismotron captura")) return error;
         connection_ = std::move(connection);
-        Erro error;
+        MaybeError error;
         {
             LoopLock lock(connection_->loop());
             error = start_locked();
@@ -49,13 +49,13 @@ public:
         return error;
     }
 
-    bool falhou() override {
+    bool failed() override {
         if (!connection_) return false;
         LoopLock lock(connection_->loop());
         return !PA_CONTEXT_IS_GOOD(pa_context_get_state(connection_->context()));
     }
 
-    Erro parar() override {
+    MaybeError stop() override {
         if (!connection_) return std::nullopt;
         {
             LoopLock lock(connection_->loop());
@@ -87,7 +87,7 @@ private:
     }
 
     // With the loop locked.
-    Erro start_locked() {
+    MaybeError start_locked() {
         pa_context* ctx = connection_->context();
         // streams that start playing from now on join the capture
         pa_context_set_subscribe_callback(ctx, &PulseCaptureStream::on_event, this);
@@ -115,7 +115,7 @@ private:
     }
 
     void deliver(std::span<const float> mix) {
-        if (receiver_) receiver_->receber(mix);
+        if (receiver_) receiver_->receive(mix);
     }
 
     static void on_event(pa_context* ctx, pa_subscription_event_type_t type, std::uint32_t index, void* data) {
@@ -149,8 +149,8 @@ private:
 
     void consider(const SinkInput& input) {
         if (closing_) return;
-        if (input.own && config_.exclui_processo_atual) return;
-        if (filter_.aplicacao && input.id != *filter_.aplicacao) return;
+        if (input.own && config_.exclude_own_process) return;
+        if (filter_.app && input.id != *filter_.app) return;
         auto it = records_.find(input.index);
         if (it != records_.end()) {
             if (it->second.alive) return;
@@ -160,7 +160,7 @@ private:
     }
 
     void record(std::uint32_t index) {
-        pa_sample_spec format{PA_SAMPLE_FLOAT32LE, config_.taxa, std::uint8_t(config_.canais)};
+        pa_sample_spec format{PA_SAMPLE_FLOAT32LE, config_.rate, std::uint8_t(config_.channels)};
         pa_stream* s = pa_stream_new(connection_->context(), "captura", &format, nullptr);
         if (!s) return;
         if (pa_stream_set_monitor_stream(s, index) < 0) {
@@ -186,7 +186,7 @@ private:
             pa_stream_unref(s);
             return;
         }
-        mixer_.adicionar(index);
+        mixer_.add(index);
         records_[index] = std::move(r);
     }
 
@@ -199,7 +199,7 @@ private:
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(s))) pa_stream_disconnect(s);
         pa_stream_unref(s);
         records_.erase(it);
-        mixer_.remover(index);
+        mixer_.remove(index);
     }
 
     static void on_state(pa_stream* s, void* data) {
@@ -211,14 +211,14 @@ private:
         if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s))) {
             auto it = self->records_.find(index);
             if (it != self->records_.end()) it->second.alive = false;
-            self->mixer_.remover(index);
+            self->mixer_.remove(index);
         }
         PulseConnection::signal(self->connection_->loop());
     }
 
     static void on_read(pa_stream* s, std::size_t, void* data) {
         auto [self, index] = *static_cast<std::pair<PulseCaptureStream*, std::uint32_t>*>(data);
-        const std::size_t channels = self->config_.canais;
+        const std::size_t channels = self->config_.channels;
         for (;;) {
             const void* bytes = nullptr;
             std::size_t n = 0;
@@ -232,17 +232,17 @@ private:
                 std::fill(self->channel_.begin(), self->channel_.end(), 0.0f);  // a hole in the record
             }
             pa_stream_drop(s);
-            self->mixer_.receber(index, self->channel_);
+            self->mixer_.receive(index, self->channel_);
         }
     }
 
     PulseOptions options_;
-    FiltroConteudo filter_;
-    ConfiguracaoFluxo config_;
-    std::shared_ptr<ReceptorAudio> receiver_;
+    ContentFilter filter_;
+    StreamConfig config_;
+    std::shared_ptr<AudioReceiver> receiver_;
     std::unique_ptr<PulseConnection> connection_;
     std::map<std::uint32_t, Record> records_;
-    Misturador mixer_;
+    Mixer mixer_;
     std::vector<float> channel_;
     bool closing_ = false;
     std::vector<pa_operation*> queries_;  // sink-input queries started by events; loop locked
@@ -250,8 +250,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FluxoCaptura> create_pulse_capture_stream(const PulseOptions& options, FiltroConteudo filter,
-                                                          ConfiguracaoFluxo config) {
+std::unique_ptr<CaptureStream> create_pulse_capture_stream(const PulseOptions& options, ContentFilter filter,
+                                                           StreamConfig config) {
     return std::make_unique<PulseCaptureStream>(options, std::move(filter), config);
 }
 

@@ -16,11 +16,11 @@ PulseConnection::~PulseConnection() {
     pa_threaded_mainloop_free(loop_);
 }
 
-Erro PulseConnection::connect(const char* name) {
+MaybeError PulseConnection::connect(const char* name) {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) return std::string("servidor de som: sem memória");
     pa_threaded_mainloop_lock(loop_);
-    Erro error = connect_locked(name);
+    MaybeError error = connect_locked(name);
     pa_threaded_mainloop_unlock(loop_);
     return error;
 }
@@ -56,7 +56,7 @@ bool PulseConnection::wait_for(pa_operation* op) {
     return ok;
 }
 
-Erro PulseConnection::connect_locked(const char* name) {
+MaybeError PulseConnection::connect_locked(const char* name) {
     if (pa_threaded_mainloop_start(loop_) < 0) return std::string("servidor de som: a thread não iniciou");
     ctx_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), name);
     if (!ctx_) return std::string("servidor de som: sem memória");

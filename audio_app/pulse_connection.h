@@ -3,7 +3,7 @@
 // or PipeWire through its PulseAudio server) on its own event thread, with every wait on the
 // server bounded. Private to audio_app/: only the layer's own files include it.
 
-#include <audio_app/captura.h>
+#include <audio_app/capture.h>
 
 #include <pulse/pulseaudio.h>
 
@@ -24,7 +24,7 @@ public:
     PulseConnection& operator=(const PulseConnection&) = delete;
 
     // Call with the loop unlocked; leaves it unlocked. `name` is the client name the server shows.
-    Erro connect(const char* name);
+    MaybeError connect(const char* name);
 
     pa_threaded_mainloop* loop() const { return loop_; }
     pa_context* context() const { return ctx_; }
@@ -41,7 +41,7 @@ public:
     static void signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
 
 private:
-    Erro connect_locked(const char* name);
+    MaybeError connect_locked(const char* name);
 
     std::chrono::milliseconds timeout_;
     pa_threaded_mainloop* loop_ = nullptr;

@@ -13,15 +13,15 @@ namespace audio_app {
 
 namespace {
 
-class PulseLayer final : public CamadaCaptura {
+class PulseLayer final : public CaptureLayer {
 public:
     explicit PulseLayer(PulseOptions options) : options_(std::move(options)) {
         if (!options_.own_process) options_.own_process = getpid();
     }
 
-    std::variant<ConteudoCompartilhavel, std::string> conteudo() override {
+    std::variant<ShareableContent, std::string> content() override {
         PulseConnection connection(options_.timeout);
-        if (Erro error = connection.connect("prismotron")) return *error;
+        if (MaybeError error = connection.connect("prismotron")) return *error;
         struct Collected {
             pa_threaded_mainloop* loop = nullptr;
             pid_t own = 0;
@@ -51,19 +51,19 @@ public:
         if (pa_context_get_state(ctx) != PA_CONTEXT_READY) return connection.context_error();
         if (!ok) return std::string(k_no_answer);
 
-        ConteudoCompartilhavel content;
-        content.tem_saida = collected.sinks > 0;
+        ShareableContent content;
+        content.has_output = collected.sinks > 0;
         for (const auto& s : collected.streams) {
             if (s.own) continue;
             bool known = false;
-            for (const auto& a : content.aplicacoes) known = known || a.id == s.id;
-            if (!known) content.aplicacoes.push_back({s.id, s.name});
+            for (const auto& a : content.apps) known = known || a.id == s.id;
+            if (!known) content.apps.push_back({s.id, s.name});
         }
         return content;
     }
 
-    std::variant<std::unique_ptr<FluxoCaptura>, std::string> criar_fluxo(const FiltroConteudo& filter,
-                                                                         const ConfiguracaoFluxo& config) override {
+    std::variant<std::unique_ptr<CaptureStream>, std::string> create_stream(const ContentFilter& filter,
+                                                                            const StreamConfig& config) override {
         return create_pulse_capture_stream(options_, filter, config);
     }
 
@@ -73,7 +73,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<CamadaCaptura> create_pulse_layer(PulseOptions options) {
+std::shared_ptr<CaptureLayer> create_pulse_layer(PulseOptions options) {
     return std::make_shared<PulseLayer>(std::move(options));
 }
 

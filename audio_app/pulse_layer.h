@@ -5,7 +5,7 @@
 // capture is a stream of its own (pulse_capture_stream.h); both sit on one connection core
 // (pulse_connection.h).
 
-#include <audio_app/captura.h>
+#include <audio_app/capture.h>
 
 #include <sys/types.h>
 
@@ -30,6 +30,6 @@ struct PulseOptions {
     std::function<void(unsigned, unsigned)> on_record;
 };
 
-std::shared_ptr<CamadaCaptura> create_pulse_layer(PulseOptions options = {});
+std::shared_ptr<CaptureLayer> create_pulse_layer(PulseOptions options = {});
 
 }  // namespace audio_app

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     nucleo::CommandTable tabela;
     shell::registrar_comandos_shell(tabela);
     palco::registrar_comandos_palco(tabela, estado.palco.get());
-    audio_app::registrar_comandos_audio(tabela, estado.captura);
+    audio_app::register_audio_commands(tabela, estado.captura);
     estado.midi = std::make_unique<midi::MidiService>(std::make_unique<midi::RtMidiSource>());
     midi::register_midi_commands(tabela, estado.midi.get());
 

@@ -8,7 +8,7 @@
 // sink's monitor that sees the raw click (the sound server's delivery alone), and our capture
 // with the sound server's default record attributes.
 
-#include <audio_app/comandos_audio.h>
+#include <audio_app/audio_commands.h>
 #include <audio_app/pulse_layer.h>
 
 #include <pulse/error.h>
@@ -130,9 +130,9 @@ Result medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
         maxlength = m;
         fragsize = f;
     };
-    audio_app::VagaCaptura vaga(audio_app::create_pulse_layer(opcoes));
+    audio_app::CaptureSlot vaga(audio_app::create_pulse_layer(opcoes));
     nucleo::CommandTable tabela;
-    audio_app::registrar_comandos_audio(tabela, vaga);
+    audio_app::register_audio_commands(tabela, vaga);
 
     auto [tocador, canal] = iniciar_tocador(periodo_ms);
     const std::string id = audio_app::identificador_proprio();  // the player is this program too

@@ -1,6 +1,6 @@
-#include <audio_app/comandos_audio.h>
+#include <audio_app/audio_commands.h>
 
-#include <audio_app/analisador.h>
+#include <audio_app/analyzer.h>
 #include <audio_app/pulse_layer.h>
 
 #include <unicode/locid.h>
@@ -37,13 +37,13 @@ std::string minusculas(const std::string& texto) {
 
 // Everything the capture thread needs, moved into it.
 struct ContextoThread {
-    std::promise<Erro> resultado;
-    std::shared_ptr<NiveisCompartilhados> niveis;
+    std::promise<MaybeError> resultado;
+    std::shared_ptr<SharedLevels> niveis;
     std::shared_ptr<std::atomic<bool>> parar;
     std::shared_ptr<std::atomic<bool>> terminou;
-    std::shared_ptr<CamadaCaptura> camada;
-    FiltroConteudo filtro;
-    ConfiguracaoFluxo config;
+    std::shared_ptr<CaptureLayer> camada;
+    ContentFilter filtro;
+    StreamConfig config;
 };
 
 void executar_captura(ContextoThread ctx) {
@@ -51,15 +51,15 @@ void executar_captura(ContextoThread ctx) {
         std::atomic<bool>& terminou;
         ~AoSair() { terminou.store(true); }
     } ao_sair{*ctx.terminou};
-    std::unique_ptr<FluxoCaptura> fluxo;
+    std::unique_ptr<CaptureStream> fluxo;
     try {
-        auto criado = ctx.camada->criar_fluxo(ctx.filtro, ctx.config);
+        auto criado = ctx.camada->create_stream(ctx.filtro, ctx.config);
         if (auto* erro = std::get_if<std::string>(&criado)) return ctx.resultado.set_value(*erro);
-        fluxo = std::move(std::get<std::unique_ptr<FluxoCaptura>>(criado));
+        fluxo = std::move(std::get<std::unique_ptr<CaptureStream>>(criado));
         if (!fluxo) return ctx.resultado.set_value(std::string("captura: fluxo não criado"));
         auto analisador = std::make_shared<AudioAnalyzer>(ctx.niveis);
-        if (Erro erro = fluxo->registrar_saida(analisador)) return ctx.resultado.set_value(erro);
-        if (Erro erro = fluxo->iniciar()) return ctx.resultado.set_value(erro);
+        if (MaybeError erro = fluxo->set_receiver(analisador)) return ctx.resultado.set_value(erro);
+        if (MaybeError erro = fluxo->start()) return ctx.resultado.set_value(erro);
         ctx.resultado.set_value(std::nullopt);  // ignored by a command that gave up waiting
     } catch (const std::exception& e) {
         try {
@@ -70,49 +70,47 @@ void executar_captura(ContextoThread ctx) {
     }
     // read before the first sleep: a start nobody waits for any more is stopped at once; a
     // stream that failed ends the capture (the thread's end is what the commands see)
-    while (!ctx.parar->load() && !fluxo->falhou()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    (void)fluxo->parar();
+    while (!ctx.parar->load() && !fluxo->failed()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    (void)fluxo->stop();
 }
 
-Reply listar(VagaCaptura& vaga) {
-    auto conteudo = vaga.camada().conteudo();
+Reply listar(CaptureSlot& vaga) {
+    auto conteudo = vaga.camada().content();
     if (auto* erro = std::get_if<std::string>(&conteudo)) return Reply::failure(*erro);
     Json lista = Json::array();
-    for (const auto& a :
-         filtrar_aplicacoes(std::get<ConteudoCompartilhavel>(conteudo).aplicacoes, identificador_proprio()))
+    for (const auto& a : filter_apps(std::get<ShareableContent>(conteudo).apps, identificador_proprio()))
         lista.push_back(Json{{"id", a.id}, {"nome", a.nome}});
     return Reply::success(std::move(lista));
 }
 
-Reply capturar(VagaCaptura& vaga, const std::string& app_id) {
-    auto obtido = vaga.camada().conteudo();
+Reply capturar(CaptureSlot& vaga, const std::string& app_id) {
+    auto obtido = vaga.camada().content();
     if (auto* erro = std::get_if<std::string>(&obtido)) return Reply::failure(*erro);
-    const auto& conteudo = std::get<ConteudoCompartilhavel>(obtido);
-    if (!conteudo.tem_saida) return Reply::failure("nenhuma tela disponível");
-    FiltroConteudo filtro;
+    const auto& conteudo = std::get<ShareableContent>(obtido);
+    if (!conteudo.has_output) return Reply::failure("nenhuma tela disponível");
+    ContentFilter filtro;
     if (!app_id.empty()) {
-        bool aberto = std::any_of(conteudo.aplicacoes.begin(), conteudo.aplicacoes.end(),
-                                  [&](const AplicacaoSom& a) { return a.id == app_id; });
+        bool aberto =
+            std::any_of(conteudo.apps.begin(), conteudo.apps.end(), [&](const SoundApp& a) { return a.id == app_id; });
         if (!aberto) return Reply::failure(app_id + " não está mais aberto");
-        filtro.aplicacao = app_id;
+        filtro.app = app_id;
     }
 
-    auto niveis = std::make_shared<NiveisCompartilhados>();
+    auto niveis = std::make_shared<SharedLevels>();
     auto parar = std::make_shared<std::atomic<bool>>(false);
     auto terminou = std::make_shared<std::atomic<bool>>(false);
-    std::promise<Erro> promessa;
-    std::future<Erro> resultado = promessa.get_future();
+    std::promise<MaybeError> promessa;
+    std::future<MaybeError> resultado = promessa.get_future();
     std::thread thread;
     try {
-        thread =
-            std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, parar, terminou,
-                                                         vaga.camada_compartilhada(), filtro, ConfiguracaoFluxo{}});
+        thread = std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, parar, terminou,
+                                                              vaga.camada_compartilhada(), filtro, StreamConfig{}});
     } catch (const std::system_error& e) {
         return Reply::failure(std::string("a captura não pôde começar: ") + e.what());
     }
     vaga.guardar_thread(std::move(thread), terminou);
 
-    Erro erro;
+    MaybeError erro;
     if (resultado.wait_for(vaga.espera_inicio) != std::future_status::ready) {
         erro = k_sem_resposta;
     } else {
@@ -128,7 +126,7 @@ Reply capturar(VagaCaptura& vaga, const std::string& app_id) {
     }
 
     AudioCapture nova(app_id, parar, niveis, terminou);
-    auto slot = vaga.slot().travar();
+    auto slot = vaga.slot().lock();
     if (!slot) return Reply::failure(k_travado);  // `nova` goes away here and its stream stops
     **slot = std::move(nova);                     // the capture it replaces stops
     return Reply::success(nullptr);
@@ -137,10 +135,10 @@ Reply capturar(VagaCaptura& vaga, const std::string& app_id) {
 }  // namespace
 
 AudioCapture::AudioCapture(std::string app_id, std::shared_ptr<std::atomic<bool>> parar,
-                           std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou)
+                           std::shared_ptr<SharedLevels> niveis, std::shared_ptr<std::atomic<bool>> terminou)
     : app_id_(std::move(app_id)),
       parar_(std::move(parar)),
-      niveis_(std::move(niveis)),
+      levels_(std::move(niveis)),
       terminou_(std::move(terminou)) {}
 
 AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
@@ -148,7 +146,7 @@ AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
         descartar();
         app_id_ = std::move(outra.app_id_);
         parar_ = std::move(outra.parar_);
-        niveis_ = std::move(outra.niveis_);
+        levels_ = std::move(outra.levels_);
         terminou_ = std::move(outra.terminou_);
     }
     return *this;
@@ -159,21 +157,21 @@ AudioCapture::~AudioCapture() { descartar(); }
 void AudioCapture::descartar() {
     if (parar_) parar_->store(true);
     parar_.reset();
-    niveis_.reset();
+    levels_.reset();
     terminou_.reset();
 }
 
-VagaCaptura::VagaCaptura(std::shared_ptr<CamadaCaptura> camada)
+CaptureSlot::CaptureSlot(std::shared_ptr<CaptureLayer> camada)
     : camada_(camada ? std::move(camada) : create_pulse_layer()) {}
 
-VagaCaptura::~VagaCaptura() = default;
+CaptureSlot::~CaptureSlot() = default;
 
-VagaCaptura::Threads::~Threads() {
+CaptureSlot::Threads::~Threads() {
     for (auto& [thread, terminou] : lista)
         if (thread.joinable()) thread.join();
 }
 
-void VagaCaptura::guardar_thread(std::thread thread, std::shared_ptr<std::atomic<bool>> terminou) {
+void CaptureSlot::guardar_thread(std::thread thread, std::shared_ptr<std::atomic<bool>> terminou) {
     std::lock_guard<std::mutex> trava(threads_.mutex);
     auto& lista = threads_.lista;
     for (auto it = lista.begin(); it != lista.end();) {
@@ -193,11 +191,11 @@ std::string identificador_proprio() {
     return erro ? std::string() : exe.filename().string();
 }
 
-std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes, const std::string& proprio) {
-    std::vector<std::pair<std::string, const AplicacaoSom*>> mantidas;
-    for (const auto& a : aplicacoes) {
+std::vector<SoundApp> filter_apps(const std::vector<SoundApp>& apps, const std::string& proprio) {
+    std::vector<std::pair<std::string, const SoundApp*>> mantidas;
+    for (const auto& a : apps) {
         if (a.id.empty() || a.nome.empty()) continue;
-        if (a.id == proprio || a.id == k_id_empacotado) continue;
+        if (a.id == proprio || a.id == k_packaged_id) continue;
         if (a.id.starts_with("com.apple.") &&
             std::find(k_apple_de_midia.begin(), k_apple_de_midia.end(), a.id) == k_apple_de_midia.end())
             continue;
@@ -205,13 +203,13 @@ std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& ap
     }
     // byte order of the UTF-8 text, shorter first on a common prefix
     std::stable_sort(mantidas.begin(), mantidas.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<AplicacaoSom> saida;
+    std::vector<SoundApp> saida;
     for (const auto& [chave, a] : mantidas)
         if (saida.empty() || saida.back().id != a->id) saida.push_back(*a);
     return saida;
 }
 
-void registrar_comandos_audio(nucleo::CommandTable& tabela, VagaCaptura& vaga) {
+void register_audio_commands(nucleo::CommandTable& tabela, CaptureSlot& vaga) {
     // Both wait on the sound server (seconds, when it stalls): off the GUI thread.
     tabela.add("audio_apps",
                {.async = true, .run = [&vaga](const Json&, const nucleo::Call&) { return listar(vaga); }});
@@ -222,7 +220,7 @@ void registrar_comandos_audio(nucleo::CommandTable& tabela, VagaCaptura& vaga) {
                                       return capturar(vaga, args.at("bundle").get<std::string>());
                                   }});
     tabela.add("audio_parar", {.run = [&vaga](const Json&, const nucleo::Call&) {
-                   auto slot = vaga.slot().travar();
+                   auto slot = vaga.slot().lock();
                    if (!slot) return Reply::failure(k_travado);
                    (*slot)->reset();
                    return Reply::success(nullptr);
@@ -230,20 +228,20 @@ void registrar_comandos_audio(nucleo::CommandTable& tabela, VagaCaptura& vaga) {
     // A capture whose stream failed is over: it leaves the slot, and the page's own beat
     // stands in for the levels.
     auto em_curso = [](auto& slot) {
-        if (**slot && (*slot)->value().acabou()) (*slot)->reset();
+        if (**slot && (*slot)->value().ended()) (*slot)->reset();
         return bool(**slot);
     };
     tabela.add("audio_atual", {.run = [&vaga, em_curso](const Json&, const nucleo::Call&) {
-                   auto slot = vaga.slot().travar();
+                   auto slot = vaga.slot().lock();
                    if (!slot || !em_curso(slot)) return Reply::success(nullptr);
                    return Reply::success((*slot)->value().app_id());
                }});
     tabela.add("audio_niveis", {.run = [&vaga, em_curso](const Json&, const nucleo::Call&) {
-                   auto slot = vaga.slot().travar();
+                   auto slot = vaga.slot().lock();
                    if (!slot || !em_curso(slot)) return Reply::success(nullptr);
                    AudioLevels copia;  // zeros stand in for an unreadable record
-                   if (auto niveis = (*slot)->value().niveis()->travar()) copia = **niveis;
-                   return Reply::success(para_json(copia));
+                   if (auto niveis = (*slot)->value().levels()->lock()) copia = **niveis;
+                   return Reply::success(levels_to_json(copia));
                }});
 }
 

@@ -1,4 +1,4 @@
-#include <audio_app/analisador.h>
+#include <audio_app/analyzer.h>
 
 #include <fftw3.h>
 
@@ -25,10 +25,10 @@ std::mutex& planejador() {
 class FftFftw final : public Fft1024 {
 public:
     FftFftw() {
-        buffer_ = fftwf_alloc_complex(k_quadro);
+        buffer_ = fftwf_alloc_complex(k_frame_size);
         if (!buffer_) throw std::bad_alloc();
         std::lock_guard<std::mutex> trava(planejador());
-        plano_ = fftwf_plan_dft_1d(int(k_quadro), buffer_, buffer_, FFTW_FORWARD, FFTW_ESTIMATE);
+        plano_ = fftwf_plan_dft_1d(int(k_frame_size), buffer_, buffer_, FFTW_FORWARD, FFTW_ESTIMATE);
         if (!plano_) {
             fftwf_free(buffer_);
             throw std::runtime_error("FFT: plano não criado");
@@ -39,8 +39,8 @@ public:
         fftwf_destroy_plan(plano_);
         fftwf_free(buffer_);
     }
-    std::complex<float>* dados() override { return reinterpret_cast<std::complex<float>*>(buffer_); }
-    void executar() override { fftwf_execute(plano_); }
+    std::complex<float>* data() override { return reinterpret_cast<std::complex<float>*>(buffer_); }
+    void run() override { fftwf_execute(plano_); }
 
 private:
     fftwf_complex* buffer_ = nullptr;
@@ -60,41 +60,41 @@ float nivel(std::complex<float> x) {
 
 }  // namespace
 
-std::unique_ptr<Fft1024> criar_fft_fftw() { return std::make_unique<FftFftw>(); }
+std::unique_ptr<Fft1024> create_fftw_fft() { return std::make_unique<FftFftw>(); }
 
-AudioAnalyzer::AudioAnalyzer(std::shared_ptr<NiveisCompartilhados> niveis, std::unique_ptr<Fft1024> fft)
-    : niveis_(std::move(niveis)) {
-    for (std::size_t i = 0; i < k_quadro; ++i)
-        janela_[i] = float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(k_quadro - 1)));
-    auto estado = estado_.travar();
-    (*estado)->acumulador.reserve(2 * k_quadro);
-    (*estado)->fft = fft ? std::move(fft) : criar_fft_fftw();
+AudioAnalyzer::AudioAnalyzer(std::shared_ptr<SharedLevels> niveis, std::unique_ptr<Fft1024> fft)
+    : levels_(std::move(niveis)) {
+    for (std::size_t i = 0; i < k_frame_size; ++i)
+        window_[i] = float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(k_frame_size - 1)));
+    auto estado = state_.lock();
+    (*estado)->acumulador.reserve(2 * k_frame_size);
+    (*estado)->fft = fft ? std::move(fft) : create_fftw_fft();
 }
 
-std::size_t AudioAnalyzer::acumuladas() {
-    auto estado = estado_.travar();
+std::size_t AudioAnalyzer::pending_samples() {
+    auto estado = state_.lock();
     return estado ? (*estado)->acumulador.size() : 0;
 }
 
-void AudioAnalyzer::receber(std::span<const float> amostras) {
+void AudioAnalyzer::receive(std::span<const float> amostras) {
     if (amostras.empty()) return;
-    auto estado = estado_.travar();
+    auto estado = state_.lock();
     if (!estado) return;  // poisoned: this capture's sound is ignored from now on
     auto& acumulador = (*estado)->acumulador;
     acumulador.insert(acumulador.end(), amostras.begin(), amostras.end());
     std::size_t usadas = 0;
-    while (acumulador.size() - usadas >= k_quadro) {
-        std::complex<float>* dados = (*estado)->fft->dados();
-        for (std::size_t i = 0; i < k_quadro; ++i) dados[i] = {acumulador[usadas + i] * janela_[i], 0.0f};
-        usadas += k_quadro;
-        processar_quadro(**estado);
+    while (acumulador.size() - usadas >= k_frame_size) {
+        std::complex<float>* dados = (*estado)->fft->data();
+        for (std::size_t i = 0; i < k_frame_size; ++i) dados[i] = {acumulador[usadas + i] * window_[i], 0.0f};
+        usadas += k_frame_size;
+        process_frame(**estado);
     }
     acumulador.erase(acumulador.begin(), acumulador.begin() + std::ptrdiff_t(usadas));
 }
 
-void AudioAnalyzer::processar_quadro(Estado& estado) {
-    estado.fft->executar();
-    const std::complex<float>* x = estado.fft->dados();
+void AudioAnalyzer::process_frame(Estado& estado) {
+    estado.fft->run();
+    const std::complex<float>* x = estado.fft->data();
 
     // bins 256..511 take part in nothing, so only 0..255 are evaluated
     std::array<float, 256> l;
@@ -109,7 +109,7 @@ void AudioAnalyzer::processar_quadro(Estado& estado) {
     std::array<float, 64> espectro;
     for (std::size_t i = 0; i < 64; ++i) espectro[i] = l[4 * i];
 
-    auto niveis = niveis_->travar();
+    auto niveis = levels_->lock();
     if (!niveis) return;  // a poisoned record stays as it is
     AudioLevels& n = **niveis;
     const float a = k_suavizacao;

@@ -1,4 +1,4 @@
-#include <audio_app/tests/servidor_som.h>
+#include <audio_app/tests/sound_server.h>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ std::vector<char*> argv_de(const std::vector<std::string>& args) {
     return argv;
 }
 
-[[noreturn]] void executar(const std::vector<char*>& argv) {
+[[noreturn]] void run(const std::vector<char*>& argv) {
     int nulo = open("/dev/null", O_RDWR);
     dup2(nulo, 0);
     dup2(nulo, 1);
@@ -94,7 +94,7 @@ ServidorSom::ServidorSom(bool com_saida) {
     if (com_saida) args.push_back("--load=module-null-sink sink_name=teste rate=48000");
     auto argv = argv_de(args);
     pid_ = fork();
-    if (pid_ == 0) executar(argv);
+    if (pid_ == 0) run(argv);
     bool pronto = esperar_ate([&] {
         try {
             rodar("PULSE_SERVER=" + endereco_ + " pactl info > /dev/null 2>&1");
@@ -150,7 +150,7 @@ Tocador::Tocador(const std::string& arquivo, const std::string& nome, const std:
     auto argv = argv_de(args);
     if (filho) {
         pid_ = fork();
-        if (pid_ == 0) executar(argv);
+        if (pid_ == 0) run(argv);
         return;
     }
     // detached: an intermediate child starts the player and leaves at once, so the player's
@@ -164,7 +164,7 @@ Tocador::Tocador(const std::string& arquivo, const std::string& nome, const std:
         pid_t neto = fork();
         if (neto == 0) {
             close(canal[1]);
-            executar(argv);
+            run(argv);
         }
         (void)!write(canal[1], &neto, sizeof neto);
         _exit(0);

@@ -1,7 +1,7 @@
 // The mixer: streams that keep pace are summed sample by sample; one that falls behind (silent
 // record, paused or stalled stream) never holds the others back by more than the margin.
 
-#include <audio_app/misturador.h>
+#include <audio_app/mixer.h>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct Caso {
     std::vector<float> esperado;  // everything the mixer let out, in order
 };
 
-TEST(Misturador, MixesWhatKeepsPaceAndNeverWaitsPastTheMargin) {
+TEST(Mixer, MixesWhatKeepsPaceAndNeverWaitsPastTheMargin) {
     const std::size_t margem = 100;
     const Caso casos[] = {
         {"one stream goes straight through", {{'a', 1}, {'d', 1, 3, 0.5f}}, {0.5f, 0.5f, 0.5f}},
@@ -53,39 +53,39 @@ TEST(Misturador, MixesWhatKeepsPaceAndNeverWaitsPastTheMargin) {
     };
     for (const auto& caso : casos) {
         std::vector<float> saida;
-        Misturador m([&](std::span<const float> s) { saida.insert(saida.end(), s.begin(), s.end()); }, margem);
+        Mixer m([&](std::span<const float> s) { saida.insert(saida.end(), s.begin(), s.end()); }, margem);
         for (const auto& p : caso.passos) {
-            if (p.acao == 'a') m.adicionar(p.fonte);
-            if (p.acao == 'r') m.remover(p.fonte);
-            if (p.acao == 'd') m.receber(p.fonte, std::vector<float>(p.n, p.v));
+            if (p.acao == 'a') m.add(p.fonte);
+            if (p.acao == 'r') m.remove(p.fonte);
+            if (p.acao == 'd') m.receive(p.fonte, std::vector<float>(p.n, p.v));
         }
         EXPECT_EQ(saida, caso.esperado) << caso.nome;
     }
 }
 
-TEST(Misturador, AStalledStreamHoldsTheOthersOnceAndRejoinsWhenItDelivers) {
+TEST(Mixer, AStalledStreamHoldsTheOthersOnceAndRejoinsWhenItDelivers) {
     std::vector<float> saida;
-    Misturador m([&](std::span<const float> s) { saida.insert(saida.end(), s.begin(), s.end()); }, 100);
-    m.adicionar(1);
-    m.adicionar(2);  // stalls
+    Mixer m([&](std::span<const float> s) { saida.insert(saida.end(), s.begin(), s.end()); }, 100);
+    m.add(1);
+    m.add(2);  // stalls
     std::size_t entrou = 0;
     for (int i = 0; i < 4; ++i) {
-        m.receber(1, std::vector<float>(32, 0.25f));
+        m.receive(1, std::vector<float>(32, 0.25f));
         entrou += 32;
-        EXPECT_LE(m.pendentes(1), 100u);
+        EXPECT_LE(m.pending(1), 100u);
     }
     EXPECT_EQ(saida.size(), entrou);  // 128 > margin: stream 2 was left behind
     // from now on the mix goes out as soon as stream 1 delivers
     for (int i = 0; i < 5; ++i) {
-        m.receber(1, std::vector<float>(32, 0.25f));
+        m.receive(1, std::vector<float>(32, 0.25f));
         entrou += 32;
-        EXPECT_EQ(m.pendentes(1), 0u);
+        EXPECT_EQ(m.pending(1), 0u);
         EXPECT_EQ(saida.size(), entrou);
     }
     // stream 2 delivers again: the mix waits for it and sums it from here on
-    m.receber(2, std::vector<float>(32, 0.5f));
+    m.receive(2, std::vector<float>(32, 0.5f));
     EXPECT_EQ(saida.size(), entrou);
-    m.receber(1, std::vector<float>(32, 0.25f));
+    m.receive(1, std::vector<float>(32, 0.25f));
     ASSERT_EQ(saida.size(), entrou + 32);
     EXPECT_EQ(saida.back(), 0.75f);
 }

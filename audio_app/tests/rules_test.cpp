@@ -1,6 +1,6 @@
 // Listing rules, the poisoned lock and the process-tree test behind "the program's own streams".
 
-#include <audio_app/comandos_audio.h>
+#include <audio_app/audio_commands.h>
 #include <audio_app/process_ancestry.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace audio_app {
 namespace {
 
-using Lista = std::vector<AplicacaoSom>;
+using Lista = std::vector<SoundApp>;
 
 struct CasoLista {
     std::string nome;
@@ -49,37 +49,36 @@ TEST(FiltrarAplicacoes, FilterSortAndDeduplicate) {
           {"com.applesauce", "Sauce"}},
          {{"com.apple.Music", "Música"}, {"com.apple.Safari", "Safari"}, {"com.applesauce", "Sauce"}}},
     };
-    for (const auto& caso : casos)
-        EXPECT_EQ(filtrar_aplicacoes(caso.entrada, "prismotron"), caso.esperado) << caso.nome;
+    for (const auto& caso : casos) EXPECT_EQ(filter_apps(caso.entrada, "prismotron"), caso.esperado) << caso.nome;
 }
 
-TEST(Protegido, AHolderThatThrowsPoisonsTheValue) {
-    Protegido<int> p(1);
+TEST(Guarded, AHolderThatThrowsPoisonsTheValue) {
+    Guarded<int> p(1);
     {
-        auto a = p.travar();
+        auto a = p.lock();
         ASSERT_TRUE(a);
         **a = 2;
     }
-    EXPECT_EQ(**p.travar(), 2);  // a normal release leaves it usable
+    EXPECT_EQ(**p.lock(), 2);  // a normal release leaves it usable
     EXPECT_THROW(
         {
-            auto a = p.travar();
+            auto a = p.lock();
             **a = 3;
             throw std::runtime_error("no meio");
         },
         std::runtime_error);
-    EXPECT_TRUE(p.envenenado());
-    EXPECT_FALSE(p.travar().has_value());
+    EXPECT_TRUE(p.poisoned());
+    EXPECT_FALSE(p.lock().has_value());
 
     // an exception already in flight when the lock is taken does not count against its holder
-    Protegido<int> q(0);
+    Guarded<int> q(0);
     try {
         throw std::runtime_error("antes");
     } catch (const std::runtime_error&) {
-        auto a = q.travar();
+        auto a = q.lock();
         **a = 5;
     }
-    EXPECT_FALSE(q.envenenado());
+    EXPECT_FALSE(q.poisoned());
 }
 
 TEST(DescendeDe, ThisProcessAndItsChildrenOnly) {

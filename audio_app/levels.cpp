@@ -1,4 +1,4 @@
-#include <audio_app/niveis.h>
+#include <audio_app/levels.h>
 
 #include <charconv>
 #include <cmath>
@@ -21,7 +21,7 @@ nlohmann::json numero(float valor) {
 
 }  // namespace
 
-nlohmann::json para_json(const AudioLevels& niveis) {
+nlohmann::json levels_to_json(const AudioLevels& niveis) {
     nlohmann::json espectro = nlohmann::json::array();
     for (float v : niveis.spectrum) espectro.push_back(numero(v));
     nlohmann::json j = nlohmann::json::object();

@@ -1,7 +1,7 @@
 // The analyzer on synthetic sound: framing, the level mapping for known tones, smoothing,
 // decay, and the JSON form of the levels.
 
-#include <audio_app/analisador.h>
+#include <audio_app/analyzer.h>
 
 #include <gtest/gtest.h>
 
@@ -20,17 +20,17 @@ std::vector<float> seno(double hz, std::size_t n, std::size_t inicio = 0, double
 }
 
 struct Analise {
-    std::shared_ptr<NiveisCompartilhados> niveis = std::make_shared<NiveisCompartilhados>();
+    std::shared_ptr<SharedLevels> niveis = std::make_shared<SharedLevels>();
     AudioAnalyzer analisador{niveis};
     std::size_t tocadas = 0;
 
     void tocar(double hz, std::size_t n) {
         auto s = seno(hz, n, tocadas);
-        analisador.receber(s);
+        analisador.receive(s);
         tocadas += n;
     }
-    void silencio(std::size_t n) { analisador.receber(std::vector<float>(n, 0.0f)); }
-    AudioLevels ler() { return **niveis->travar(); }
+    void silencio(std::size_t n) { analisador.receive(std::vector<float>(n, 0.0f)); }
+    AudioLevels ler() { return **niveis->lock(); }
 };
 
 bool zerado(const AudioLevels& n) {
@@ -43,20 +43,20 @@ bool zerado(const AudioLevels& n) {
 TEST(Analisador, FramesOf1024WithTheRestKeptForTheNextBuffer) {
     Analise a;
     a.tocar(1000, 480);
-    EXPECT_EQ(a.analisador.acumuladas(), 480u);
+    EXPECT_EQ(a.analisador.pending_samples(), 480u);
     EXPECT_TRUE(zerado(a.ler()));
     a.tocar(1000, 480);
-    EXPECT_EQ(a.analisador.acumuladas(), 960u);
+    EXPECT_EQ(a.analisador.pending_samples(), 960u);
     EXPECT_TRUE(zerado(a.ler()));
     a.tocar(1000, 480);
-    EXPECT_EQ(a.analisador.acumuladas(), 416u);
+    EXPECT_EQ(a.analisador.pending_samples(), 416u);
     EXPECT_GT(a.ler().mid, 0.0f);
 
     // 4096 samples in one buffer: four frames, the same as four buffers of 1024
     Analise junto, separado;
     junto.tocar(100, 4096);
     for (int i = 0; i < 4; ++i) separado.tocar(100, 1024);
-    EXPECT_EQ(junto.analisador.acumuladas(), 0u);
+    EXPECT_EQ(junto.analisador.pending_samples(), 0u);
     AudioLevels j = junto.ler(), s = separado.ler();
     EXPECT_EQ(j.bass, s.bass);
     EXPECT_EQ(j.mid, s.mid);
@@ -136,13 +136,13 @@ TEST(Analisador, APoisonedLevelsRecordIsLeftAlone) {
     a.tocar(100, 1024);
     float bass = a.ler().bass;
     try {
-        auto acesso = a.niveis->travar();
+        auto acesso = a.niveis->lock();
         throw std::runtime_error("falha no meio da escrita");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_FALSE(a.niveis->travar().has_value());
+    EXPECT_FALSE(a.niveis->lock().has_value());
     a.tocar(100, 4096);  // frames still run, the record is not touched
-    EXPECT_EQ(a.analisador.acumuladas(), 0u);
+    EXPECT_EQ(a.analisador.pending_samples(), 0u);
     EXPECT_GT(bass, 0.0f);
 }
 
@@ -150,9 +150,9 @@ TEST(Analisador, SamplesThatAreNotFiniteDoNotStickInTheLevels) {
     Analise a;
     std::vector<float> ruim(1024, std::nanf(""));
     ruim[10] = INFINITY;
-    a.analisador.receber(ruim);
+    a.analisador.receive(ruim);
     std::vector<float> enorme(1024, 3e38f);
-    a.analisador.receber(enorme);
+    a.analisador.receive(enorme);
     for (int i = 0; i < 5; ++i) a.tocar(100, 1024);
     AudioLevels l = a.ler();
     for (float v : {l.bass, l.mid, l.treble, l.volume}) {
@@ -178,14 +178,14 @@ TEST(NiveisJson, ShortestDecimalOfTheFloatAndNullWhenNotFinite) {
         AudioLevels n;
         n.mid = caso.valor;
         n.spectrum[63] = caso.valor;
-        auto j = para_json(n);
+        auto j = levels_to_json(n);
         EXPECT_EQ(j["mid"].dump(), caso.texto) << caso.texto;
         EXPECT_EQ(j["spectrum"][63].dump(), caso.texto) << caso.texto;
         if (j["mid"].is_number()) {
             EXPECT_EQ(float(j["mid"].get<double>()), caso.valor);
         }
     }
-    auto j = para_json(AudioLevels{});
+    auto j = levels_to_json(AudioLevels{});
     for (const char* chave : {"bass", "mid", "treble", "volume"}) EXPECT_EQ(j[chave], 0.0) << chave;
     ASSERT_TRUE(j["spectrum"].is_array());
     EXPECT_EQ(j["spectrum"].size(), 64u);

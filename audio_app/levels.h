@@ -1,7 +1,7 @@
 #pragma once
 // One analysis frame of sound, each value between 0 and 1.
 
-#include <audio_app/protegido.h>
+#include <audio_app/guarded.h>
 
 #include <nlohmann/json.hpp>
 
@@ -19,10 +19,10 @@ struct AudioLevels {
 };
 
 // The capture's levels record, shared by its analyzer (writer) and the capture slot (reader).
-using NiveisCompartilhados = Protegido<AudioLevels>;
+using SharedLevels = Guarded<AudioLevels>;
 
 // {"bass","mid","treble","volume","spectrum"}: every number the shortest decimal that reads
 // back as the same 32-bit float; a value that is not finite becomes null.
-nlohmann::json para_json(const AudioLevels& niveis);
+nlohmann::json levels_to_json(const AudioLevels& niveis);
 
 }  // namespace audio_app

@@ -14,29 +14,29 @@
 
 namespace audio_app {
 
-class Misturador {
+class Mixer {
 public:
-    using Saida = std::function<void(std::span<const float>)>;
+    using Output = std::function<void(std::span<const float>)>;
 
-    Misturador(Saida saida, std::size_t margem);
+    Mixer(Output saida, std::size_t margem);
 
-    void adicionar(std::uint32_t fonte);
-    void remover(std::uint32_t fonte);
-    void receber(std::uint32_t fonte, std::span<const float> amostras);
+    void add(std::uint32_t fonte);
+    void remove(std::uint32_t fonte);
+    void receive(std::uint32_t fonte, std::span<const float> amostras);
 
-    std::size_t pendentes(std::uint32_t fonte) const;
+    std::size_t pending(std::uint32_t fonte) const;
 
 private:
-    void misturar();
+    void mix();
 
-    Saida saida_;
-    std::size_t margem_;
+    Output output_;
+    std::size_t margin_;
     struct Fila {
         std::vector<float> amostras;
         bool atrasada = false;  // fell behind by more than the margin; not waited for
     };
-    std::map<std::uint32_t, Fila> filas_;
-    std::vector<float> mistura_;
+    std::map<std::uint32_t, Fila> queues_;
+    std::vector<float> mix_;
 };
 
 }  // namespace audio_app

@@ -2,9 +2,9 @@
 // The capture slot and the five audio commands: audio_apps, audio_capturar, audio_parar,
 // audio_atual, audio_niveis.
 
-#include <audio_app/captura.h>
-#include <audio_app/niveis.h>
-#include <audio_app/protegido.h>
+#include <audio_app/capture.h>
+#include <audio_app/guarded.h>
+#include <audio_app/levels.h>
 #include <nucleo/command_table.h>
 
 #include <atomic>
@@ -18,43 +18,43 @@
 
 namespace audio_app {
 
-inline constexpr const char* k_id_empacotado = "com.mirafolk.prismotron";
+inline constexpr const char* k_packaged_id = "com.mirafolk.prismotron";
 
 // The running capture. Discarding it raises its stop flag; its thread then ends the stream.
 class AudioCapture {
 public:
     // terminou: set by the capture thread when it ends; before this capture was told to stop,
     // that means its stream failed
-    AudioCapture(std::string app_id, std::shared_ptr<std::atomic<bool>> parar,
-                 std::shared_ptr<NiveisCompartilhados> niveis, std::shared_ptr<std::atomic<bool>> terminou);
+    AudioCapture(std::string app_id, std::shared_ptr<std::atomic<bool>> parar, std::shared_ptr<SharedLevels> niveis,
+                 std::shared_ptr<std::atomic<bool>> terminou);
     AudioCapture(AudioCapture&&) noexcept = default;
     AudioCapture& operator=(AudioCapture&& outra) noexcept;
     ~AudioCapture();
 
     const std::string& app_id() const { return app_id_; }
-    const std::shared_ptr<NiveisCompartilhados>& niveis() const { return niveis_; }
+    const std::shared_ptr<SharedLevels>& levels() const { return levels_; }
     // The capture thread ended on its own: the stream failed and nothing comes any more.
-    bool acabou() const { return terminou_ && terminou_->load(); }
+    bool ended() const { return terminou_ && terminou_->load(); }
 
 private:
     void descartar();
     std::string app_id_;
     std::shared_ptr<std::atomic<bool>> parar_;
-    std::shared_ptr<NiveisCompartilhados> niveis_;
+    std::shared_ptr<SharedLevels> levels_;
     std::shared_ptr<std::atomic<bool>> terminou_;
 };
 
 // The capture slot: at most one running capture.
-class VagaCaptura {
+class CaptureSlot {
 public:
-    explicit VagaCaptura(std::shared_ptr<CamadaCaptura> camada = nullptr);  // default: the sound server
-    ~VagaCaptura();
-    VagaCaptura(const VagaCaptura&) = delete;
-    VagaCaptura& operator=(const VagaCaptura&) = delete;
+    explicit CaptureSlot(std::shared_ptr<CaptureLayer> camada = nullptr);  // default: the sound server
+    ~CaptureSlot();
+    CaptureSlot(const CaptureSlot&) = delete;
+    CaptureSlot& operator=(const CaptureSlot&) = delete;
 
-    CamadaCaptura& camada() { return *camada_; }
-    std::shared_ptr<CamadaCaptura> camada_compartilhada() { return camada_; }
-    Protegido<std::optional<AudioCapture>>& slot() { return slot_; }
+    CaptureLayer& camada() { return *camada_; }
+    std::shared_ptr<CaptureLayer> camada_compartilhada() { return camada_; }
+    Guarded<std::optional<AudioCapture>>& slot() { return slot_; }
 
     // Keeps the capture thread so that it is waited for when the slot goes away.
     void guardar_thread(std::thread thread, std::shared_ptr<std::atomic<bool>> terminou);
@@ -68,9 +68,9 @@ private:
         std::vector<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> lista;
         ~Threads();
     };
-    std::shared_ptr<CamadaCaptura> camada_;
+    std::shared_ptr<CaptureLayer> camada_;
     Threads threads_;  // destroyed after the slot: joins stopped threads
-    Protegido<std::optional<AudioCapture>> slot_;
+    Guarded<std::optional<AudioCapture>> slot_;
 };
 
 // The program's own identifiers besides the packaged one: the name of its executable.
@@ -79,8 +79,8 @@ std::string identificador_proprio();
 // The listing rules over the layer's applications: identifier and name present, not the
 // program's own identifiers, "com.apple." only from the media allow list; sorted by lower-cased
 // name (stable) and without repeats of the previous entry's identifier.
-std::vector<AplicacaoSom> filtrar_aplicacoes(const std::vector<AplicacaoSom>& aplicacoes, const std::string& proprio);
+std::vector<SoundApp> filter_apps(const std::vector<SoundApp>& apps, const std::string& proprio);
 
-void registrar_comandos_audio(nucleo::CommandTable& tabela, VagaCaptura& vaga);
+void register_audio_commands(nucleo::CommandTable& tabela, CaptureSlot& vaga);
 
 }  // namespace audio_app

@@ -1,9 +1,9 @@
 // The audio commands against a real sound server: players (paplay) under chosen names and
 // identifiers, captured through per-stream monitor records and analysed into levels.
 
-#include <audio_app/comandos_audio.h>
+#include <audio_app/audio_commands.h>
 #include <audio_app/pulse_layer.h>
-#include <audio_app/tests/servidor_som.h>
+#include <audio_app/tests/sound_server.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::string silencio() { return arquivo_de_som("silencio", "synth 60 sine 100 vo
 
 class Comandos : public ::testing::Test {
 protected:
-    Comandos() { registrar_comandos_audio(tabela, vaga); }
+    Comandos() { register_audio_commands(tabela, vaga); }
 
     nucleo::Reply chamar(const char* nome, const Json& args = Json::object()) {
         return tabela.dispatch(nome, args, nucleo::Call{});
@@ -90,7 +90,7 @@ protected:
         return true;
     }
 
-    VagaCaptura vaga;
+    CaptureSlot vaga;
     nucleo::CommandTable tabela;
 };
 
@@ -272,14 +272,14 @@ TEST_F(Comandos, PoisonedLocks) {
 
     auto envenenar = [](auto& protegido) {
         try {
-            auto acesso = protegido.travar();
+            auto acesso = protegido.lock();
             throw std::runtime_error("falhou segurando a trava");
         } catch (const std::runtime_error&) {
         }
     };
     {
-        auto slot = vaga.slot().travar();
-        auto niveis = (*slot)->value().niveis();
+        auto slot = vaga.slot().lock();
+        auto niveis = (*slot)->value().levels();
         slot.reset();
         envenenar(*niveis);
     }
@@ -296,41 +296,41 @@ TEST_F(Comandos, PoisonedLocks) {
 }
 
 // The real layer, with a start that the sound server confirms only after a delay.
-class CamadaLenta : public CamadaCaptura {
+class CamadaLenta : public CaptureLayer {
 public:
     explicit CamadaLenta(std::chrono::milliseconds atraso) : real_(create_pulse_layer()), atraso_(atraso) {}
-    std::variant<ConteudoCompartilhavel, std::string> conteudo() override { return real_->conteudo(); }
-    std::variant<std::unique_ptr<FluxoCaptura>, std::string> criar_fluxo(const FiltroConteudo& f,
-                                                                         const ConfiguracaoFluxo& c) override {
-        auto criado = real_->criar_fluxo(f, c);
-        if (auto* fluxo = std::get_if<std::unique_ptr<FluxoCaptura>>(&criado))
-            return std::unique_ptr<FluxoCaptura>(std::make_unique<Lento>(std::move(*fluxo), atraso_));
+    std::variant<ShareableContent, std::string> content() override { return real_->content(); }
+    std::variant<std::unique_ptr<CaptureStream>, std::string> create_stream(const ContentFilter& f,
+                                                                            const StreamConfig& c) override {
+        auto criado = real_->create_stream(f, c);
+        if (auto* fluxo = std::get_if<std::unique_ptr<CaptureStream>>(&criado))
+            return std::unique_ptr<CaptureStream>(std::make_unique<Lento>(std::move(*fluxo), atraso_));
         return criado;
     }
 
 private:
-    struct Lento : FluxoCaptura {
-        Lento(std::unique_ptr<FluxoCaptura> f, std::chrono::milliseconds a) : real(std::move(f)), atraso(a) {}
-        Erro registrar_saida(std::shared_ptr<ReceptorAudio> r) override { return real->registrar_saida(std::move(r)); }
-        Erro iniciar() override {
-            Erro e = real->iniciar();
+    struct Lento : CaptureStream {
+        Lento(std::unique_ptr<CaptureStream> f, std::chrono::milliseconds a) : real(std::move(f)), atraso(a) {}
+        MaybeError set_receiver(std::shared_ptr<AudioReceiver> r) override { return real->set_receiver(std::move(r)); }
+        MaybeError start() override {
+            MaybeError e = real->start();
             std::this_thread::sleep_for(atraso);
             return e;
         }
-        Erro parar() override { return real->parar(); }
-        bool falhou() override { return real->falhou(); }
-        std::unique_ptr<FluxoCaptura> real;
+        MaybeError stop() override { return real->stop(); }
+        bool failed() override { return real->failed(); }
+        std::unique_ptr<CaptureStream> real;
         std::chrono::milliseconds atraso;
     };
-    std::shared_ptr<CamadaCaptura> real_;
+    std::shared_ptr<CaptureLayer> real_;
     std::chrono::milliseconds atraso_;
 };
 
 TEST(ComandosLentos, AStartConfirmedTooLateIsRefusedAndStoppedAndThePreviousCaptureGoesOn) {
-    VagaCaptura vaga(std::make_shared<CamadaLenta>(800ms));
+    CaptureSlot vaga(std::make_shared<CamadaLenta>(800ms));
     vaga.espera_inicio = 300ms;
     nucleo::CommandTable tabela;
-    registrar_comandos_audio(tabela, vaga);
+    register_audio_commands(tabela, vaga);
     Tocador a(tom(100), "A", "org.teste.a");
     ASSERT_TRUE(esperar_ate([&] {
         auto r = tabela.dispatch("audio_apps", Json::object(), {});
@@ -363,9 +363,9 @@ TEST(ComandosSemServidor, ServerErrorsPassThroughAndNoSinkMeansNoDisplay) {
 
     setenv("PULSE_SERVER", "unix:/nonexistent/prismotron/native", 1);
     {
-        VagaCaptura vaga;
+        CaptureSlot vaga;
         nucleo::CommandTable tabela;
-        registrar_comandos_audio(tabela, vaga);
+        register_audio_commands(tabela, vaga);
         auto apps = tabela.dispatch("audio_apps", Json::object(), {});
         auto captura = tabela.dispatch("audio_capturar", {{"bundle", ""}}, {});
         EXPECT_FALSE(apps.ok());
@@ -377,9 +377,9 @@ TEST(ComandosSemServidor, ServerErrorsPassThroughAndNoSinkMeansNoDisplay) {
     teste::ServidorSom sem_saida(/*com_saida=*/false);
     setenv("PULSE_SERVER", sem_saida.endereco().c_str(), 1);
     {
-        VagaCaptura vaga;
+        CaptureSlot vaga;
         nucleo::CommandTable tabela;
-        registrar_comandos_audio(tabela, vaga);
+        register_audio_commands(tabela, vaga);
         auto apps = tabela.dispatch("audio_apps", Json::object(), {});
         EXPECT_TRUE(apps.ok()) << apps.error();
         EXPECT_EQ(apps.value(), Json::array());
@@ -396,9 +396,9 @@ TEST(ComandosSemServidor, ACaptureWhoseSoundServerDiesEndsAndItsLevelsStop) {
     } restaurar{original};
     auto servidor = std::make_unique<teste::ServidorSom>();
     setenv("PULSE_SERVER", servidor->endereco().c_str(), 1);
-    VagaCaptura vaga;
+    CaptureSlot vaga;
     nucleo::CommandTable tabela;
-    registrar_comandos_audio(tabela, vaga);
+    register_audio_commands(tabela, vaga);
     auto chamar = [&](const char* nome, const Json& args = Json::object()) { return tabela.dispatch(nome, args, {}); };
     teste::Tocador a(tom(100), "A", "org.teste.morte");
     ASSERT_TRUE(teste::esperar_ate(
