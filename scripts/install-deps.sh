@@ -11,10 +11,21 @@ missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Node.js and npm: Debian's, unless the machine has them already
+command -v npm > /dev/null || missing+=(nodejs npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   sudo_ apt-get update -qq
   sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+# the pages' tools want Node.js 20.19 or newer; Debian 12's is 18
+source scripts/node-env.sh
+if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
+  case "$(dpkg --print-architecture)" in amd64) arch=x64 ;; arm64) arch=arm64 ;; *) arch=$(dpkg --print-architecture) ;; esac
+  echo "installing Node.js 20.20.2 into .tools/node (this machine has $(node --version))"
+  npm install --prefix .tools/node --no-audit --no-fund --no-save "node-linux-$arch@20.20.2"
+  source scripts/node-env.sh
 fi
 
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then

@@ -7,6 +7,7 @@
 #   scripts/lint.sh eslint prettier      only those
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/node-env.sh
 checks=("$@")
 [ ${#checks[@]} -eq 0 ] && checks=(clang-format clang-tidy includes eslint prettier)
 status=0

@@ -20,6 +20,7 @@ _prismotron_cleanup() {
   true
 }
 trap _prismotron_cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/node-env.sh"
 
 PRISMOTRON_ENV_DIR=$(mktemp -d /tmp/prismotron-env.XXXXXX)
 chmod 700 "$PRISMOTRON_ENV_DIR"

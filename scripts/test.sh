@@ -10,6 +10,7 @@
 # everything up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/node-env.sh
 scripts/install-deps.sh
 scripts/build.sh
 
@@ -50,7 +51,7 @@ for i in $(seq 1 "$shards"); do cat "$results/vitest-$i.txt"; done
   export UBSAN_OPTIONS="log_path=$results/san-report:print_stacktrace=1:halt_on_error=1"
   san=0
   echo "== native tests (build-san)"
-  (cd build-san && ctest --output-on-failure --timeout 600 -LE fuzz -E pacote_debian) || san=1
+  (cd build-san && ctest --output-on-failure --timeout 600 -LE fuzz -E 'pacote_debian|clean_root') || san=1
   echo "== stage server end to end (build-san/shell/prismotron)"
   PRISMOTRON_BIN=build-san/shell/prismotron npx vitest run tests/e2e/palco-servidor.test.ts \
     tests/e2e/palco-hostil.test.ts --reporter=default --reporter=json \

@@ -11,7 +11,10 @@
 #include <shell/linha_de_comando.h>
 #include <shell/mesa.h>
 #include <shell/qt/aplicacao_qt.h>
+#include <shell/qt/display_platform.h>
+#include <shell/qt/engine_files.h>
 #include <shell/qt/esquema_assets.h>
+#include <shell/qt/qml_failure.h>
 #include <shell/qt/qt_window_shell.h>
 #include <shell/qt/sinais.h>
 
@@ -66,12 +69,30 @@ int main(int argc, char** argv) {
     midi::register_midi_commands(tabela, estado.midi.get());
 
     shell::preparar_ambiente_do_motor();
+    // a missing engine file or QML module ends the start with a message naming it and its
+    // package, never an abort deep inside the engine
+    if (auto falta = shell::missing_engine_file()) {
+        std::cerr << "erro ao subir o PRISMOTRON: " << *falta << std::endl;
+        return 1;
+    }
+    const shell::DisplayChoice tela = shell::choose_display_platform();
+    if (tela.error) {
+        std::cerr << "erro ao subir o PRISMOTRON: " << *tela.error << std::endl;
+        return 1;
+    }
+    if (!tela.log_line.empty()) std::cerr << tela.log_line << std::endl;
     shell::registrar_esquema();
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);  // widgets for the windows' dialogs
     QApplication::setApplicationName(QStringLiteral("prismotron"));
     QApplication::setApplicationVersion(QStringLiteral(PRISMOTRON_VERSAO));
-    auto janelas = std::make_unique<shell::QtWindowShell>(tabela, nucleo::web_assets());
+    std::unique_ptr<shell::QtWindowShell> janelas;
+    try {
+        janelas = std::make_unique<shell::QtWindowShell>(tabela, nucleo::web_assets());
+    } catch (const shell::ComponentFailure& e) {
+        std::cerr << "erro ao subir o PRISMOTRON: " << e.what() << std::endl;
+        return 1;
+    }
     shell::encerrar_com_sinais([j = janelas.get()] { j->encerrar(); });
     if (nucleo::MaybeError erro = janelas->create(shell::opcoes_mesa())) {
         std::cerr << "erro ao subir o PRISMOTRON: " << *erro << std::endl;

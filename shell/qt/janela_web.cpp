@@ -4,6 +4,7 @@
 #include <shell/qt/esquema_assets.h>
 #include <shell/qt/filtro_arquivos.h>
 #include <shell/qt/ponte_web.h>
+#include <shell/qt/qml_failure.h>
 
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <QCloseEvent>
@@ -35,14 +36,14 @@ JanelaWeb::JanelaWeb(const nucleo::WindowOptions& opcoes, QQmlComponent& compone
     contexto->setContextProperty(QStringLiteral("perfil"), perfil);
     QObject* objeto = componente.beginCreate(contexto);
     auto* vista = qobject_cast<QQuickItem*>(objeto);
-    if (!vista) qFatal("pagina.qml: %s", qPrintable(componente.errorString()));
+    if (!vista) throw ComponentFailure(explain_qml_errors("pagina.qml", componente.errorString()));
     vista->setParent(this);
     vista->setParentItem(contentItem());
     componente.completeCreate();
     vista_ = vista;
 
     auto* canal = qobject_cast<QWebChannel*>(vista->property("webChannel").value<QObject*>());
-    if (!canal) qFatal("pagina.qml: a vista não tem canal");
+    if (!canal) throw ComponentFailure("pagina.qml: a vista não tem canal");
     canal->registerObject(QStringLiteral("ponte"), ponte_);
     connect(this, &QWindow::windowStateChanged, this, &JanelaWeb::estado_mudou);
     vista->setProperty("url", url_da_pagina(opcoes.page));

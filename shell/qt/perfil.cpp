@@ -2,6 +2,7 @@
 
 #include <shell/qt/destino_downloads.h>
 #include <shell/qt/esquema_assets.h>
+#include <shell/qt/qml_failure.h>
 
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <QFile>
@@ -16,7 +17,7 @@ namespace {
 
 QString ler_recurso(const QString& caminho) {
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) qFatal("recurso ausente: %s", qPrintable(caminho));
+    if (!f.open(QIODevice::ReadOnly)) throw ComponentFailure("recurso ausente: " + caminho.toStdString());
     return QString::fromUtf8(f.readAll());
 }
 
@@ -30,7 +31,7 @@ void injetar_ponte(QQuickWebEngineProfile* perfil) {
     script.setRunsOnSubFrames(false);
     auto* scripts = perfil->property("userScripts").value<QObject*>();
     if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script)))
-        qFatal("não foi possível instalar a ponte no perfil");
+        throw ComponentFailure("não foi possível instalar a ponte no perfil");
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ QQuickWebEngineProfile* criar_perfil(nucleo::AssetTable assets, nucleo::WindowSh
     contexto->setContextProperty(QStringLiteral("destino"), new DestinoDownloads(janelas, perfil));
     QQmlComponent componente(&motor, QUrl(QStringLiteral("qrc:/prismotron/downloads.qml")));
     QObject* ligacao = componente.create(contexto);
-    if (!ligacao) qFatal("downloads.qml: %s", qPrintable(componente.errorString()));
+    if (!ligacao) throw ComponentFailure(explain_qml_errors("downloads.qml", componente.errorString()));
     ligacao->setParent(perfil);
     ligacao->setProperty("target", QVariant::fromValue<QObject*>(perfil));
     return perfil;

@@ -3,6 +3,7 @@
 #include <shell/qt/janela_web.h>
 #include <shell/qt/perfil.h>
 #include <shell/qt/ponte_web.h>
+#include <shell/qt/qml_failure.h>
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ QtWindowShell::QtWindowShell(const CommandTable& tabela, AssetTable assets)
     : tabela_(tabela),
       perfil_(criar_perfil(assets, *this, motor_, &motor_)),
       pagina_(&motor_, QUrl(QStringLiteral("qrc:/prismotron/pagina.qml"))) {
-    if (pagina_.isError()) qFatal("pagina.qml: %s", qPrintable(pagina_.errorString()));
+    if (pagina_.isError()) throw ComponentFailure(explain_qml_errors("pagina.qml", pagina_.errorString()));
 }
 
 void QtWindowShell::encerrar() {
@@ -91,7 +92,12 @@ bool QtWindowShell::exists(const std::string& label) {
 MaybeError QtWindowShell::create(const WindowOptions& opcoes) {
     return no_gui(encerrando_, [&]() -> MaybeError {
         if (janela(opcoes.label)) return "já existe uma janela com o rótulo " + opcoes.label;
-        auto* j = new JanelaWeb(opcoes, pagina_, perfil_, tabela_, *this);
+        JanelaWeb* j = nullptr;
+        try {
+            j = new JanelaWeb(opcoes, pagina_, perfil_, tabela_, *this);
+        } catch (const ComponentFailure& e) {
+            return std::string(e.what());
+        }
         janelas_[opcoes.label] = j;
         j->show();
         return std::nullopt;

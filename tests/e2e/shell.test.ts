@@ -320,3 +320,18 @@ describe('quitting', () => {
     expect(await program.close()).toBe(0);
   });
 });
+
+describe('starting without what the web engine needs', () => {
+  it.each([
+    ['QTWEBENGINE_RESOURCES_PATH', '/nada/qtwebengine_resources.pak', 'libqt6webengine6-data'],
+    ['QTWEBENGINE_LOCALES_PATH', '/nada/en-US.pak', 'libqt6webengine6-data'],
+    ['QTWEBENGINE_PROCESS_PATH', '/nada/QtWebEngineProcess', 'libqt6webenginecore6-bin'],
+  ])('with %s pointing nowhere, names %s and its package and exits 1', async (variable, file, pkg) => {
+    const value = variable === 'QTWEBENGINE_PROCESS_PATH' ? file : '/nada';
+    const p = await Program.start({ env: { [variable]: value } });
+    const line = await p.waitForLine('stderr', /^erro ao subir o PRISMOTRON/);
+    expect(line).toContain(file);
+    expect(line).toContain(pkg);
+    expect(await p.close()).toBe(1); // an exit status, not a signal
+  });
+});

@@ -20,6 +20,11 @@ trap cleanup EXIT
 deb=$(ls "$work"/pacote/prismotron_*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 dpkg-deb -f "$deb" Depends | sed 's/^/depends: /'
+# the QML modules the windows import are declared (no library scan sees them)
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
+while read -r module package; do
+  echo "$depends" | grep -qx "$package" || { echo "Depends lacks $package (QML module $module)"; exit 1; }
+done < "$build/qml-packages.txt"
 
 # the distribution's checkers: no lintian error, a valid desktop entry and metainfo
 lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" | tee "$work/lintian.txt"
