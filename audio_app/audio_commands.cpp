@@ -39,6 +39,7 @@ std::string minusculas(const std::string& texto) {
 struct ContextoThread {
     std::promise<MaybeError> resultado;
     std::shared_ptr<SharedLevels> niveis;
+    std::shared_ptr<SomRecente> som;
     std::shared_ptr<std::atomic<bool>> parar;
     std::shared_ptr<std::atomic<bool>> terminou;
     std::shared_ptr<CaptureLayer> camada;
@@ -58,7 +59,8 @@ void executar_captura(ContextoThread ctx) {
         fluxo = std::move(std::get<std::unique_ptr<CaptureStream>>(criado));
         if (!fluxo) return ctx.resultado.set_value(std::string("captura: fluxo não criado"));
         auto analisador = std::make_shared<AudioAnalyzer>(ctx.niveis);
-        if (MaybeError erro = fluxo->set_receiver(analisador)) return ctx.resultado.set_value(erro);
+        if (MaybeError erro = fluxo->set_receiver(std::make_shared<ReceptorDuplo>(analisador, ctx.som)))
+            return ctx.resultado.set_value(erro);
         if (MaybeError erro = fluxo->start()) return ctx.resultado.set_value(erro);
         ctx.resultado.set_value(std::nullopt);  // ignored by a command that gave up waiting
     } catch (const std::exception& e) {
@@ -97,13 +99,14 @@ Reply capturar(CaptureSlot& vaga, const std::string& app_id) {
     }
 
     auto niveis = std::make_shared<SharedLevels>();
+    auto som = std::make_shared<SomRecente>();
     auto parar = std::make_shared<std::atomic<bool>>(false);
     auto terminou = std::make_shared<std::atomic<bool>>(false);
     std::promise<MaybeError> promessa;
     std::future<MaybeError> resultado = promessa.get_future();
     std::thread thread;
     try {
-        thread = std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, parar, terminou,
+        thread = std::thread(executar_captura, ContextoThread{std::move(promessa), niveis, som, parar, terminou,
                                                               vaga.camada_compartilhada(), filtro, StreamConfig{}});
     } catch (const std::system_error& e) {
         return Reply::failure(std::string("a captura não pôde começar: ") + e.what());
@@ -125,7 +128,7 @@ Reply capturar(CaptureSlot& vaga, const std::string& app_id) {
         return Reply::failure(*erro);
     }
 
-    AudioCapture nova(app_id, parar, niveis, terminou);
+    AudioCapture nova(app_id, parar, niveis, terminou, som);
     auto slot = vaga.slot().lock();
     if (!slot) return Reply::failure(k_travado);  // `nova` goes away here and its stream stops
     **slot = std::move(nova);                     // the capture it replaces stops
@@ -135,11 +138,13 @@ Reply capturar(CaptureSlot& vaga, const std::string& app_id) {
 }  // namespace
 
 AudioCapture::AudioCapture(std::string app_id, std::shared_ptr<std::atomic<bool>> parar,
-                           std::shared_ptr<SharedLevels> niveis, std::shared_ptr<std::atomic<bool>> terminou)
+                           std::shared_ptr<SharedLevels> niveis, std::shared_ptr<std::atomic<bool>> terminou,
+                           std::shared_ptr<SomRecente> som)
     : app_id_(std::move(app_id)),
       parar_(std::move(parar)),
       levels_(std::move(niveis)),
-      terminou_(std::move(terminou)) {}
+      terminou_(std::move(terminou)),
+      som_(std::move(som)) {}
 
 AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
     if (this != &outra) {
@@ -148,6 +153,7 @@ AudioCapture& AudioCapture::operator=(AudioCapture&& outra) noexcept {
         parar_ = std::move(outra.parar_);
         levels_ = std::move(outra.levels_);
         terminou_ = std::move(outra.terminou_);
+        som_ = std::move(outra.som_);
     }
     return *this;
 }
@@ -159,6 +165,7 @@ void AudioCapture::descartar() {
     parar_.reset();
     levels_.reset();
     terminou_.reset();
+    som_.reset();
 }
 
 CaptureSlot::CaptureSlot(std::shared_ptr<CaptureLayer> camada)
@@ -243,6 +250,17 @@ void register_audio_commands(nucleo::CommandTable& tabela, CaptureSlot& vaga) {
                    if (auto niveis = (*slot)->value().levels()->lock()) copia = **niveis;
                    return Reply::success(levels_to_json(copia));
                }});
+    // The captured sound after sample `desde`, for the takes' sound track.
+    tabela.add("audio_som", {.arguments = {{"desde", nucleo::ArgumentType::natural}},
+                             .run = [&vaga, em_curso](const Json& args, const nucleo::Call&) {
+                                 auto slot = vaga.slot().lock();
+                                 if (!slot || !em_curso(slot) || !(*slot)->value().som())
+                                     return Reply::success(nullptr);
+                                 SomRecente::Trecho t =
+                                     (*slot)->value().som()->depois_de(args.at("desde").get<std::uint64_t>());
+                                 return Reply::success(Json{
+                                     {"ate", t.ate}, {"taxa", SomRecente::k_taxa}, {"pcm", std::move(t.pcm_base64)}});
+                             }});
 }
 
 }  // namespace audio_app

@@ -5,6 +5,7 @@
 #include <audio_app/capture.h>
 #include <audio_app/guarded.h>
 #include <audio_app/levels.h>
+#include <audio_app/som_recente.h>
 #include <nucleo/command_table.h>
 
 #include <atomic>
@@ -26,13 +27,15 @@ public:
     // terminou: set by the capture thread when it ends; before this capture was told to stop,
     // that means its stream failed
     AudioCapture(std::string app_id, std::shared_ptr<std::atomic<bool>> parar, std::shared_ptr<SharedLevels> niveis,
-                 std::shared_ptr<std::atomic<bool>> terminou);
+                 std::shared_ptr<std::atomic<bool>> terminou, std::shared_ptr<SomRecente> som = nullptr);
     AudioCapture(AudioCapture&&) noexcept = default;
     AudioCapture& operator=(AudioCapture&& outra) noexcept;
     ~AudioCapture();
 
     const std::string& app_id() const { return app_id_; }
     const std::shared_ptr<SharedLevels>& levels() const { return levels_; }
+    // Its latest sound, for takes (none for a capture made without it).
+    const std::shared_ptr<SomRecente>& som() const { return som_; }
     // The capture thread ended on its own: the stream failed and nothing comes any more.
     bool ended() const { return terminou_ && terminou_->load(); }
 
@@ -42,6 +45,7 @@ private:
     std::shared_ptr<std::atomic<bool>> parar_;
     std::shared_ptr<SharedLevels> levels_;
     std::shared_ptr<std::atomic<bool>> terminou_;
+    std::shared_ptr<SomRecente> som_;
 };
 
 // The capture slot: at most one running capture.

@@ -36,25 +36,28 @@ nucleo::Json info_palco(const StageHandle& palco) {
                         {"qr", desenhar_qr(endereco)}};
 }
 
-void registrar_comandos_palco(nucleo::CommandTable& tabela, StageHandle* palco) {
+void registrar_comandos_palco(nucleo::CommandTable& tabela, StageHandle* palco, bool verboso) {
     tabela.add("info_palco", {.run = [palco](const nucleo::Json&, const nucleo::Call&) {
                    return nucleo::Reply::success(palco ? info_palco(*palco) : info_palco_inativo());
                }});
-    tabela.add("estado_remoto", {.run = [palco](const nucleo::Json&, const nucleo::Call&) {
+    tabela.add("estado_remoto", {.run = [palco, verboso](const nucleo::Json&, const nucleo::Call&) {
                    std::uint64_t antes = g_leituras.fetch_add(1);
-                   if (antes % 25 == 0) registrar_linha("[palco] leituras da mesa: " + std::to_string(antes));
+                   if (verboso && antes % 25 == 0)
+                       registrar_linha("[palco] leituras da mesa: " + std::to_string(antes));
                    return nucleo::Reply::success(palco ? palco->store().ler() : nullptr);
                }});
     // The patch must be an object (the command layer refuses anything else): a top-level
     // value of another kind would replace the whole document.
     tabela.add("estado_remoto_gravar",
                {.arguments = {{"patch", nucleo::ArgumentType::object}},
-                .run = [palco](const nucleo::Json& args, const nucleo::Call&) {
+                .run = [palco, verboso](const nucleo::Json& args, const nucleo::Call&) {
                     const nucleo::Json& patch = args.at("patch");
-                    std::string nomes;
-                    for (auto it = patch.begin(); it != patch.end(); ++it)
-                        nomes += (nomes.empty() ? "" : ",") + it.key();
-                    registrar_linha("[palco] a mesa publicou: " + nomes);
+                    if (verboso) {
+                        std::string nomes;
+                        for (auto it = patch.begin(); it != patch.end(); ++it)
+                            nomes += (nomes.empty() ? "" : ",") + it.key();
+                        registrar_linha("[palco] a mesa publicou: " + nomes);
+                    }
                     if (!palco) return nucleo::Reply::success(nullptr);
                     ResultadoPatch r = palco->store().aplicar_patch(patch);
                     if (r.tipo == ResultadoPatch::Tipo::grande)

@@ -9,8 +9,9 @@ class StageHandle;
 
 // Registers the commands; palco is the running stage server, or nullptr when it did not
 // start (info_palco then answers the inactive form and the remote state answers null).
-// The handle must outlive the table's use.
-void registrar_comandos_palco(nucleo::CommandTable& tabela, StageHandle* palco = nullptr);
+// The handle must outlive the table's use. The routine lines of the desk's reads and
+// publications (dozens a minute during a show) are printed only when verbose.
+void registrar_comandos_palco(nucleo::CommandTable& tabela, StageHandle* palco = nullptr, bool verboso = false);
 
 // The StageInfo of a server that is not running.
 nucleo::Json info_palco_inativo();

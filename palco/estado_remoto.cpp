@@ -77,7 +77,9 @@ std::int64_t agora_ms() {
     return ms < 0 ? 0 : ms;
 }
 
-RemoteStateStore::RemoteStateStore(Json inicial) : documento_(std::move(inicial)) {}
+RemoteStateStore::RemoteStateStore(Json inicial)
+    : documento_(std::move(inicial)),
+      semente_(std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() ^ agora_ms())) {}
 
 Json RemoteStateStore::ler() const {
     std::lock_guard lock(trava_);
@@ -103,8 +105,29 @@ std::shared_ptr<const std::string> RemoteStateStore::ler_texto() const {
     return texto;
 }
 
+LeituraPublica RemoteStateStore::ler_publico() const {
+    Json copia;
+    std::uint64_t geracao;
+    {
+        std::lock_guard lock(trava_);
+        geracao = geracao_;
+        std::string etag = "\"" + std::to_string(geracao) + "-" + semente_ + "\"";
+        if (publico_ && geracao_do_publico_ == geracao) return {publico_, std::move(etag)};
+        copia = documento_;
+    }
+    if (copia.is_object())
+        if (auto cam = copia.find("camCel"); cam != copia.end() && cam->is_object()) cam->erase("respostas");
+    auto texto = std::make_shared<const std::string>(serializar(copia));
+    std::lock_guard lock(trava_);
+    if (geracao == geracao_) {
+        publico_ = texto;
+        geracao_do_publico_ = geracao;
+    }
+    return {texto, "\"" + std::to_string(geracao) + "-" + semente_ + "\""};
+}
+
 ResultadoPatch RemoteStateStore::aplicar_patch(Json patch) {
-    if (!patch.is_object()) return {ResultadoPatch::Tipo::recusado, nullptr, nullptr};
+    if (!patch.is_object()) return {ResultadoPatch::Tipo::recusado, nullptr, nullptr, {}};
     patch.erase("version");
     patch.erase("updatedAt");
     patch.erase("conflito");
@@ -133,15 +156,26 @@ ResultadoPatch RemoteStateStore::aplicar_patch(Json patch) {
     if (auto c = patch.find("comando"); c != patch.end() && novo.is_object()) {
         novo["comando"] = std::move(*c);
         patch.erase(c);
+        mesclar(novo, patch);
+        patch["comando"] = nullptr;  // named again, so its bound is checked below
+    } else {
+        mesclar(novo, patch);
     }
-    mesclar(novo, patch);
+    TemposDeSinal tempos = tempos_de_sinal_;
+    podar_sinais(novo, patch, tempos, std::chrono::steady_clock::now());
+    if (auto membro = membro_fora_do_limite(novo, patch)) {
+        r.tipo = ResultadoPatch::Tipo::fora_do_limite;
+        r.membro = std::move(*membro);
+        return r;
+    }
     if (novo.is_object()) {
         novo["version"] = atual + 1;
         novo["updatedAt"] = agora_ms();
     }
     auto texto = std::make_shared<const std::string>(serializar(novo));
-    if (texto->size() > k_limite_documento) return {ResultadoPatch::Tipo::grande, nullptr, nullptr};
+    if (texto->size() > k_limite_documento) return {ResultadoPatch::Tipo::grande, nullptr, nullptr, {}};
     documento_ = novo;
+    tempos_de_sinal_ = std::move(tempos);
     ++geracao_;
     texto_ = texto;
     geracao_do_texto_ = geracao_;

@@ -3,6 +3,8 @@
 // leave for the desk. One JSON object in memory behind one lock; every write goes through
 // aplicar_patch.
 
+#include <palco/limites_documento.h>
+
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -34,11 +36,19 @@ void mesclar(Json& alvo, const Json& patch);
 // quiet (taking nested values apart, for one, fills a std::vector); they are noexcept all the
 // same, so a failure there ends the program, as running out of memory does anywhere else.
 struct ResultadoPatch {  // NOLINT(bugprone-exception-escape)
-    // grande: the document would pass k_limite_documento; nothing changed
-    enum class Tipo { aplicado, conflito, recusado, grande };
+    // grande: the document would pass k_limite_documento; fora_do_limite: a member would pass
+    // its own bound (limites_documento.h), named in membro. Nothing changed in either case.
+    enum class Tipo { aplicado, conflito, recusado, grande, fora_do_limite };
     Tipo tipo = Tipo::aplicado;
-    Json documento;  // the document after the write, or with conflito true; null when refused or grande
-    std::shared_ptr<const std::string> texto;  // documento serialised; null when refused or grande
+    Json documento;                            // the document after the write, or with conflito true; null otherwise
+    std::shared_ptr<const std::string> texto;  // documento serialised; null otherwise
+    std::string membro;
+};
+
+// The document as phones read it over the network, with a validator that names this version.
+struct LeituraPublica {
+    std::shared_ptr<const std::string> texto;
+    std::string etag;  // a quoted HTTP entity tag, unique to this run and version
 };
 
 class RemoteStateStore {
@@ -49,12 +59,17 @@ public:
     Json ler() const;
     // The document's serialised bytes, shared: made once per accepted write.
     std::shared_ptr<const std::string> ler_texto() const;
+    // The document without the camera's answers (camCel.respostas), which carry what a receiver
+    // needs to take the phone's video: they go only to holders of the key (the desk through
+    // the native side, a writer in its answer). Shared, made once per accepted write.
+    LeituraPublica ler_publico() const;
 
     // Strips version, updatedAt, conflito and httpsPorta, checks the seVersao precondition,
     // merges and stamps version and updatedAt. A new comando replaces the last one whole. A
     // patch that is not an object is refused and changes nothing: letting it through would
     // replace the whole show. A patch that would take the document past k_limite_documento
-    // changes nothing either.
+    // changes nothing either, and so does one that takes a member past its bound. Camera
+    // signalling entries are bounded and expire (podar_sinais).
     ResultadoPatch aplicar_patch(Json patch);
 
 private:
@@ -63,6 +78,10 @@ private:
     std::uint64_t geracao_ = 0;                         // bumped by every write
     mutable std::shared_ptr<const std::string> texto_;  // serialised document, or null
     mutable std::uint64_t geracao_do_texto_ = 0;
+    mutable std::shared_ptr<const std::string> publico_;  // the public text, or null
+    mutable std::uint64_t geracao_do_publico_ = 0;
+    const std::string semente_;  // tells this run's entity tags from another run's
+    TemposDeSinal tempos_de_sinal_;
 };
 
 // Milliseconds since the Unix epoch, 0 before it.

@@ -32,6 +32,23 @@ std::string gerar_chave() {
     return chave;
 }
 
+std::string gerar_sessao() {
+    unsigned char bytes[16];
+    std::size_t lidos = 0;
+    while (lidos < sizeof bytes) {
+        ssize_t n = getrandom(bytes + lidos, sizeof bytes - lidos, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(), "getrandom");
+        }
+        lidos += std::size_t(n);
+    }
+    static constexpr char k_hex[] = "0123456789abcdef";
+    std::string s;
+    for (unsigned char b : bytes) s += {k_hex[b >> 4], k_hex[b & 15]};
+    return s;
+}
+
 bool chaves_iguais(std::string_view apresentada, std::string_view chave) {
     if (apresentada.size() != chave.size()) return false;
     return CRYPTO_memcmp(apresentada.data(), chave.data(), chave.size()) == 0;

@@ -10,11 +10,16 @@
 namespace palco {
 
 inline constexpr std::string_view k_alfabeto_chave = "abcdefghjkmnpqrstuvwxyz23456789";
-inline constexpr std::size_t k_tamanho_chave = 6;
+// 31^10 keys: at the network-wide wrong-key rate (tentativas.h) a guesser needs millions of
+// years on average; ten characters from an alphabet without look-alikes are still quick to type.
+inline constexpr std::size_t k_tamanho_chave = 10;
 
-// Six characters drawn uniformly from the alphabet with the system's cryptographic random
+// k_tamanho_chave characters drawn uniformly from the alphabet with the system's cryptographic random
 // source. Throws std::system_error when the source cannot be read.
 std::string gerar_chave();
+
+// 32 hexadecimal digits (128 bits) from the same source: the session cookie's value.
+std::string gerar_sessao();
 
 // Same length and same bytes, in time that does not depend on where they differ.
 bool chaves_iguais(std::string_view apresentada, std::string_view chave);

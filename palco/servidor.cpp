@@ -191,6 +191,7 @@ std::variant<std::unique_ptr<StageHandle>, std::string> iniciar_palco(nucleo::As
     compartilhado->store = std::make_shared<RemoteStateStore>(documento_inicial(porta_https));
     try {
         compartilhado->chave = gerar_chave();
+        compartilhado->sessao = gerar_sessao();
     } catch (const std::exception& e) {
         ::close(fd_http);
         if (fd_https >= 0) ::close(fd_https);

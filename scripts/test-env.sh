@@ -31,10 +31,22 @@ exec {_prismotron_dfd}> "$PRISMOTRON_ENV_DIR/display"
 Xvfb -displayfd "$_prismotron_dfd" -screen 0 1920x1080x24 -nolisten tcp > "$PRISMOTRON_ENV_DIR/xvfb.log" 2>&1 &
 PRISMOTRON_XVFB_PID=$!
 exec {_prismotron_dfd}>&-
-for _ in $(seq 100); do [ -s "$PRISMOTRON_ENV_DIR/display" ] && break; sleep 0.1; done
+# Xvfb writes its number once it takes connections. On a loaded machine that took more than the
+# 10 s once allowed here: DISPLAY was then ":" and the window manager could never start ("Failed
+# to open the display"), which failed every window test of the group. Waited for as long as Xvfb
+# lives (at most 60 s), and then until the display answers.
+for _ in $(seq 600); do
+  [ -s "$PRISMOTRON_ENV_DIR/display" ] && break
+  kill -0 "$PRISMOTRON_XVFB_PID" 2>/dev/null || break
+  sleep 0.1
+done
 PRISMOTRON_DISPLAY_NUM=$(head -n1 "$PRISMOTRON_ENV_DIR/display")
+if [ -z "$PRISMOTRON_DISPLAY_NUM" ]; then
+  echo "test environment: the X server gave no display number; its log:" >&2
+  cat "$PRISMOTRON_ENV_DIR/xvfb.log" >&2
+fi
 export DISPLAY=":$PRISMOTRON_DISPLAY_NUM"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$PRISMOTRON_DISPLAY_NUM" ] && break; sleep 0.1; done
+for _ in $(seq 600); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 # a window manager, so windows get frames, focus and full screen as on a desktop. It and the
 # sound server run ahead of the programs under test, as a desktop's do, so two cores busy
 # drawing do not starve them (only root may raise a priority: others get a warning from nice,
@@ -55,7 +67,11 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$PRISMOTRON_DISPLAY_NUM" ] && break
   done
 ) &
 PRISMOTRON_WM_PID=$!
-for _ in $(seq 200); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 600); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m > /dev/null 2>&1 || {
+  echo "test environment: no window manager on $DISPLAY after 60 s; its log:" >&2
+  tail -5 "$PRISMOTRON_ENV_DIR/openbox.log" >&2
+}
 
 # sound server: its own runtime dir, a null sink named "teste" at 48 kHz
 export XDG_RUNTIME_DIR="$PRISMOTRON_ENV_DIR/runtime"

@@ -20,6 +20,10 @@ void registrar_comandos_shell(CommandTable& tabela) {
         {.arguments = {{"cheia", ArgumentType::boolean}}, .async = true, .run = [](const Json& args, const Call& c) {
              return projecao_tela_cheia(*c.shell, args.at("cheia").get<bool>());
          }});
+    // the desk's "Tela cheia": into full screen and back out, whatever put the projection there
+    tabela.add("projecao_alternar_tela_cheia", {.async = true, .run = [](const Json&, const Call& c) {
+                                                    return alternar_tela_cheia(*c.shell, k_label_projecao);
+                                                }});
     tabela.add("alternar_tela_cheia",
                {.run = [](const Json&, const Call& c) { return alternar_tela_cheia(*c.shell, c.window); }});
     tabela.add("salvar_em_downloads", {.arguments = {{"nome", ArgumentType::text}, {"conteudo", ArgumentType::text}},

@@ -228,7 +228,8 @@ std::vector<std::filesystem::path> concluir_gravacoes_abertas() {
     std::tm local{};
     localtime_r(&agora, &local);
     char hora[16];
-    std::strftime(hora, sizeof hora, "%H:%M:%S", &local);
+    // no colons in a file name: FAT and exFAT sticks refuse them
+    std::strftime(hora, sizeof hora, "%H-%M-%S", &local);
     const std::string final = std::string("Gravação ") + hora + std::string(k_webm);
     std::vector<std::filesystem::path> escritos;
     for (const auto& [pasta, nome] : takes) {

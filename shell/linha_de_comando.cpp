@@ -19,6 +19,8 @@ constexpr std::string_view k_uso =
     "Opções:\n"
     "  --sem-janela   sobe só o servidor de palco, sem janelas (máquina sem tela);\n"
     "                 termina com SIGINT ou SIGTERM\n"
+    "  --verboso      registra também as linhas de rotina do servidor de palco (leituras e\n"
+    "                 publicações da mesa); sem ela, só erros e mudanças de estado\n"
     "  --version      mostra a versão e sai\n"
     "  --help         mostra esta ajuda e sai\n";
 
@@ -37,6 +39,12 @@ std::optional<int> responder_opcoes_informativas(int argc, const char* const* ar
         }
     }
     return std::nullopt;
+}
+
+bool tem_opcao(int argc, const char* const* argv, std::string_view opcao) {
+    for (int i = 1; i < argc; ++i)
+        if (opcao == argv[i]) return true;
+    return false;
 }
 
 }  // namespace shell

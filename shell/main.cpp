@@ -26,21 +26,11 @@
 #include <iostream>
 #include <memory>
 
-namespace {
-
-// "--sem-janela": the stage server alone, without windows, until SIGINT or SIGTERM.
-bool pediu_sem_janela(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--sem-janela") == 0) return true;
-    return false;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     shell::fixar_limiar_do_alocador();
     if (auto codigo = shell::responder_opcoes_informativas(argc, argv, std::cout)) return *codigo;
-    const bool sem_janela = pediu_sem_janela(argc, argv);
+    // "--sem-janela": the stage server alone, without windows, until SIGINT or SIGTERM.
+    const bool sem_janela = shell::tem_opcao(argc, argv, "--sem-janela");
     sigset_t fim;
     if (sem_janela) {
         // blocked before the server's threads start, so they inherit the mask and the signal
@@ -63,7 +53,7 @@ int main(int argc, char** argv) {
 
     nucleo::CommandTable tabela;
     shell::registrar_comandos_shell(tabela);
-    palco::registrar_comandos_palco(tabela, estado.palco.get());
+    palco::registrar_comandos_palco(tabela, estado.palco.get(), shell::tem_opcao(argc, argv, "--verboso"));
     audio_app::register_audio_commands(tabela, estado.captura);
     estado.midi = std::make_unique<midi::MidiService>(std::make_unique<midi::RtMidiSource>());
     midi::register_midi_commands(tabela, estado.midi.get());

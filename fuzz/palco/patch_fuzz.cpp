@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             case ResultadoPatch::Tipo::recusado:
                 exigir(!patch.is_object() && depois == antes && r.texto == nullptr);
                 break;
-            case ResultadoPatch::Tipo::grande: exigir(depois == antes && r.texto == nullptr); break;
+            case ResultadoPatch::Tipo::grande:
+            case ResultadoPatch::Tipo::fora_do_limite: exigir(depois == antes && r.texto == nullptr); break;
             case ResultadoPatch::Tipo::conflito: exigir(r.documento["conflito"] == true && depois == antes); break;
             case ResultadoPatch::Tipo::aplicado:
                 exigir(depois == r.documento && depois["version"] == versao + 1);

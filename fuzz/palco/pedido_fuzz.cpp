@@ -1,7 +1,8 @@
 // Arbitrary requests through the stage server's routes (the same code both listeners run):
 // method, address, key header, content type and body from the input, each held as the server
-// holds it. Nothing may crash, every answer carries the cross-origin headers, and only a
-// request presenting the key may change the document.
+// holds it, first weighed on its headers as the transports do before reading a body. Nothing
+// may crash, every answer tells the browser it is no other origin's and not to be framed or
+// sniffed, and only a request presenting the key may change the document.
 #include <palco/rotas.h>
 
 #include <cstdint>
@@ -61,11 +62,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 
     auto versao = [] { return palco_.store->ler()["version"]; };
     palco::Json antes = versao();
-    palco::RespostaHttp r = palco::atender(palco_, p);
-    bool tem_origem = false;
-    for (const auto& [n, v] : r.cabecalhos)
-        if (n == "access-control-allow-origin") tem_origem = v == "*";
-    exigir(tem_origem);
+    auto guardada = [](const palco::RespostaHttp& r) {
+        bool nosniff = false, politica = false;
+        for (const auto& [n, v] : r.cabecalhos) {
+            if (n == "access-control-allow-origin") return false;
+            nosniff |= n == "x-content-type-options" && v == "nosniff";
+            politica |= n == "content-security-policy" && v.find("frame-ancestors 'none'") != std::string::npos;
+        }
+        return nosniff && politica;
+    };
+    palco::RespostaHttp r;
+    if (auto recusa = palco::recusar_antes_do_corpo(palco_, p)) {
+        r = std::move(*recusa);
+        exigir(r.status >= 400);
+    } else {
+        p.chave_conferida = p.metodo == "POST";
+        r = palco::atender(palco_, p);
+    }
+    exigir(guardada(r));
     exigir(r.status >= 200 && r.status < 600);
 
     auto chave = palco::chave_apresentada(p);

@@ -16,6 +16,8 @@ QuadrosH2::QuadrosH2(Compartilhado& palco, std::string cliente) : palco_(palco),
 
 QuadrosH2::~QuadrosH2() {
     if (sessao_) nghttp2_session_del(sessao_);
+    // what the streams still hold goes back to the process's budgets
+    while (!fluxos_.empty()) descartar(fluxos_.begin());
 }
 
 bool QuadrosH2::iniciar() {
@@ -66,15 +68,18 @@ int QuadrosH2::ao_cabecalho(nghttp2_session*, const nghttp2_frame* f, const std:
     // entry must not buy a large header list
     Fluxo& fluxo = it->second;
     std::size_t custo = nn + nv + 32;
-    fluxo.bytes_cabecalhos += custo;
-    eu->cabecalhos_ += custo;
-    if (fluxo.bytes_cabecalhos > k_limite_cabecalhos || ++fluxo.campos > k_campos_por_pedido) {
+    if (fluxo.bytes_cabecalhos + custo > k_limite_cabecalhos || ++fluxo.campos > k_campos_por_pedido ||
+        eu->cabecalhos_ + custo > k_cabecalhos_por_conexao || !eu->reservar_pedido(custo)) {
         eu->descartar(it);
         return NGHTTP2_ERR_TEMPORAL_CALLBACK_FAILURE;  // nghttp2 resets the stream
     }
+    fluxo.bytes_cabecalhos += custo;
+    eu->cabecalhos_ += custo;
+    ++eu->progresso_;
     std::string_view n(reinterpret_cast<const char*>(nome), nn), v(reinterpret_cast<const char*>(valor), nv);
     if (n == ":method") fluxo.metodo = v;
     else if (n == ":path") fluxo.alvo = v;
+    else if (n == ":authority") fluxo.cabecalhos.emplace_back("host", v);
     else if (!n.empty() && n[0] != ':') fluxo.cabecalhos.emplace_back(n, v);
     return 0;
 }
@@ -85,28 +90,57 @@ int QuadrosH2::ao_dados(nghttp2_session* s, std::uint8_t, std::int32_t id, const
     auto it = eu->fluxos_.find(id);
     if (it == eu->fluxos_.end()) return 0;
     Fluxo& f = it->second;
-    if (f.grande) return 0;
+    if (f.grande || f.respondido) return 0;
     if (f.corpo.size() + n > k_limite_corpo) {
         f.grande = true;
         eu->corpos_ -= f.corpo.size();
+        eu->palco_.pedidos.devolver(f.corpo.size());
         std::string().swap(f.corpo);
         return 0;
     }
-    // every stream may carry a body up to the limit, but not all of them at once
-    if (eu->corpos_ + n > k_corpos_por_conexao) {
+    // every stream may carry a body up to the limit, but not all of them at once, and not all
+    // connections at once
+    if (eu->corpos_ + n > k_corpos_por_conexao || !eu->reservar_pedido(n)) {
         eu->descartar(it);
         nghttp2_submit_rst_stream(s, NGHTTP2_FLAG_NONE, id, NGHTTP2_REFUSED_STREAM);
         return 0;
     }
     f.corpo.append(reinterpret_cast<const char*>(d), n);
     eu->corpos_ += n;
+    ++eu->progresso_;
     return 0;
 }
+
+bool QuadrosH2::reservar_pedido(std::size_t n) { return palco_.pedidos.reservar(n); }
 
 int QuadrosH2::ao_quadro(nghttp2_session*, const nghttp2_frame* f, void* u) {
     if ((f->hd.type == NGHTTP2_HEADERS || f->hd.type == NGHTTP2_DATA) && (f->hd.flags & NGHTTP2_FLAG_END_STREAM))
         return de(u)->responder(f->hd.stream_id);
+    if (f->hd.type == NGHTTP2_HEADERS && f->headers.cat == NGHTTP2_HCAT_REQUEST)
+        de(u)->cabecalho_completo(f->hd.stream_id);
     return 0;
+}
+
+void QuadrosH2::cabecalho_completo(std::int32_t id) {
+    auto it = fluxos_.find(id);
+    if (it == fluxos_.end()) return;
+    Fluxo& f = it->second;
+    Pedido p;
+    p.metodo = f.metodo;
+    p.alvo = f.alvo;
+    p.cliente = cliente_;
+    for (const auto& [n, v] : f.cabecalhos) p.cabecalhos.emplace_back(n, v);
+    auto recusa = recusar_antes_do_corpo(palco_, p);
+    if (!recusa) {
+        f.conferida = f.metodo == "POST";
+        return;
+    }
+    // answered now; whatever body follows is dropped as it comes
+    f.respondido = true;
+    f.resposta = std::move(*recusa);
+    std::string metodo = f.metodo;
+    soltar_pedido(f);
+    enviar(id, f, metodo);
 }
 
 int QuadrosH2::ao_fechar_fluxo(nghttp2_session*, std::int32_t id, std::uint32_t, void* u) {
@@ -116,18 +150,20 @@ int QuadrosH2::ao_fechar_fluxo(nghttp2_session*, std::int32_t id, std::uint32_t,
 }
 
 ssize_t QuadrosH2::ler_corpo(nghttp2_session*, std::int32_t, std::uint8_t* buf, std::size_t tam, std::uint32_t* flags,
-                             nghttp2_data_source* fonte, void*) {
+                             nghttp2_data_source* fonte, void* u) {
     auto* f = static_cast<Fluxo*>(fonte->ptr);
     std::size_t n = std::min(tam, f->resposta.corpo.size() - f->enviado);
     std::memcpy(buf, f->resposta.corpo.data() + f->enviado, n);
     f->enviado += n;
     if (f->enviado == f->resposta.corpo.size()) *flags |= NGHTTP2_DATA_FLAG_EOF;
+    if (n > 0) ++static_cast<QuadrosH2*>(u)->progresso_;
     return ssize_t(n);
 }
 
 void QuadrosH2::soltar_pedido(Fluxo& f) {
     corpos_ -= f.corpo.size();
     cabecalhos_ -= f.bytes_cabecalhos;
+    palco_.pedidos.devolver(f.corpo.size() + f.bytes_cabecalhos);
     std::string().swap(f.corpo);
     std::vector<std::pair<std::string, std::string>>().swap(f.cabecalhos);
     f.bytes_cabecalhos = 0;
@@ -135,6 +171,8 @@ void QuadrosH2::soltar_pedido(Fluxo& f) {
 
 void QuadrosH2::descartar(Iterador it) {
     soltar_pedido(it->second);
+    respostas_ -= it->second.resposta_reservada;
+    palco_.respostas.devolver(it->second.resposta_reservada);
     fluxos_.erase(it);
 }
 
@@ -142,6 +180,7 @@ int QuadrosH2::responder(std::int32_t id) {
     auto it = fluxos_.find(id);
     if (it == fluxos_.end()) return 0;
     Fluxo& f = it->second;
+    if (f.respondido) return 0;
     Pedido p;
     p.metodo = f.metodo;
     p.alvo = f.alvo;
@@ -149,10 +188,30 @@ int QuadrosH2::responder(std::int32_t id) {
     for (const auto& [n, v] : f.cabecalhos) p.cabecalhos.emplace_back(n, v);
     p.corpo = f.corpo;
     p.corpo_grande = f.grande;
+    p.chave_conferida = f.conferida;
     f.resposta = atender(palco_, p);
-    bool com_corpo = f.metodo != "HEAD" && !f.resposta.corpo.empty();
+    f.respondido = true;
+    ++concluidos_;
+    ++progresso_;
+    std::string metodo = f.metodo;
     // the request is answered: its bytes go now, not when the answer has gone out
     soltar_pedido(f);
+    return enviar(id, f, metodo);
+}
+
+int QuadrosH2::enviar(std::int32_t id, Fluxo& f, const std::string& metodo) {
+    bool com_corpo = metodo != "HEAD" && !f.resposta.corpo.empty();
+    // an answer waits in memory until the client opens its window for it: each connection and
+    // the whole process hold only so much (shared bytes, such as the document, count for each
+    // answer that waits on them: what is bounded is what a stalled client can pin)
+    std::size_t n = com_corpo ? f.resposta.corpo.size() : 0;
+    if (n > 0 && (respostas_ + n > k_respostas_por_conexao || !palco_.respostas.reservar(n))) {
+        f.resposta = com_seguranca(RespostaHttp{503, {{"retry-after", "1"}}, nullptr, {}});
+        com_corpo = false;
+        n = 0;
+    }
+    f.resposta_reservada = n;
+    respostas_ += n;
 
     std::string status = std::to_string(f.resposta.status);
     std::string tamanho = std::to_string(f.resposta.corpo.size());
@@ -164,8 +223,8 @@ int QuadrosH2::responder(std::int32_t id) {
     };
     static const std::string k_status = ":status", k_tamanho = "content-length";
     par(k_status, status);
-    for (const auto& [n, v] : f.resposta.cabecalhos) par(n, v);
-    par(k_tamanho, tamanho);
+    for (const auto& [nome, v] : f.resposta.cabecalhos) par(nome, v);
+    if (f.resposta.status != 304) par(k_tamanho, tamanho);
     nghttp2_data_provider provedor{};
     provedor.source.ptr = &f;
     provedor.read_callback = &QuadrosH2::ler_corpo;

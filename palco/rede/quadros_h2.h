@@ -37,6 +37,13 @@ public:
     // Request bytes held for streams not yet answered (header fields and bodies), and streams.
     std::size_t bytes_retidos() const { return corpos_ + cabecalhos_; }
     std::size_t fluxos() const { return fluxos_.size(); }
+    // Answer bytes queued and not yet handed to the transport.
+    std::size_t bytes_de_respostas() const { return respostas_; }
+    // Grows whenever a request or an answer moves: header fields or body bytes taken, an answer
+    // made or some of it sent. Pings, settings and window updates do not move it.
+    std::uint64_t progresso() const { return progresso_; }
+    // Requests answered so far.
+    std::uint64_t concluidos() const { return concluidos_; }
 
 private:
     struct Fluxo {
@@ -45,8 +52,11 @@ private:
         std::string corpo;
         std::size_t bytes_cabecalhos = 0, campos = 0;
         bool grande = false;
+        bool respondido = false;  // answered before its body came (refused on its headers)
+        bool conferida = false;   // a write whose key its headers already showed right
         RespostaHttp resposta;
         std::size_t enviado = 0;
+        std::size_t resposta_reservada = 0;  // of the process's answer budget
     };
     using Iterador = std::map<std::int32_t, Fluxo>::iterator;
 
@@ -61,6 +71,10 @@ private:
                              nghttp2_data_source* fonte, void*);
 
     int responder(std::int32_t id);
+    int enviar(std::int32_t id, Fluxo& f, const std::string& metodo);
+    // The stream's request headers are all in and its body is to come.
+    void cabecalho_completo(std::int32_t id);
+    bool reservar_pedido(std::size_t n);
     void descartar(Iterador it);
     void soltar_pedido(Fluxo& f);
 
@@ -70,6 +84,8 @@ private:
     std::map<std::int32_t, Fluxo> fluxos_;
     std::size_t corpos_ = 0;      // request body bytes held by fluxos_
     std::size_t cabecalhos_ = 0;  // header bytes (as counted against the limit) held by fluxos_
+    std::size_t respostas_ = 0;   // answer bytes reserved by fluxos_
+    std::uint64_t progresso_ = 0, concluidos_ = 0;
 };
 
 }  // namespace palco::rede

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace palco::rede {
 
@@ -15,6 +16,9 @@ class SessaoH1 : public std::enable_shared_from_this<SessaoH1<Stream>> {
 public:
     SessaoH1(Stream&& s, beast::flat_buffer&& b, std::shared_ptr<Compartilhado> p, std::shared_ptr<Vaga> vaga)
         : stream_(std::move(s)), buffer_(std::move(b)), palco_(std::move(p)), vaga_(std::move(vaga)) {}
+    ~SessaoH1() { soltar_corpo(); }
+    SessaoH1(const SessaoH1&) = delete;
+    SessaoH1& operator=(const SessaoH1&) = delete;
 
     void iniciar() {
         vaga_->ao_despejar(
@@ -39,6 +43,22 @@ private:
     void cabecalho_lido(beast::error_code ec, std::size_t n) {
         vaga_->ociosa(false);
         if (ec || parser_->is_done()) return lido(ec, n);
+        // a body is coming: the headers alone may already refuse it, before it is read or held
+        Pedido p = pedido_do_cabecalho();
+        if (auto recusa = recusar_antes_do_corpo(*palco_, p)) {
+            resposta_ = std::move(*recusa);
+            return responder(false, true);
+        }
+        chave_conferida_ = p.metodo == "POST";
+        // the body's share of the process-wide budget, taken before it arrives: its declared
+        // length, or the whole limit for a chunked one
+        std::size_t n_corpo = parser_->content_length() ? std::size_t(*parser_->content_length()) : k_limite_corpo;
+        if (!palco_->pedidos.reservar(n_corpo)) {
+            resposta_ = com_seguranca(RespostaHttp{503, {{"retry-after", "1"}}, nullptr, {}});
+            return responder(false, true);
+        }
+        corpo_reservado_ = n_corpo;
+        beast::get_lowest_layer(stream_).expires_after(k_corpo_inteiro);
         auto ler_corpo = [self = this->shared_from_this()] {
             http::async_read(self->stream_, self->buffer_, *self->parser_,
                              beast::bind_front_handler(&SessaoH1::lido, self));
@@ -55,7 +75,27 @@ private:
         ler_corpo();
     }
 
+    void soltar_corpo() {
+        palco_->pedidos.devolver(corpo_reservado_);
+        corpo_reservado_ = 0;
+    }
+
+    Pedido pedido_do_cabecalho() {
+        auto& req = parser_->get();
+        nomes_.clear();
+        for (const auto& campo : req) nomes_.push_back(minusculo(campo.name_string()));
+        Pedido p;
+        p.metodo = req.method_string();
+        p.alvo = req.target();
+        p.cliente = vaga_->endereco();
+        std::size_t i = 0;
+        for (const auto& campo : req) p.cabecalhos.emplace_back(nomes_[i++], campo.value());
+        return p;
+    }
+
     void lido(beast::error_code ec, std::size_t) {
+        soltar_corpo();
+        bool conferida = std::exchange(chave_conferida_, false);
         if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == beast::error::timeout ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset)
             return fechar(stream_);
@@ -71,7 +111,8 @@ private:
             p.metodo = req.method_string();
             // only the JSON endpoint reads bodies; anything else over the limit is refused the same way
             if (std::string_view(alvo).substr(0, alvo.find('?')) != k_caminho_api || p.metodo != "POST") {
-                resposta_ = com_cors(RespostaHttp{413, {{"content-type", "text/plain; charset=utf-8"}}, nullptr, {}});
+                resposta_ =
+                    com_seguranca(RespostaHttp{413, {{"content-type", "text/plain; charset=utf-8"}}, nullptr, {}});
                 resposta_.dono = std::make_shared<const std::string>("corpo grande demais");
                 resposta_.corpo = *resposta_.dono;
             } else {
@@ -82,62 +123,28 @@ private:
         // the read buffer is full and the parser still cannot move: a line (a chunk's size)
         // that never ends
         if (ec == http::error::buffer_overflow) {
-            resposta_ = com_cors(RespostaHttp{400, {}, nullptr, {}});
+            resposta_ = com_seguranca(RespostaHttp{400, {}, nullptr, {}});
             return responder(false, true);
         }
         if (ec == http::error::header_limit) {
-            resposta_ = com_cors(RespostaHttp{431, {}, nullptr, {}});
+            resposta_ = com_seguranca(RespostaHttp{431, {}, nullptr, {}});
             return responder(false, true);
         }
         if (ec) {
             if (ec.category() == http::make_error_code(http::error::bad_target).category()) {
-                resposta_ = com_cors(RespostaHttp{400, {}, nullptr, {}});
+                resposta_ = com_seguranca(RespostaHttp{400, {}, nullptr, {}});
                 return responder(false, true);
             }
             return fechar(stream_);
         }
 
         auto& req = parser_->get();
-        if (req.method() == http::verb::get && req.target() == k_caminho_api && req.keep_alive())
-            return ler_documento();
-        nomes_.clear();
-        for (const auto& campo : req) nomes_.push_back(minusculo(campo.name_string()));
-        Pedido p;
-        p.metodo = req.method_string();
-        p.alvo = req.target();
-        p.cliente = vaga_->endereco();
-        std::size_t i = 0;
-        for (const auto& campo : req) p.cabecalhos.emplace_back(nomes_[i++], campo.value());
+        Pedido p = pedido_do_cabecalho();
         p.corpo = req.body();
+        p.chave_conferida = conferida;
         resposta_ = atender(*palco_, p);
+        vaga_->concluiu();
         responder(req.method() == http::verb::head, !req.keep_alive());
-    }
-
-    // The phones' poll: the whole answer (status line, headers, document) is made once per
-    // document version on each thread and then only written.
-    void ler_documento() {
-        struct Pronta {
-            std::shared_ptr<const std::string> texto;
-            std::shared_ptr<const std::string> bytes;
-        };
-        thread_local Pronta pronta;
-        std::shared_ptr<const std::string> texto = palco_->store->ler_texto();
-        if (pronta.texto != texto) {
-            Pedido p;
-            p.metodo = "GET";
-            p.alvo = k_caminho_api;
-            resposta_ = atender(*palco_, p);
-            resposta_.dono = texto;  // the same bytes the store handed out just now
-            resposta_.corpo = *texto;
-            montar_cabecalho(false);
-            pronta = {texto, std::make_shared<const std::string>(cabecalho_ + *texto)};
-            resposta_ = {};
-        }
-        pronto_ = pronta.bytes;
-        fechar_ = false;
-        // the deadline set before the read still runs: no timer work on this path
-        asio::async_write(stream_, asio::buffer(*pronto_),
-                          beast::bind_front_handler(&SessaoH1::escrito, this->shared_from_this()));
     }
 
     void montar_cabecalho(bool fechar_depois) {
@@ -153,9 +160,13 @@ private:
             cabecalho_ += v;
             cabecalho_ += "\r\n";
         }
-        cabecalho_ += "content-length: ";
-        cabecalho_ += std::to_string(resposta_.corpo.size());
-        cabecalho_ += fechar_depois ? "\r\nconnection: close\r\n\r\n" : "\r\n\r\n";
+        // a 304 has no body and says nothing about the length of the one it stands for
+        if (resposta_.status != 304) {
+            cabecalho_ += "content-length: ";
+            cabecalho_ += std::to_string(resposta_.corpo.size());
+            cabecalho_ += "\r\n";
+        }
+        cabecalho_ += fechar_depois ? "connection: close\r\n\r\n" : "\r\n";
     }
 
     void responder(bool head, bool fechar_depois) {
@@ -169,7 +180,6 @@ private:
 
     void escrito(beast::error_code ec, std::size_t) {
         resposta_ = {};
-        pronto_.reset();
         if (ec) return fechar(stream_);
         if (fechar_) return drenar();
         ler();
@@ -200,7 +210,8 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::vector<std::string> nomes_;
     RespostaHttp resposta_;
-    std::shared_ptr<const std::string> pronto_;  // a ready-made answer being written
+    std::size_t corpo_reservado_ = 0;  // of the process's request budget, for the body being read
+    bool chave_conferida_ = false;     // the body being read is a write whose key was let through
     std::string cabecalho_;
     bool fechar_ = false;
 };

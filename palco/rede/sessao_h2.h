@@ -7,6 +7,8 @@
 #include <palco/rede/vagas.h>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace palco::rede {
@@ -22,6 +24,8 @@ public:
           quadros_(*palco_, vaga_->endereco()) {}
 
     void iniciar() {
+        // the deadline is the watch timer's (vigiar), not the socket's
+        beast::get_lowest_layer(stream_).expires_never();
         vaga_->ao_despejar(beast::bind_front_handler(&SessaoH2::despejar, this->weak_from_this()),
                            stream_.get_executor());
         if (!quadros_.iniciar()) return encerrar();
@@ -38,9 +42,44 @@ private:
         if (auto eu = fraco.lock()) eu->encerrar();
     }
 
+    // The deadline runs from the last time a request or an answer moved: k_progresso while a
+    // stream is open, k_ocioso when none is. Pings and other control frames never move it, so
+    // a half-open stream kept company by pings ends like any stalled one. It has a timer of its
+    // own: moving the socket's expiry while a read is pending would drop that read's timeout.
+    void marcar() {
+        if (quadros_.progresso() != progresso_visto_) {
+            progresso_visto_ = quadros_.progresso();
+            ultimo_progresso_ = std::chrono::steady_clock::now();
+        }
+        if (quadros_.concluidos() != concluidos_vistos_) {
+            concluidos_vistos_ = quadros_.concluidos();
+            vaga_->concluiu();
+        }
+        // a later deadline waits for the timer to fire (it re-arms then); an earlier one, as
+        // when a first stream opens, re-arms it now
+        if (!vigiando_ || prazo() < vigia_.expiry()) vigiar();
+    }
+
+    std::chrono::steady_clock::time_point prazo() const {
+        return ultimo_progresso_ + (quadros_.fluxos() > 0 ? std::chrono::steady_clock::duration(k_progresso)
+                                                          : std::chrono::steady_clock::duration(k_ocioso));
+    }
+
+    void vigiar() {
+        vigiando_ = true;
+        vigia_.expires_at(prazo());  // a wait still pending ends as aborted, and is ignored below
+        vigia_.async_wait([self = this->shared_from_this(), vez = ++vez_](beast::error_code ec) {
+            if (vez != self->vez_) return;
+            self->vigiando_ = false;
+            if (ec || self->encerrado_) return;
+            self->marcar();  // re-arms at the deadline as it now stands
+            if (std::chrono::steady_clock::now() >= self->prazo()) self->encerrar();
+        });
+    }
+
     void ler() {
         vaga_->ociosa(quadros_.fluxos() == 0);
-        beast::get_lowest_layer(stream_).expires_after(k_ocioso);
+        marcar();
         stream_.async_read_some(asio::buffer(leitura_),
                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
                                     if (ec || self->encerrado_) return self->encerrar();
@@ -64,6 +103,7 @@ private:
                           [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                               self->escrevendo_ = false;
                               if (ec) return self->encerrar();
+                              self->marcar();
                               self->escrever();
                           });
     }
@@ -71,6 +111,7 @@ private:
     void encerrar() {
         if (encerrado_) return;
         encerrado_ = true;
+        vigia_.cancel();
         fechar(stream_);
     }
 
@@ -83,6 +124,11 @@ private:
     std::string saida_;
     bool escrevendo_ = false;
     bool encerrado_ = false;
+    asio::steady_timer vigia_{stream_.get_executor()};
+    bool vigiando_ = false;
+    std::uint64_t vez_ = 0;  // the current wait's number
+    std::chrono::steady_clock::time_point ultimo_progresso_ = std::chrono::steady_clock::now();
+    std::uint64_t progresso_visto_ = 0, concluidos_vistos_ = 0;
 };
 
 }  // namespace palco::rede

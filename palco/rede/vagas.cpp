@@ -19,11 +19,13 @@ std::int64_t agora() {
 }  // namespace
 
 Vaga::Vaga(std::shared_ptr<Vagas> dono, std::string endereco)
-    : dono_(std::move(dono)), endereco_(std::move(endereco)), ociosa_desde_(agora()) {}
+    : dono_(std::move(dono)), endereco_(std::move(endereco)), ociosa_desde_(agora()), concluiu_em_(agora()) {}
 
 Vaga::~Vaga() { dono_->soltar(*this); }
 
 void Vaga::ociosa(bool sim) { ociosa_desde_.store(sim ? agora() : 0, std::memory_order_relaxed); }
+
+void Vaga::concluiu() { concluiu_em_.store(agora(), std::memory_order_relaxed); }
 
 void Vaga::ao_despejar(std::function<void()> fechar, boost::asio::any_io_executor ex) {
     std::lock_guard lock(dono_->trava_);
@@ -41,21 +43,23 @@ std::shared_ptr<Vaga> Vagas::admitir(const std::string& endereco) {
     std::lock_guard lock(trava_);
     std::size_t mesmas =
         std::count_if(abertas_.begin(), abertas_.end(), [&](Vaga* v) { return v->endereco_ == endereco; });
-    if (mesmas >= por_endereco_ && !despejar_mais_ociosa(&endereco)) return nullptr;
-    if (abertas_.size() >= total_ && !despejar_mais_ociosa(nullptr)) return nullptr;
+    if (mesmas >= por_endereco_ && !despejar(&endereco)) return nullptr;
+    if (abertas_.size() >= total_ && !despejar(nullptr)) return nullptr;
     std::shared_ptr<Vaga> v(new Vaga(shared_from_this(), endereco));
     abertas_.push_front(v.get());
     v->posicao_ = abertas_.begin();
     return v;
 }
 
-bool Vagas::despejar_mais_ociosa(const std::string* endereco) {
+bool Vagas::despejar(const std::string* endereco) {
     Vaga* escolhida = nullptr;
     std::int64_t mais_antiga = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t parada_antes_de = agora() - sem_pedido_.count();
     for (Vaga* v : abertas_) {
         if (endereco && v->endereco_ != *endereco) continue;
-        std::int64_t desde = v->ociosa_desde_.load(std::memory_order_relaxed);
-        if (desde != 0 && desde < mais_antiga) mais_antiga = desde, escolhida = v;
+        bool ociosa = v->ociosa_desde_.load(std::memory_order_relaxed) != 0;
+        std::int64_t concluiu = v->concluiu_em_.load(std::memory_order_relaxed);
+        if ((ociosa || concluiu < parada_antes_de) && concluiu < mais_antiga) mais_antiga = concluiu, escolhida = v;
     }
     if (!escolhida) return false;
     abertas_.erase(escolhida->posicao_);

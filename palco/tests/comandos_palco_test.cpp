@@ -30,9 +30,9 @@ struct Comandos : ::testing::Test {
 };
 
 TEST_F(Comandos, WithoutAServerAnswerTheInactiveFormsAndStillLog) {
-    registrar_comandos_palco(tabela, nullptr);
+    registrar_comandos_palco(tabela, nullptr, true);
     EXPECT_EQ(chamar("info_palco").value(),
-              nucleo::Json::parse(R"({"ativo":false,"chave":"","endereco":"","porta":0,"qr":""})"));
+              Json::parse(R"({"ativo":false,"chave":"","endereco":"","porta":0,"qr":""})"));
     testing::internal::CaptureStderr();
     EXPECT_TRUE(chamar("estado_remoto").value().is_null());
     EXPECT_TRUE(chamar("estado_remoto_gravar", {{"patch", {{"b", 1}, {"a", 2}}}}).value().is_null());
@@ -44,7 +44,7 @@ TEST_F(Comandos, RunningServerReadsWritesAndDescribesItself) {
     auto r = iniciar_palco(nucleo::fixture_assets());
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<StageHandle>>(r)) << std::get<std::string>(r);
     auto& palco = std::get<0>(r);
-    registrar_comandos_palco(tabela, palco.get());
+    registrar_comandos_palco(tabela, palco.get(), true);
 
     // reads: the counter is process-wide, so read past the next multiple of 25 and up to
     // the one after; from there 26 reads log exactly twice, 25 apart, carrying the count before the call
@@ -94,6 +94,16 @@ TEST_F(Comandos, RunningServerReadsWritesAndDescribesItself) {
     EXPECT_EQ(info["porta"], palco->porta());
     EXPECT_EQ(info["endereco"], endereco_celular(endereco_lan(), palco->porta(), palco->chave()));
     EXPECT_THAT(info["qr"].get<std::string>(), HasSubstr("<svg"));
+}
+
+// Without the verbose switch the desk's reads and publications print nothing: 60 reads pass a
+// multiple of 25 at least twice, and a publication is answered as usual.
+TEST_F(Comandos, RoutineLinesOnlyWhenVerbose) {
+    registrar_comandos_palco(tabela, nullptr);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 60; ++i) chamar("estado_remoto");
+    EXPECT_TRUE(chamar("estado_remoto_gravar", {{"patch", {{"a", 1}}}}).ok());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(StageHandle, EachStartHasItsOwnPortsAndKey) {

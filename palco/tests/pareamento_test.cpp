@@ -14,24 +14,24 @@
 namespace palco {
 namespace {
 
-TEST(Chave, IsSixCharactersOfTheAlphabetAndCoversItUniformly) {
+TEST(Chave, IsTenCharactersOfTheAlphabetAndCoversItUniformly) {
     std::map<char, int> contagem;
     std::set<std::string> vistas;
     constexpr int k_chaves = 6000;
     for (int i = 0; i < k_chaves; ++i) {
         std::string c = gerar_chave();
-        ASSERT_EQ(c.size(), 6u);
+        ASSERT_EQ(c.size(), 10u);
         ASSERT_EQ(c.find_first_not_of(k_alfabeto_chave), std::string::npos) << c;
         ASSERT_EQ(c.find_first_of("ilo01"), std::string::npos) << c;
         for (char ch : c) ++contagem[ch];
         vistas.insert(c);
     }
-    // 31^6 keys: repeats among a few thousand are vanishingly rare
-    EXPECT_GT(vistas.size(), std::size_t(k_chaves - 3));
+    // 31^10 keys: a repeat among a few thousand would mean a broken source
+    EXPECT_EQ(vistas.size(), std::size_t(k_chaves));
     ASSERT_EQ(contagem.size(), k_alfabeto_chave.size());
-    // 36000 draws, 1161 expected per character (sd ~34): a modulo-biased source would give the
-    // first 8 characters about 1300
-    for (auto [ch, n] : contagem) EXPECT_NEAR(n, 36000.0 / 31, 200) << ch;
+    // 60000 draws, 1935 expected per character (sd ~44): a modulo-biased source would give the
+    // first 8 characters about 2160
+    for (auto [ch, n] : contagem) EXPECT_NEAR(n, 60000.0 / 31, 160) << ch;
 }
 
 TEST(Chave, ComparisonIsExactAndCaseSensitive) {

@@ -1,6 +1,8 @@
 #include <shell/qt/janela_web.h>
 
 #include <shell/links.h>
+#include <shell/mesa.h>
+#include <shell/projecao.h>
 #include <shell/qt/esquema_assets.h>
 #include <shell/qt/filtro_arquivos.h>
 #include <shell/qt/ponte_web.h>
@@ -9,6 +11,7 @@
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -127,13 +130,34 @@ void JanelaWeb::paginaConcordou() {
 
 void JanelaWeb::paginaSumiu() { pagina_concordou_ = true; }
 
+bool JanelaWeb::confirmarFimComProjecao() {
+    QMessageBox pergunta(QMessageBox::Question, QStringLiteral("Encerrar o PRISMOTRON"),
+                         QStringLiteral("A projeção está aberta. Fechar a mesa encerra o programa e apaga a "
+                                        "projeção do telão."));
+    QPushButton* sair = pergunta.addButton(QStringLiteral("Encerrar"), QMessageBox::AcceptRole);
+    QPushButton* ficar = pergunta.addButton(QStringLiteral("Ficar"), QMessageBox::RejectRole);
+    pergunta.setDefaultButton(sair);  // as the take's question: the operator asked to close
+    pergunta.setEscapeButton(ficar);
+    pergunta.exec();
+    return pergunta.clickedButton() == sair;
+}
+
 void JanelaWeb::closeEvent(QCloseEvent* evento) {
+    const bool mesa = objectName() == QLatin1String(k_label_mesa);
     if (pagina_concordou_) {
         QQuickWindow::closeEvent(evento);
-        if (evento->isAccepted()) deleteLater();
+        if (!evento->isAccepted()) return;
+        deleteLater();
+        // The desk is the program: without it the projection would stay up with no controls
+        // and the phones on air. Quitting closes the other windows without asking them.
+        if (mesa)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
     evento->ignore();
+    // closing the desk with the projection open takes the picture off the audience: asked first
+    // (the page asks in turn while a take is recording)
+    if (mesa && janelas_.exists(k_label_projecao) && !confirmarFimComProjecao()) return;
     QMetaObject::invokeMethod(vista_, "pedirFechamento");
 }
 

@@ -50,10 +50,12 @@ public:
 protected:
     // Closing asks the page first (its "beforeunload", e.g. while a take is recording); the
     // window closes when the page agrees, at once when the page is gone or the program quits.
+    // The desk's close ends the program, asking first while the projection is open.
     void closeEvent(QCloseEvent* evento) override;
 
 private:
     void estado_mudou(Qt::WindowState estado);
+    bool confirmarFimComProjecao();  // true: end the program
 
     nucleo::WindowShell& janelas_;
     PonteWeb* ponte_;

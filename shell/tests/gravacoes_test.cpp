@@ -88,6 +88,7 @@ TEST_F(Gravacoes, RefusalsWriteNothing) {
     EXPECT_TRUE(arquivos().empty());
 }
 
+// The time in the name has no colons: FAT and exFAT sticks refuse them.
 TEST_F(Gravacoes, TakesLeftOpenAtTheEndGetATakesName) {
     (void)concluir_gravacoes_abertas();  // none left by earlier tests in this process
     ASSERT_TRUE(cmd_gravacao_abrir(janelas, "aberta.webm").ok());
@@ -101,7 +102,7 @@ TEST_F(Gravacoes, TakesLeftOpenAtTheEndGetATakesName) {
     ASSERT_EQ(escritos.size(), 1u);
     EXPECT_EQ(escritos[0].parent_path(), pasta);
     EXPECT_TRUE(
-        std::regex_match(escritos[0].filename().string(), std::regex("Gravação [0-9]{2}:[0-9]{2}:[0-9]{2}\\.webm")))
+        std::regex_match(escritos[0].filename().string(), std::regex("Gravação [0-9]{2}-[0-9]{2}-[0-9]{2}\\.webm")))
         << escritos[0];
     EXPECT_EQ(ler(escritos[0]), "abc");
     // the concluded take stays as it was, the discarded one is not brought back, no ".part" is left

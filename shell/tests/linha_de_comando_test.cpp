@@ -17,6 +17,8 @@ TEST(LinhaDeComando, OpcoesInformativasRespondemAntesDeSubir) {
         {{"prismotron", "--version"}, 0, "prismotron " PRISMOTRON_VERSAO "\n"},
         {{"prismotron", "-v"}, 0, "prismotron " PRISMOTRON_VERSAO "\n"},
         {{"prismotron", "--help"}, 0, "--sem-janela"},
+        {{"prismotron", "--help"}, 0, "--verboso"},
+        {{"prismotron", "--verboso"}, std::nullopt, ""},
         {{"prismotron", "--sem-janela", "-h"}, 0, "Uso: prismotron"},
         {{"prismotron"}, std::nullopt, ""},
         {{"prismotron", "--sem-janela"}, std::nullopt, ""},

@@ -2,7 +2,7 @@
 // beat the desk's director changes the effect by itself once the dwell allows it, and the
 // projection window follows; corners set on the desk map the projected picture.
 import { writeFileSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { Program, waitFor, type CdpPage } from '../support/programa';
 
@@ -58,6 +58,38 @@ const framesPerSecond = (page: CdpPage) =>
         setTimeout(() => ok(0), 3000);
       }),
   );
+
+/** A mono 16-bit WAV: a 60 Hz kick every half second (120 BPM) over a 440 Hz bed and a hiss between kicks. */
+function kickTrack(seconds: number): Buffer {
+  const rate = 22050;
+  const n = rate * seconds;
+  const wav = Buffer.alloc(44 + n * 2);
+  wav.write('RIFF', 0);
+  wav.writeUInt32LE(36 + n * 2, 4);
+  wav.write('WAVEfmt ', 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(rate, 24);
+  wav.writeUInt32LE(rate * 2, 28);
+  wav.writeUInt16LE(2, 32);
+  wav.writeUInt16LE(16, 34);
+  wav.write('data', 36);
+  wav.writeUInt32LE(n * 2, 40);
+  const beat = rate / 2;
+  let seed = 1;
+  const noise = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 1073741824 - 1;
+  for (let i = 0; i < n; i++) {
+    const t = (i % beat) / rate;
+    const off = ((i + beat / 2) % beat) / rate;
+    const v =
+      0.6 * Math.exp(-12 * t) * Math.sin(2 * Math.PI * 60 * t) +
+      0.2 * Math.sin((2 * Math.PI * 440 * i) / rate) +
+      0.15 * noise() * Math.exp(-30 * off);
+    wav.writeInt16LE(Math.round(v * 32000), 44 + i * 2);
+  }
+  return wav;
+}
 
 beforeAll(async () => {
   program = await Program.start();
@@ -118,6 +150,57 @@ describe('live mode and the projection window in the program', () => {
       );
       // the projection window only follows: it never runs a director of its own
       expect(await stateOf(stage, 's.liveStatus')).toBeNull();
+    },
+  );
+
+  it(
+    'with an imported track playing, live mode changes the effect after its dwell and its status follows the track',
+    { timeout: 120_000 },
+    async () => {
+      // the beat first, as an operator tries it, with live mode already reporting on it
+      await deskState(
+        `(s.setLiveMode(false), s.setAudioSource('demo'), s.setAudioStarted(true), s.setLiveDwellSec(5))`,
+      );
+      const track = join(program.home, 'batida.wav');
+      writeFileSync(track, kickTrack(24));
+      // the panel's own file input and source button, as the operator's choice leaves them
+      const { root } = await desk.send('DOM.getDocument');
+      const { nodeId } = await desk.send('DOM.querySelector', {
+        nodeId: root.nodeId,
+        selector: 'input[aria-label="Arquivo de música"]',
+      });
+      await desk.send('DOM.setFileInputFiles', { nodeId, files: [track] });
+      await desk.evaluate(() =>
+        [...document.querySelectorAll('button')].find((b) => b.textContent === 'Trilha')!.click(),
+      );
+      await waitFor(
+        () => deskState<boolean>(`s.audioSource === 'file' && s.audioPlaying && !s.demoActive`),
+        15_000,
+        'the track playing',
+      );
+      await deskState(`(s.setPreset('fractal'), s.setLiveMode(true))`);
+      const started = Date.now();
+      const after = await waitFor(
+        async () => {
+          const p = await deskState<string>('s.preset');
+          return p !== 'fractal' ? p : undefined;
+        },
+        45_000,
+        'an effect change by live mode on the track',
+      );
+      expect(Date.now() - started).toBeGreaterThanOrEqual(5000);
+      expect(LIVE_EFFECTS).toContain(after);
+      const status = await deskState<any>('s.liveStatus');
+      expect(status).toMatchObject({ preset: after });
+      expect(status.energy).toBeGreaterThan(0.02);
+      // the track ends and the status says so: it follows the track rather than keeping the last reading
+      const silent = await waitFor(
+        () => deskState<any>(`s.liveStatus && s.liveStatus.aguardando ? s.liveStatus : undefined`),
+        40_000,
+        'the status to follow the track into silence',
+      );
+      expect(silent).toMatchObject({ aguardando: 'silêncio', bpm: 0 });
+      expect(await deskState<boolean>('s.audioPlaying')).toBe(false);
     },
   );
 

@@ -3,6 +3,7 @@
 // burst to the server.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { performance } from 'node:perf_hooks';
+import { StepFailed } from '../support/helper';
 
 export const RATE = 48000;
 const CHUNK_MS = 5;
@@ -23,8 +24,9 @@ export class LivePlayer {
   private startedAt = wallMs();
   private written = 0; // samples handed to pacat
   private signal: (n: number) => number = () => 0;
-  private pending: { signal: (n: number) => number; resolve: (t: number) => void }[] = [];
+  private pending: { signal: (n: number) => number; resolve: (t: number) => void; fail: (e: Error) => void }[] = [];
   private exited: Promise<void>;
+  private ended: Error | null = null;
 
   constructor(options: PlayerOptions) {
     this.child = spawn(
@@ -43,11 +45,20 @@ export class LivePlayer {
       ],
       { stdio: ['pipe', 'ignore', 'pipe'] },
     );
-    this.exited = new Promise((ok) => this.child.once('exit', () => ok()));
+    let log = '';
+    this.exited = new Promise((ok) =>
+      this.child.once('exit', (code, signal) => {
+        // a switch that can no longer play fails the step waiting on it, with its own message
+        this.ended = new StepFailed(
+          `the sound player ${options.name} ended (${signal ?? `status ${code}`}): ${log.trim()}`,
+        );
+        for (const p of this.pending.splice(0)) p.fail(this.ended);
+        ok();
+      }),
+    );
     this.child.stdin!.on('error', () => {}); // a closed player only stops the sound
     // The clock starts when the stream exists: whatever was written before would queue up and
     // delay everything after it.
-    let log = '';
     this.ready = new Promise((ok, fail) => {
       this.child.stderr!.on('data', (d) => {
         log += d;
@@ -67,7 +78,8 @@ export class LivePlayer {
   // What plays from now on: a function of the sample index since the switch.
   async play(signal: (n: number) => number): Promise<number> {
     await this.ready;
-    return new Promise((resolve) => this.pending.push({ signal, resolve }));
+    if (this.ended) throw this.ended;
+    return new Promise((resolve, fail) => this.pending.push({ signal, resolve, fail }));
   }
 
   tone(hz: number, amplitude = 0.9): Promise<number> {

@@ -6,6 +6,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { FAKE_MEDIA_FLAGS, launchChromium, startSite, type Site } from '../support/browser';
 import { Program, waitFor } from '../support/programa';
 
+import { NEGOCIACAO_MS } from '../../web/remote/camera/emissor';
 import { RTC_FLAGS } from '../support/celular';
 
 let program: Program;
@@ -18,10 +19,10 @@ let key: string;
 beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
   key = m[2];
-  site = await startSite();
+  site = await startSite(port);
   browser = await launchChromium([...FAKE_MEDIA_FLAGS, ...RTC_FLAGS]);
 });
 afterAll(async () => {
@@ -33,7 +34,7 @@ afterAll(async () => {
 beforeEach(async () => {
   await page?.close();
   page = await browser.newPage();
-  await page.goto(`${site.url}remote/camera/tests/harness.html?palco=http://127.0.0.1:${port}&chave=${key}`);
+  await page.goto(`${site.url}remote/camera/tests/harness.html?palco=&chave=${key}`);
   await page.waitForFunction(() => (window as any).pronto === true);
   // every case starts with nobody streaming and no signalling left over
   await page.evaluate(() => (window as any).h.gravar({ camCel: null }));
@@ -194,5 +195,65 @@ describe('camera link signalling', () => {
     );
     expect(livre.camCel).toMatchObject({ ofertas: null, respostas: null });
     expect(await page.evaluate(() => (window as any).h.receptores.mesa.perdas)).toBe(1);
+  });
+
+  it('answers one offer at a time, for a few receivers, however many offers a key holder writes', async () => {
+    const sessao = await page.evaluate(async () => {
+      const w = window as any;
+      // every peer connection the page makes, the phone's among them
+      const todas: RTCPeerConnection[] = (w.todas = []);
+      w.RTCPeerConnection = new Proxy(RTCPeerConnection, {
+        construct(alvo, args) {
+          const pc = Reflect.construct(alvo, args);
+          todas.push(pc);
+          return pc;
+        },
+      });
+      w.h.receptor('mesa');
+      const emissor = w.h.celular('a');
+      await emissor.abrir();
+      return emissor.sessaoAtual as string;
+    });
+    await recebendo('mesa');
+    // twelve offers from receivers nobody knows, eight a second, with the phone's public run id
+    const { abertas, ms, respondidas } = await page.evaluate(async (sessao) => {
+      const w = window as any;
+      const doCelular = (): RTCPeerConnection[] =>
+        w.todas.filter((pc: RTCPeerConnection) => pc.remoteDescription?.type === 'offer');
+      const antes = new Set(doCelular());
+      const vistas = new Set<RTCPeerConnection>();
+      let abertas = 0;
+      const olhar = () => {
+        const pcs = doCelular();
+        pcs.forEach((pc) => vistas.add(pc));
+        abertas = Math.max(abertas, pcs.filter((pc) => pc.signalingState !== 'closed').length);
+      };
+      const intrusos: RTCPeerConnection[] = [];
+      const desde = performance.now();
+      for (let i = 0; i < 12; i++) {
+        const pc = new RTCPeerConnection();
+        intrusos.push(pc);
+        pc.addTransceiver('video', { direction: 'recvonly' });
+        await pc.setLocalDescription(await pc.createOffer());
+        void w.h.gravar({
+          camCel: { ofertas: { [`intruso${i}`]: { sessao, sdp: pc.localDescription!.sdp, oferta: `o${i}` } } },
+        });
+        olhar();
+        await new Promise((r) => setTimeout(r, 125));
+      }
+      for (let i = 0; i < 20; i++) {
+        olhar();
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      intrusos.forEach((pc) => pc.close());
+      const ms = performance.now() - desde;
+      return { abertas, ms, respondidas: [...vistas].filter((pc) => !antes.has(pc)).length };
+    }, sessao);
+    // one negotiation at a time: an unknown offer that does not connect holds the next ones off
+    // for NEGOCIACAO_MS (before, one connection per offer and per read)
+    expect(respondidas).toBeGreaterThanOrEqual(1);
+    expect(respondidas).toBeLessThanOrEqual(1 + Math.floor(ms / NEGOCIACAO_MS));
+    expect(abertas).toBeLessThanOrEqual(4);
+    await recebendo('mesa');
   });
 });

@@ -2,12 +2,13 @@
 // desk's microphone source (the web engine lists no monitor sources, so the test sink's monitor
 // is offered to it as a remapped source, made the default input for this file): the take lands in Downloads as a WebM that ffprobe and ffmpeg read
 // with its length, a video and an audio stream, and the tone's frequency on top of the sound.
-import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { Helper } from '../support/helper';
 import { Program, waitFor, x11Windows, type CdpPage } from '../support/programa';
 
 const run = promisify(execFile);
@@ -15,7 +16,7 @@ const TONE_HZ = 1000;
 
 let program: Program;
 let desk: CdpPage;
-let tone: ChildProcess;
+let tone: Helper;
 let remap = '';
 let defaultSource = '';
 const pactl = async (...args: string[]) => (await run('pactl', args)).stdout.trim();
@@ -23,33 +24,35 @@ const pactl = async (...args: string[]) => (await run('pactl', args)).stdout.tri
 const takes = (d: CdpPage) => d.evaluate(() => (window as any).__prismotron.getState().recordings as any[]);
 const recording = (d: CdpPage) => d.evaluate(() => (window as any).__prismotron.getState().recording as boolean);
 
-async function press(name: string): Promise<void> {
-  const ok = await desk.evaluate((n) => {
+/** Clicks a button of the panel; answers the page's clock at the click, in seconds. */
+async function press(name: string): Promise<number> {
+  const at = await desk.evaluate((n) => {
     const b = [...document.querySelectorAll('[data-painel="gravar"] button')].find(
       (x) => x.textContent === n || x.getAttribute('aria-label') === n,
     ) as HTMLButtonElement | undefined;
     b?.click();
-    return !!b;
+    return b ? performance.now() / 1000 : null;
   }, name);
-  if (!ok) throw new Error(`no button ${name}`);
+  if (at === null) throw new Error(`no button ${name}`);
+  return at;
 }
 
-/** Records a take of `ms` on the desk's clock and answers it once it is listed. */
-async function takeOf(ms: number): Promise<any> {
+/** Records a take of `ms` on the desk's clock; answers it once listed, and the seconds between its presses. */
+async function takeOf(ms: number): Promise<{ take: any; pressed: number }> {
   const before = (await takes(desk)).length;
-  await press('Gravar performance');
+  const start = await press('Gravar performance');
   await waitFor(
     () => desk.evaluate((t) => (window as any).__prismotron.getState().recordElapsed >= t, ms),
     20_000,
     'a take under way',
   );
-  await press('Parar gravação');
+  const stop = await press('Parar gravação');
   const [take] = await waitFor(
     async () => ((await takes(desk)).length > before ? takes(desk) : undefined),
     60_000,
     'the take listed',
   );
-  return take;
+  return { take, pressed: stop - start };
 }
 
 async function probe(file: string) {
@@ -57,26 +60,43 @@ async function probe(file: string) {
     '-v',
     'error',
     '-show_entries',
-    'format=duration:stream=codec_type,codec_name',
+    'format=duration:stream=index,codec_type,codec_name,width,height',
     '-of',
     'json',
     file,
   ]);
   const info = JSON.parse(stdout);
-  const packets = await run('ffprobe', ['-v', 'error', '-show_entries', 'packet=pts_time', '-of', 'csv=p=0', file], {
-    maxBuffer: 1 << 24,
-  });
-  const lastPacket = Math.max(
-    ...packets.stdout
-      .split('\n')
-      .filter(Boolean)
-      .map((l) => Number(l.split(',')[0])),
+  const packets = await run(
+    'ffprobe',
+    ['-v', 'error', '-show_entries', 'packet=stream_index,pts_time', '-of', 'csv=p=0', file],
+    { maxBuffer: 1 << 24 },
   );
+  const rows = packets.stdout
+    .split('\n')
+    .filter(Boolean)
+    .map((l) => l.split(',').map(Number));
+  const videoStream = info.streams.find((s: any) => s.codec_type === 'video');
+  const video = videoStream?.index;
+  const duration = Number(info.format.duration);
+  const frames = rows.filter(([stream]) => stream === video).length;
   return {
-    duration: Number(info.format.duration),
-    lastPacket,
+    duration,
+    lastPacket: Math.max(...rows.map(([, pts]) => pts)),
+    // frames a second of the picture as recorded
+    rate: frames / duration,
+    size: `${videoStream?.width}x${videoStream?.height}`,
     streams: info.streams.map((s: any) => `${s.codec_type}:${s.codec_name}`).sort(),
   };
+}
+
+/**
+ * A take ends at its stop press: its length, in the header and in its content, is the time
+ * between its presses within 0.1 s or one frame at the rate it was recorded at, whichever is more.
+ */
+function expectCutAtPress(info: Awaited<ReturnType<typeof probe>>, pressed: number): void {
+  const bound = Math.max(0.1, 1 / info.rate);
+  expect(Math.abs(info.duration - pressed), `file ${info.duration} s, pressed ${pressed} s`).toBeLessThanOrEqual(bound);
+  expect(Math.abs(info.duration - info.lastPacket), `last packet ${info.lastPacket} s`).toBeLessThanOrEqual(bound);
 }
 
 /**
@@ -126,7 +146,7 @@ beforeAll(async () => {
     'source_properties=device.description=Escuta',
   );
   await pactl('set-default-source', 'escuta_gravar');
-  tone = spawn('paplay', [wav], { stdio: 'ignore' });
+  tone = new Helper('the tone player', spawn('paplay', [wav], { stdio: ['ignore', 'ignore', 'pipe'] }));
   program = await Program.start();
   desk = await program.page('/app.html');
   await waitFor(() => desk.evaluate(() => !!(window as any).__prismotron), 30_000, 'the desk store');
@@ -138,17 +158,19 @@ beforeAll(async () => {
   });
   // the microphone hears the tone, not the beat standing in for it
   await waitFor(
-    () =>
-      desk.evaluate(() => {
+    async () => {
+      tone.alive('the tone reached the levels');
+      return desk.evaluate(() => {
         const s = (window as any).__prismotron.getState();
         return !s.demoActive && s.audioLevels.volume > 0.05;
-      }),
+      });
+    },
     20_000,
     'the tone in the levels',
   );
 });
 afterAll(async () => {
-  tone?.kill('SIGTERM');
+  tone?.child.kill('SIGTERM');
   await program?.close();
   if (defaultSource) await pactl('set-default-source', defaultSource);
   if (remap) await pactl('unload-module', remap);
@@ -156,39 +178,40 @@ afterAll(async () => {
 
 describe('recording in the program', { timeout: 180_000 }, () => {
   it('a 10 s take is a seekable WebM of 10 s with picture and sound at the tone', async () => {
+    tone.alive('the take with the tone');
     // the take is timed inside the page, so its length does not depend on this side's polling
     const timed = desk.evaluate(async () => {
       const button = () => document.querySelector('[data-painel="gravar"] .gravar-botao') as HTMLButtonElement;
       button().click();
+      const start = performance.now();
       button().click(); // a second quick press starts nothing more, nor stops the take
       await new Promise((r) => setTimeout(r, 10_000));
       const chip = document.querySelector('.rec-chip')?.textContent;
+      const shown = document.querySelector('[data-painel="gravar"] .gravar-rec')?.textContent;
       button().click();
-      return chip;
+      return { chip, shown, pressed: (performance.now() - start) / 1000 };
     });
     await waitFor(() => recording(desk), 5000, 'the take to start');
-    expect(
-      await desk.evaluate(() => document.querySelector('[data-painel="gravar"] .gravar-rec')?.textContent),
-    ).toMatch(/^REC 00:0\dWebM · 60fps$/);
-    expect(await timed).toBe('● REC');
-    const stopped = Date.now();
+    const { chip, shown, pressed } = await timed;
+    tone.alive('the end of the take with the tone');
+    expect(chip).toBe('● REC');
     const [take] = await waitFor(
       async () => ((await takes(desk)).length === 1 ? takes(desk) : undefined),
       30_000,
       'the take in the list',
     );
-    const listedAfter = (Date.now() - stopped) / 1000;
-    expect(take.path).toBe(join(program.home, 'Downloads', `${take.name}.webm`));
-    expect(Math.abs(take.duration - 10_000)).toBeLessThan(300);
+    // the title keeps the clock; the file's name has no colons, which FAT and exFAT refuse
+    expect(take.name).toMatch(/^Gravação \d\d:\d\d:\d\d$/);
+    expect(take.path).toBe(join(program.home, 'Downloads', `${take.name.replace(/:/g, '-')}.webm`));
 
     const info = await probe(take.path);
     expect(info.streams).toEqual(['audio:opus', expect.stringMatching(/^video:vp[89]$/)]);
-    // the header's length is the content's; the content is the take's 10 s, and on a loaded
-    // machine what its recorder lagged behind: it is stopped once it has caught up with the stop
-    // press, so the file runs on by that wait, which ends before the take is listed
-    expect(Math.abs(info.duration - info.lastPacket)).toBeLessThan(0.1);
-    expect(info.duration).toBeGreaterThan(9.5);
-    expect(info.duration).toBeLessThan(10.5 + listedAfter);
+    expectCutAtPress(info, pressed);
+    // the panel says the rate the recorder delivers, not only the one asked for
+    const said = Number(shown?.match(/^REC 00:\d\dWebM · 60fpsgravando (\d+) fps$/)?.[1]);
+    expect(Math.abs(said - info.rate), `panel ${shown}, file ${info.rate.toFixed(1)} fps`).toBeLessThan(
+      1 + info.rate * 0.15,
+    );
     expect(await decodeErrors(take.path)).toBe('');
     const [at, ...others] = await strengths(take.path, [TONE_HZ, 250, 500, 2000, 3000]);
     expect(at).toBeGreaterThan(0.01);
@@ -197,7 +220,7 @@ describe('recording in the program', { timeout: 180_000 }, () => {
   });
 
   it('stop then start at once gives two playable takes; discarding one removes its file', async () => {
-    await press('Gravar performance');
+    const start = await press('Gravar performance');
     await waitFor(
       () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000),
       20_000,
@@ -210,19 +233,20 @@ describe('recording in the program', { timeout: 180_000 }, () => {
       const listed = () => (window as any).__prismotron.getState().recordings.length;
       const before = listed();
       button().click();
+      const at = performance.now() / 1000;
       for (let i = 0; i < 5; i++) await Promise.resolve();
       const label = button().textContent;
       button().click();
-      return [label, listed() - before];
+      return { label, listed: listed() - before, at, restart: performance.now() / 1000 };
     });
-    expect(between).toEqual(['Gravar performance', 0]);
+    expect(between).toMatchObject({ label: 'Gravar performance', listed: 0 });
     expect(await recording(desk)).toBe(true);
     await waitFor(
       () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 2000),
       20_000,
       'a second take',
     );
-    await press('Parar gravação');
+    const stop = await press('Parar gravação');
     const list = await waitFor(
       async () => ((await takes(desk)).length === 3 ? takes(desk) : undefined),
       30_000,
@@ -230,13 +254,13 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     );
     const [second, first] = list;
     expect(second.path).not.toBe(first.path);
-    for (const t of [first, second]) {
+    for (const [t, pressed] of [
+      [first, between.at - start],
+      [second, stop - between.restart],
+    ] as const) {
       const info = await probe(t.path);
       expect(info.streams).toHaveLength(2);
-      // on a loaded machine the recorder runs behind the picture: the take waits up to 1.5 s
-      // after the stop for it to catch up, so a short take may end a little late
-      expect(info.duration).toBeGreaterThan(1);
-      expect(info.duration).toBeLessThan(t.duration / 1000 + 2);
+      expectCutAtPress(info, pressed);
       expect(await decodeErrors(t.path)).toBe('');
     }
 
@@ -252,14 +276,62 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     // stopping the recorder then would drop what it still holds
     await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('2160'));
     try {
-      const take = await takeOf(2000);
+      const { take, pressed } = await takeOf(2000);
       const info = await probe(take.path);
       expect(info.streams).toHaveLength(2);
-      expect(info.duration).toBeGreaterThan(take.duration / 1000 - 0.5);
-      expect(Math.abs(info.duration - info.lastPacket)).toBeLessThan(0.1);
+      expect(info.size).toBe('3840x2160');
+      expectCutAtPress(info, pressed);
       expect(await decodeErrors(take.path)).toBe('');
     } finally {
       await desk.evaluate(() => (window as any).__prismotron.getState().setRenderRes('auto'));
+    }
+  });
+
+  it('a take of a mapped output is the output picture at 16:9, without the mapping', async () => {
+    // the corners pulled a quarter in: the warped picture leaves a black band a quarter wide
+    await desk.evaluate(() => {
+      const s = (window as any).__prismotron.getState();
+      s.setRenderRes('1080');
+      s.setKeystone({ tl: [0.25, 0.25], tr: [0.75, 0.25], bl: [0.25, 0.75], br: [0.75, 0.75] });
+      s.setKeystoneEnabled(true);
+    });
+    try {
+      const { take } = await takeOf(1000);
+      const info = await probe(take.path);
+      expect(info.size).toBe('1920x1080');
+      const { stdout } = await run(
+        'ffmpeg',
+        [
+          '-v',
+          'error',
+          '-i',
+          take.path,
+          '-frames:v',
+          '1',
+          '-vf',
+          'scale=32:18',
+          '-f',
+          'rawvideo',
+          '-pix_fmt',
+          'gray',
+          '-',
+        ],
+        { encoding: 'buffer' },
+      );
+      expect(stdout.length, 'a frame of the take').toBe(32 * 18);
+      // the outer band of the frame (an eighth of each side) holds the picture; warped, it holds
+      // only the flat dark grey the rack leaves over the clear colour (about 15)
+      const band: number[] = [];
+      for (let y = 0; y < 18; y++)
+        for (let x = 0; x < 32; x++) if (x < 4 || x >= 28 || y < 2 || y >= 16) band.push(stdout[y * 32 + x]);
+      expect(band.reduce((a, b) => a + b, 0) / band.length).toBeGreaterThan(40);
+    } finally {
+      await desk.evaluate(() => {
+        const s = (window as any).__prismotron.getState();
+        s.setKeystoneEnabled(false);
+        s.resetKeystone();
+        s.setRenderRes('auto');
+      });
     }
   });
 
@@ -300,11 +372,57 @@ describe('recording in the program', { timeout: 180_000 }, () => {
       (window as any).MediaRecorder = SlowToStart;
     }, 9000);
     try {
-      const take = await takeOf(2000);
+      const { take, pressed } = await takeOf(2000);
       const info = await probe(take.path);
       expect(info.streams).toHaveLength(2);
-      expect(info.duration).toBeGreaterThan(take.duration / 1000 - 0.5);
+      expectCutAtPress(info, pressed);
       expect(await decodeErrors(take.path)).toBe('');
+    } finally {
+      await desk.evaluate(() => {
+        window.MediaRecorder = (window as any).__realMediaRecorder;
+      });
+    }
+  });
+
+  it('a take whose recorder delivered nothing is not listed, and the panel says so', async () => {
+    // a recorder that delivers nothing at all, up to and past its stop
+    await desk.evaluate(() => {
+      const Real = window.MediaRecorder;
+      (window as any).__realMediaRecorder = Real;
+      class Mute extends Real {
+        set ondataavailable(_deliver: ((e: BlobEvent) => void) | null) {
+          super.ondataavailable = null;
+        }
+        get ondataavailable() {
+          return super.ondataavailable;
+        }
+      }
+      (window as any).MediaRecorder = Mute;
+    });
+    const downloads = join(program.home, 'Downloads');
+    const files = readdirSync(downloads).sort();
+    const listed = (await takes(desk)).length;
+    try {
+      await press('Gravar performance');
+      await waitFor(
+        () => desk.evaluate(() => (window as any).__prismotron.getState().recordElapsed >= 1000),
+        20_000,
+        'a take under way',
+      );
+      await press('Parar gravação');
+      const said = await waitFor(
+        () =>
+          desk.evaluate(() => {
+            const panel = document.querySelector('[data-painel="gravar"]');
+            const saving = panel?.textContent?.includes('Concluindo a gravação');
+            return saving ? undefined : panel?.querySelector('[role="status"]')?.textContent || undefined;
+          }),
+        60_000,
+        'the panel to say how the take ended',
+      );
+      expect(said).toBe('Nada foi gravado: o gravador não entregou nenhuma imagem.');
+      expect((await takes(desk)).length).toBe(listed);
+      expect(readdirSync(downloads).sort()).toEqual(files);
     } finally {
       await desk.evaluate(() => {
         window.MediaRecorder = (window as any).__realMediaRecorder;
@@ -355,7 +473,7 @@ describe('recording in the program', { timeout: 180_000 }, () => {
     // the program ends with the desk; what the take wrote stays in Downloads under a take's name
     const line = await program.waitForLine('stderr', /^\[gravar\] gravação interrompida guardada em /, 20_000);
     const added = readdirSync(downloads).filter((f) => !before.has(f));
-    expect(added).toEqual([expect.stringMatching(/^Gravação \d\d:\d\d:\d\d\.webm$/)]);
+    expect(added).toEqual([expect.stringMatching(/^Gravação \d\d-\d\d-\d\d\.webm$/)]);
     expect(line.endsWith(join(downloads, added[0]))).toBe(true);
     expect(readdirSync(downloads).filter((f) => f.endsWith('.part'))).toEqual([]);
     const info = await probe(join(downloads, added[0]));

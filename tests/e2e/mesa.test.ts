@@ -214,8 +214,12 @@ describe('desk in the program', { timeout: 300_000 }, () => {
     expect(
       await desk.evaluate(() => (document.querySelector('[data-painel="gravar"]') as HTMLDetailsElement).open),
     ).toBe(true);
-    // the automatic check runs right after the panels mount
-    await new Promise((r) => setTimeout(r, 1500));
-    expect(await desk.evaluate(() => document.querySelectorAll('.tour-prismotron, .driver-overlay').length)).toBe(0);
+    // the automatic check runs in the effects of the panels' first render, which have all run by
+    // the second frame after it; a tour it starts puts its overlay up at once
+    const overlays = await desk.evaluate(async () => {
+      for (let i = 0; i < 2; i++) await new Promise((r) => requestAnimationFrame(r));
+      return document.querySelectorAll('.tour-prismotron, .driver-overlay').length;
+    });
+    expect(overlays).toBe(0);
   });
 });

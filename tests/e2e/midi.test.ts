@@ -21,7 +21,9 @@ const until = <T>(probe: () => Promise<T>, ok: (v: T) => boolean, what: string, 
   waitFor(
     async () => {
       const v = await probe();
-      return ok(v) ? v : undefined;
+      if (ok(v)) return v;
+      program.alive(what);
+      return undefined;
     },
     ms,
     what,
@@ -30,21 +32,12 @@ const until = <T>(probe: () => Promise<T>, ok: (v: T) => boolean, what: string, 
 const intensity = () => store<number>('(s) => s.params.intensity');
 
 /**
- * Sends `message` until the desk's intensity becomes `value`, as a knob sends a stream of them.
- * With the whole test command running on two cores, a single event now and then never reaches the
- * desk (where it is lost, the test's JACK server or the chain after it, is not known yet): one
- * message alone turns that into a failed test.
+ * Sends one message, as a note or a button press is, and waits for the desk's intensity to
+ * become `value`: a lost message fails the test.
  */
-async function sendUntilIntensity(message: string, value: number, what: string): Promise<number> {
-  const end = Date.now() + 30_000;
-  for (;;) {
-    await source!.run(`enviar ${message}`);
-    try {
-      return await intensityBecomes(value, what, 3000);
-    } catch (error) {
-      if (Date.now() > end) throw error;
-    }
-  }
+async function sendAndWait(message: string, value: number, what: string): Promise<number> {
+  await source!.run(`enviar ${message}`);
+  return intensityBecomes(value, what);
 }
 /** Waits for the desk's intensity to become `value`. */
 const intensityBecomes = (value: number, what: string, ms?: number) => until(intensity, (v) => v === value, what, ms);
@@ -93,7 +86,7 @@ describe('MIDI in the program', () => {
     );
     expect(rows[0]).toMatch(/^CH1 · CC7\s*→ Intensidade/);
     expect(await intensity()).toBe(before);
-    expect(await sendUntilIntensity('B0 07 40', 64 / 127, 'intensity')).toBe(64 / 127);
+    expect(await sendAndWait('B0 07 40', 64 / 127, 'intensity')).toBe(64 / 127);
   });
 
   it('ends a burst of 2000 messages on its last value', async () => {
@@ -113,7 +106,7 @@ describe('MIDI in the program', () => {
       'Conectado: fonte-teste:Pads',
     );
     // the mapping learned on the first controller acts on the same control of the new one
-    expect(await sendUntilIntensity('B0 07 7F', 1, 'intensity from the new controller')).toBe(1);
+    expect(await sendAndWait('B0 07 7F', 1, 'intensity from the new controller')).toBe(1);
   });
 
   it('picks the controller up again after the JACK server is restarted', async () => {
@@ -128,6 +121,6 @@ describe('MIDI in the program', () => {
     expect(await until(panelStatus, (s) => s === 'Conectado: fonte-teste:Pads', 'the new server')).toBe(
       'Conectado: fonte-teste:Pads',
     );
-    expect(await sendUntilIntensity('B0 07 00', 0, 'intensity through the new server')).toBe(0);
+    expect(await sendAndWait('B0 07 00', 0, 'intensity through the new server')).toBe(0);
   });
 });

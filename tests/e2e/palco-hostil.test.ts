@@ -163,7 +163,7 @@ const GET_ROOT = Buffer.from([0x82, 0x84, 0x86]); // :method GET, :path /, :sche
 beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
   key = m[2];
   httpsPort = JSON.parse((await get('/api/remote-state', '127.0.0.1')).text).httpsPorta;
@@ -209,7 +209,7 @@ describe('HTTP/1.1 read buffer', () => {
     const { got } = await raw(
       '127.0.0.22',
       async function* () {
-        yield Buffer.from('POST /qualquer HTTP/1.1\r\nhost: x\r\ntransfer-encoding: chunked\r\n\r\n1;');
+        yield Buffer.from('POST /qualquer HTTP/1.1\r\nhost: 127.0.0.1\r\ntransfer-encoding: chunked\r\n\r\n1;');
         const piece = Buffer.alloc(64 * 1024, 0x61);
         for (; sent < 16 * 1024 * 1024; sent += piece.length) yield piece;
       },
@@ -347,31 +347,177 @@ describe('wrong keys', () => {
   });
 });
 
-describe('document size', () => {
-  it('refuses with 413 a write that would take the document past 1 MiB, and keeps the document', async () => {
-    const piece = 'x'.repeat(400 * 1024);
-    const statuses: number[] = [];
-    for (let i = 0; i < 4; i++) {
-      const r = await post(
-        '/api/remote-state',
-        { 'x-remote-key': key },
-        JSON.stringify({ [`grande${i}`]: piece }),
-        '127.0.0.28',
-      );
-      statuses.push(r.status);
+describe('document members', () => {
+  it('refuses with 413 a member past its bound and keeps nothing the write brought', async () => {
+    const before = await get('/api/remote-state', '127.0.0.28');
+    const cases: [string, Record<string, unknown>][] = [
+      ['lixo', { lixo: 'x'.repeat(400 * 1024), liveMode: true }],
+      [
+        'cenas',
+        { cenas: Array.from({ length: 600 }, (_, i) => ({ id: `${i}`, nome: 'n', preset: 'waves' })), liveMode: true },
+      ],
+      ['camadas', { camadas: Array.from({ length: 35_000 }, () => ({ id: 'a', kind: 'shader' })), liveMode: true }],
+      ['renderRes', { renderRes: '9'.repeat(1000), liveMode: true }],
+    ];
+    for (const [member, patch] of cases) {
+      const r = await post('/api/remote-state', { 'x-remote-key': key }, JSON.stringify(patch), '127.0.0.28');
+      expect(r.status, member).toBe(413);
+      expect(JSON.parse(r.text), member).toMatchObject({ erro: 'membro', membro: member });
     }
-    expect(statuses).toEqual([200, 200, 413, 413]);
-    const doc = await get('/api/remote-state', '127.0.0.28');
-    expect(doc.text.length).toBeLessThanOrEqual(1024 * 1024);
-    expect(JSON.parse(doc.text).grande2).toBeUndefined();
-    // space comes back when a member is replaced by something small
-    const small = await post(
+    const after = JSON.parse((await get('/api/remote-state', '127.0.0.28')).text);
+    expect(after.version).toBe(JSON.parse(before.text).version);
+    expect(after.liveMode).toBe(false);
+    // small members the server does not know are kept, and a real write goes through
+    const ok = await post('/api/remote-state', { 'x-remote-key': key }, '{"extra":"v","liveMode":false}', '127.0.0.28');
+    expect(ok.status).toBe(200);
+  });
+
+  it('keeps at most a few camera signalling entries, and gives the answers only to holders of the key', async () => {
+    const ofertas = Object.fromEntries(
+      Array.from({ length: 17_000 }, (_, i) => [`r${i}`, { sessao: 's', sdp: 'v=0' }]),
+    );
+    const w = await post(
       '/api/remote-state',
       { 'x-remote-key': key },
-      JSON.stringify({ grande0: null, grande1: null }),
+      JSON.stringify({ camCel: { ofertas } }),
       '127.0.0.28',
     );
-    expect(small.status).toBe(200);
+    expect(w.status).toBe(200);
+    expect(Object.keys(JSON.parse(w.text).camCel.ofertas).length).toBe(8);
+    const answer = { camCel: { respostas: { mesa: { sessao: 's', sdp: 'a=ice-pwd:segredo' } } } };
+    const written = await post('/api/remote-state', { 'x-remote-key': key }, JSON.stringify(answer), '127.0.0.28');
+    expect(JSON.parse(written.text).camCel.respostas.mesa.sdp).toBe('a=ice-pwd:segredo');
+    const read = await get('/api/remote-state', '127.0.0.28');
+    expect(read.text).not.toContain('segredo');
+    expect(JSON.parse(read.text).camCel.ofertas).toBeDefined();
+  });
+});
+
+describe("a stranger's body", () => {
+  it('is refused on its headers, before it is sent, over HTTP/1.1 and HTTP/2', async () => {
+    const { got } = await raw(
+      '127.0.0.32',
+      async function* () {
+        yield Buffer.from(
+          'POST /api/remote-state HTTP/1.1\r\nhost: 127.0.0.1\r\ncontent-type: application/json\r\n' +
+            'x-remote-key: errada\r\ncontent-length: 2000000\r\n\r\n{"a":',
+        );
+      },
+      (b) => b.includes('\r\n\r\n'),
+    );
+    expect(got.toString('latin1')).toMatch(/^HTTP\/1\.1 401 /);
+    const session = http2.connect(`http://127.0.0.1:${port}`, {
+      localAddress: '127.0.0.32',
+    } as http2.SecureClientSessionOptions);
+    try {
+      const status = await new Promise<number>((ok, fail) => {
+        const req = session.request(
+          {
+            ':method': 'POST',
+            ':path': '/api/remote-state',
+            'content-type': 'application/json',
+            'content-length': '2000000',
+          },
+          { endStream: false },
+        );
+        req.on('response', (h) => ok(Number(h[':status'])));
+        req.on('error', fail);
+        req.write('{"a":');
+      });
+      expect(status).toBe(401);
+    } finally {
+      session.destroy();
+    }
+  });
+});
+
+describe('connection places', () => {
+  // a half-open HTTP/2 stream: a GET whose END_STREAM never comes
+  const halfOpen = Buffer.concat([
+    PREFACE,
+    frame(4, 0, 0, Buffer.alloc(0)),
+    frame(
+      1,
+      0x4,
+      1,
+      Buffer.concat([
+        Buffer.from([0x82, 0x86]),
+        literalIndexed(':path', '/api/remote-state'),
+        literalIndexed(':authority', '127.0.0.1'),
+      ]),
+    ),
+  ]);
+  const ping = frame(6, 0, 0, Buffer.alloc(8));
+
+  it('leaves stalled addresses their own share only: a new phone writes at once, a polling phone keeps its connection', async () => {
+    const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+    const poll = () =>
+      new Promise<{ status: number; reused: boolean }>((ok, fail) => {
+        const req = http.get(
+          { host: '127.0.0.1', port, path: '/api/remote-state', agent, localAddress: '127.0.0.40' },
+          (res) => {
+            res.resume();
+            res.on('end', () => ok({ status: res.statusCode!, reused: req.reusedSocket }));
+          },
+        );
+        req.on('error', fail);
+      });
+    expect((await poll()).status).toBe(200);
+    const sockets: net.Socket[] = [];
+    const open = new Map<string, number>();
+    try {
+      for (const from of ['127.0.0.41', '127.0.0.42', '127.0.0.43', '127.0.0.44']) {
+        for (let i = 0; i < 24; i++) {
+          const s = net.connect({ host: '127.0.0.1', port, localAddress: from });
+          s.on('error', () => undefined);
+          s.resume(); // read what the server sends, or its close never shows
+          sockets.push(s);
+          const up = await new Promise<boolean>((r) => {
+            s.once('connect', () => {
+              s.write(halfOpen);
+              r(true);
+            });
+            s.once('close', () => r(false));
+          });
+          if (up) {
+            open.set(from, (open.get(from) ?? 0) + 1);
+            s.once('close', () => open.set(from, open.get(from)! - 1));
+          }
+        }
+      }
+      await waitFor(
+        () => ([...open.values()].every((n) => n <= 16) ? true : undefined),
+        10_000,
+        'each address held to 16',
+      );
+      const t0 = Date.now();
+      const w = await post('/api/remote-state', { 'x-remote-key': key }, '{"liveDwellSec":22}', '127.0.0.45');
+      expect(w.status).toBe(200);
+      expect(Date.now() - t0).toBeLessThan(1000);
+      const again = await poll();
+      expect(again).toEqual({ status: 200, reused: true });
+    } finally {
+      for (const s of sockets) s.destroy();
+      agent.destroy();
+    }
+  });
+
+  it('ends a half-open HTTP/2 stream that pings keep company within the progress deadline', async () => {
+    const t0 = Date.now();
+    const { closed } = await raw(
+      '127.0.0.46',
+      async function* () {
+        yield halfOpen;
+        for (let i = 0; i < 30; i++) {
+          await new Promise((r) => setTimeout(r, 1000));
+          yield ping;
+        }
+      },
+      () => false,
+      25_000,
+    );
+    expect(closed).toBe(true);
+    expect(Date.now() - t0).toBeGreaterThanOrEqual(9_000);
   });
 });
 
@@ -402,9 +548,9 @@ describe('connections', () => {
         expect(r.status, from).toBe(200);
       }
       await waitFor(
-        () => (140 - closed.size <= 64 ? true : undefined),
+        () => (140 - closed.size <= 16 ? true : undefined),
         20_000,
-        'the oldest idle sockets to close (64 held at most)',
+        'the oldest idle sockets to close (16 held at most)',
       );
       // the oldest went first
       expect(closed.has(0)).toBe(true);
@@ -414,5 +560,44 @@ describe('connections', () => {
       child.kill('SIGTERM');
       await exited;
     }
+  });
+});
+
+describe('wrong keys across addresses', () => {
+  it('compares only a few keys a second over all addresses, while a phone with its session cookie writes from among them', async () => {
+    const first = await post('/api/remote-state', { 'x-remote-key': key }, '{}', '127.0.0.50');
+    const cookie = String(first.headers['set-cookie']).split(';')[0];
+    expect(cookie).toMatch(/^palco-sessao=[0-9a-f]{32}$/);
+    const t0 = Date.now();
+    const statuses = (
+      await Promise.all(
+        Array.from({ length: 40 }, async (_, a) => {
+          const got: number[] = [];
+          for (let i = 0; i < 3; i++)
+            got.push(
+              (await post('/api/remote-state', { 'x-remote-key': `errada${a}x${i}` }, '{}', `127.0.1.${a + 1}`)).status,
+            );
+          return got;
+        }),
+      )
+    ).flat();
+    const seconds = (Date.now() - t0) / 1000;
+    const checked = statuses.filter((s) => s === 401).length;
+    expect(checked).toBeLessThanOrEqual(10 + 5 * seconds + 1);
+    expect(statuses.filter((s) => s === 429).length).toBe(120 - checked);
+    // the phone shares an address with a guesser: its cookie lets its key through
+    for (let i = 0; i < 5; i++)
+      expect((await post('/api/remote-state', { 'x-remote-key': key, cookie }, '{}', '127.0.1.1')).status).toBe(200);
+    expect((await post('/api/remote-state', { 'x-remote-key': key }, '{}', '127.0.1.1')).status).toBe(429);
+    await program.waitForLine('stderr', /^\[palco\] chaves erradas demais na rede: /);
+    // the network's allowance comes back by itself
+    await waitFor(
+      async () =>
+        (await post('/api/remote-state', { 'x-remote-key': key }, '{}', '127.0.1.200')).status === 200
+          ? true
+          : undefined,
+      10_000,
+      'a right key without the cookie to be compared again',
+    );
   });
 });

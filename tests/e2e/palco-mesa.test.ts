@@ -36,7 +36,7 @@ const received = () => desk.evaluate(() => (window as any).__palcoRecebidos as a
 beforeAll(async () => {
   program = await Program.start();
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
   key = m[2];
   desk = await program.page('/app.html');
@@ -111,8 +111,8 @@ describe('phone writes reaching the desk', () => {
     );
     expect(mirrored).toEqual(written);
     expect(mirrored.preset).toBe('waves');
-    await new Promise((r) => setTimeout(r, 300));
-    expect((await received()).length).toBe(before);
+    // the server has handled the desk's write once it logs it; by then an echo would be there
     await program.waitForLine('stderr', /^\[palco\] a mesa publicou: preset$/);
+    expect((await received()).length).toBe(before);
   });
 });

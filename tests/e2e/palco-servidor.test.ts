@@ -5,6 +5,7 @@ import http2 from 'node:http2';
 import https from 'node:https';
 import tls from 'node:tls';
 import { X509Certificate } from 'node:crypto';
+import { gunzipSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from '../support/browser';
 import { Program } from '../support/programa';
@@ -23,7 +24,14 @@ let port: number;
 let httpsPort: number;
 let key: string;
 
-const VARY = 'origin, access-control-request-method, access-control-request-headers';
+// What every answer says to a browser: the pages are this server's own, so nothing is open
+// to other origins, nothing is sniffed, nothing may frame them.
+function expectGuarded(r: Answer, what: string) {
+  expect(r.headers['access-control-allow-origin'], what).toBeUndefined();
+  expect(r.headers['x-content-type-options'], what).toBe('nosniff');
+  expect(r.headers['content-security-policy'], what).toContain("frame-ancestors 'none'");
+  expect(r.headers['content-security-policy'], what).toContain("connect-src 'self'");
+}
 const INITIAL_ORDER = [
   'audioSource',
   'audioStarted',
@@ -56,8 +64,8 @@ function flat(h: Record<string, unknown>): Record<string, string> {
   return out;
 }
 
-// keep-alive, as phones poll: the server answers the polled document from ready-made bytes
-// on such connections, so every read below also checks those bytes follow each write
+// keep-alive, as phones poll: every read below also checks that answers on a kept connection
+// follow each write
 const agents = {
   http: new http.Agent({ keepAlive: true, maxSockets: 1 }),
   https: new https.Agent({ keepAlive: true, maxSockets: 1, rejectUnauthorized: false }),
@@ -162,7 +170,7 @@ beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
   address = line.replace('[palco] controle do celular em ', '');
-  const m = address.match(/^http:\/\/(\d+\.\d+\.\d+\.\d+):(\d+)\/remote\?chave=([a-z2-9]{6})$/);
+  const m = address.match(/^http:\/\/(\d+\.\d+\.\d+\.\d+):(\d+)\/remote\?chave=([a-z2-9]{10})$/);
   expect(m, line).not.toBeNull();
   port = Number(m![2]);
   key = m![3];
@@ -187,11 +195,9 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
     expect(Object.keys(doc).filter((k) => INITIAL_ORDER.includes(k))).toEqual(initial);
     expect(Object.keys(doc)).toEqual([...Object.keys(doc)].sort());
     expect(r.text).toMatch(/"speed":1\.0[,}]/);
-    expect([
-      r.headers['access-control-allow-origin'],
-      r.headers['access-control-expose-headers'],
-      r.headers['vary'],
-    ]).toEqual(['*', '*', VARY]);
+    expectGuarded(r, 'document');
+    expect(r.headers['etag']).toMatch(/^"[^"]+"$/);
+    expect(r.headers['cache-control']).toBe('no-cache');
     if (proto === 'http/1.1') {
       // the same answer on a connection that closes after it (the general path)
       const once = await ask(proto, 'GET', '/api/remote-state', { connection: 'close' });
@@ -278,10 +284,12 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
     expect(after.version).toBe(w2.version);
   });
 
-  it('refuses bodies and queries it cannot read before looking at the key', async () => {
+  it('weighs the key before the body, and refuses bodies and queries it cannot read', async () => {
     const big = Buffer.alloc(2 * 1024 * 1024 + 1, 0x20);
     const cases: [string, string, Record<string, string>, Buffer | string, number][] = [
-      ['not JSON, wrong key', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': 'errada' }, '{"a":', 400],
+      // a stranger's body is never parsed
+      ['not JSON, wrong key', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': 'errada' }, '{"a":', 401],
+      ['not JSON, right key', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key }, '{"a":', 400],
       ['no content type', '/api/remote-state', { 'x-remote-key': key }, '{}', 415],
       ['text content type', '/api/remote-state', { 'content-type': 'text/plain', 'x-remote-key': key }, '{}', 415],
       ['undecodable query', '/api/remote-state?chave=%zz', JSON_TYPE, '{}', 400],
@@ -304,22 +312,84 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
     expect(typeof doc.version).toBe('number'); // the list did not replace the document
   });
 
-  it('answers 405 for other methods on the API path and preflights before routing', async () => {
+  it('answers 405 for other methods on the API path and allows no other origin', async () => {
     for (const method of ['PUT', 'DELETE', 'PATCH']) {
       const r = await ask(proto, method, '/api/remote-state', JSON_TYPE, '{}');
       expect(r.status, method).toBe(405);
-      expect(r.headers['access-control-allow-origin']).toBe('*');
+      expectGuarded(r, method);
     }
+    // a page elsewhere asking leave to write with the key is not given it
     const pre = await ask(proto, 'OPTIONS', '/api/remote-state', {
       origin: 'http://celular.exemplo',
       'access-control-request-method': 'POST',
       'access-control-request-headers': 'x-remote-key,content-type',
     });
-    expect(pre.status).toBe(200);
-    expect(pre.headers['access-control-allow-origin']).toBe('*');
-    expect(pre.headers['access-control-allow-headers']).toBe('*');
-    expect(pre.headers['access-control-allow-methods']).toBe('*');
-    expect(pre.headers['vary']).toBe(VARY);
+    expect(pre.status).toBe(405);
+    expectGuarded(pre, 'preflight');
+    expect(pre.headers['access-control-allow-headers']).toBeUndefined();
+  });
+
+  it('answers only to its own address: an IP literal or localhost, never a rebound name', async () => {
+    const cases: [string, number][] = [
+      [`127.0.0.1:${port}`, 200],
+      [`localhost:${port}`, 200],
+      ['LOCALHOST', 200],
+      [`[::1]:${port}`, 200],
+      ['192.168.0.7', 200],
+      [`rebind.example:${port}`, 421],
+      ['127.0.0.1.nip.io', 421],
+      [`127.0.0.1:${port}x`, 421],
+    ];
+    for (const [host, status] of cases) {
+      // HTTP/2 carries it as :authority
+      const r = await ask(proto, 'GET', '/api/remote-state', proto.endsWith('h2') ? { ':authority': host } : { host });
+      expect(r.status, host).toBe(status);
+    }
+    const write = await ask(
+      proto,
+      'POST',
+      '/api/remote-state',
+      {
+        ...JSON_TYPE,
+        'x-remote-key': key,
+        ...(proto.endsWith('h2') ? { ':authority': 'rebind.example' } : { host: 'rebind.example' }),
+      },
+      '{"liveMode":false}',
+    );
+    expect(write.status).toBe(421);
+  });
+
+  it('revalidates and compresses the document and the assets', async () => {
+    // a show's document, over the size worth compressing
+    const cenas = Array.from({ length: 20 }, (_, i) => ({ id: `${i}-cena01`, nome: `Música ${i}`, preset: 'waves' }));
+    const setup = await ask(
+      proto,
+      'POST',
+      '/api/remote-state',
+      { ...JSON_TYPE, 'x-remote-key': key },
+      JSON.stringify({ cenas }),
+    );
+    expect(setup.status).toBe(200);
+    for (const path of ['/api/remote-state', '/remote']) {
+      const plain = await ask(proto, 'GET', path);
+      const tag = plain.headers['etag'];
+      expect(tag, path).toMatch(/^"[^"]+"$/);
+      const again = await ask(proto, 'GET', path, { 'if-none-match': tag });
+      expect([again.status, again.body.length], path).toEqual([304, 0]);
+      expect(again.headers['etag'], path).toBe(tag);
+      const zipped = await ask(proto, 'GET', path, { 'accept-encoding': 'gzip, deflate, br' });
+      expect(zipped.headers['content-encoding'], path).toBe('gzip');
+      expect(zipped.body.length, path).toBeLessThan(plain.body.length);
+      expect(gunzipSync(zipped.body).equals(plain.body), path).toBe(true);
+      const refused = await ask(proto, 'GET', path, { 'accept-encoding': 'gzip;q=0' });
+      expect(refused.headers['content-encoding'], path).toBeUndefined();
+    }
+    // a write makes a new version, and the old tag no longer matches
+    const before = (await ask(proto, 'GET', '/api/remote-state')).headers['etag'];
+    await ask(proto, 'POST', '/api/remote-state', { ...JSON_TYPE, 'x-remote-key': key }, '{"liveDwellSec":21}');
+    const after = await ask(proto, 'GET', '/api/remote-state', { 'if-none-match': before });
+    expect(after.status).toBe(200);
+    expect(after.headers['etag']).not.toBe(before);
   });
 
   it('serves the embedded site for every other path', async () => {
@@ -345,13 +415,9 @@ describe.each<Proto>(['http/1.1', 'h2c', 'https h2', 'https http/1.1'])('stage s
       expect([r.status, r.headers['content-type']], path).toEqual([status, type]);
       if (status === 404) expect(r.text, path).toBe('não encontrado');
       if (path.startsWith('/remote') && status === 200) expect(r.body.equals(remote.body), path).toBe(true);
-      for (const h of ['cache-control', 'etag', 'last-modified', 'content-encoding'])
-        expect(r.headers[h], `${path} ${h}`).toBeUndefined();
-      expect([
-        r.headers['access-control-allow-origin'],
-        r.headers['access-control-expose-headers'],
-        r.headers['vary'],
-      ]).toEqual(['*', '*', VARY]);
+      // no accept-encoding was sent: nothing compressed
+      expect(r.headers['content-encoding'], path).toBeUndefined();
+      expectGuarded(r, path);
     }
     const manifest = JSON.parse((await ask(proto, 'GET', '/manifest.webmanifest')).text);
     expect(manifest).toMatchObject({ start_url: '/remote', scope: '/', display: 'standalone', theme_color: '#070512' });

@@ -78,7 +78,7 @@ async function projectionFullScreen(): Promise<boolean> {
 beforeAll(async () => {
   program = await Program.start();
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   port = Number(m[1]);
   key = m[2];
   desk = await program.page('/app.html');

@@ -145,10 +145,16 @@ describe('the phone remote', () => {
       await new Promise((r) => requestAnimationFrame(r));
       (document.querySelector('.camada .pedal-chave') as HTMLButtonElement).click();
     });
-    await new Promise((r) => setTimeout(r, 1000)); // well past the delayed write
-    const depois = (await documento()).camadas[0];
+    // the delayed write of the opacity is the later of the two
+    const depois = await waitFor(
+      async () => {
+        const c = (await documento()).camadas[0];
+        return Math.abs(c.opacity - (antes.opacity - 0.01)) < 1e-5 ? c : undefined;
+      },
+      10_000,
+      'the fader’s delayed write in the document',
+    );
     expect(depois.enabled).toBe(!antes.enabled);
-    expect(depois.opacity).toBeCloseTo(antes.opacity - 0.01, 5);
     // the phone shows what the document holds, not its own older copy of the list
     await expect
       .poll(() => phone.locator('.camada .pedal-chave').first().textContent())

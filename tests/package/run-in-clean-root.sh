@@ -10,10 +10,11 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "needs root"; exit 1; }
 cache=${PRISMOTRON_CACHE_DIR:-/var/cache/prismotron-tests}/apt
 mkdir -p "$cache"
-root=${1:-$(mktemp -d /tmp/prismotron-run-raiz.XXXXXX)}
+keep=${1:-}
+root=${keep:-$(mktemp -d /tmp/prismotron-run-raiz.XXXXXX)}
 cleanup() {
-  for m in root/.cache/ccache dev sys proc; do umount -l "$root/$m" 2> /dev/null || true; done
-  [ -n "${1:-}" ] || rm -rf "$root"
+  for m in var/cache/apt/archives root/.cache/ccache dev sys proc; do umount -l "$root/$m" 2> /dev/null || true; done
+  [ -n "$keep" ] || rm -rf "$root"
 }
 trap cleanup EXIT
 t0=$(date +%s)
@@ -31,14 +32,23 @@ mount --rbind /dev "$root/dev"
 # compiled objects from this machine's cache only save time; what is built is the same
 mkdir -p "$root/root/.cache/ccache" /root/.cache/ccache
 mount --bind /root/.cache/ccache "$root/root/.cache/ccache"
+# the packages install-deps fetches land in the cache too, for the next run
+mount --bind "$cache" "$root/var/cache/apt/archives"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# certificate authorities this machine added (a proxy in front of the registries) hold there too
+if ls /usr/local/share/ca-certificates/*.crt > /dev/null 2>&1; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates > /dev/null 2>&1 || true
+fi
 echo "root made in $(($(date +%s) - t0)) s"
 t1=$(date +%s)
 chroot "$root" env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+  NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
   bash -c 'cd /root/prismotron && scripts/install-deps.sh && scripts/build.sh' > "$root/../run-raiz.log" 2>&1 \
   || { tail -40 "$root/../run-raiz.log"; exit 1; }
 echo "install-deps and build in $(($(date +%s) - t1)) s"
 chroot "$root" env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 bash -c '
-  cd /root/prismotron && source scripts/test-env.sh > /dev/null &&
+  cd /root/prismotron && node --version && source scripts/test-env.sh > /dev/null &&
   timeout 60 npx vitest run tests/e2e/shell.test.ts -t "shows the desk page"'
 echo "clean root: scripts/run.sh's steps built a program whose desk page loads, in $(($(date +%s) - t0)) s"

@@ -21,7 +21,7 @@ export const RTC_FLAGS = ['--allow-loopback-in-peer-connection', '--disable-feat
 /** The HTTP port and pairing key from the program's start-up line. */
 export async function enderecoDoPalco(program: Program): Promise<{ port: number; key: string }> {
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   return { port: Number(m[1]), key: m[2] };
 }
 

@@ -2,15 +2,19 @@
 // plays into it: build/midi/midi_envio, driven one command line at a time.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { resolve } from 'node:path';
+import { Helper } from './helper';
 import { waitFor } from './programa';
 
 export const MIDI_ENVIO = resolve(__dirname, '../../build/midi/midi_envio');
 
 export class Jack {
+  readonly helper: Helper;
   private constructor(
     private child: ChildProcess,
     readonly name: string,
-  ) {}
+  ) {
+    this.helper = new Helper(`the JACK server ${name}`, child);
+  }
 
   /** Environment that points JACK clients (the program, the source) at this server. */
   get env(): Record<string, string> {
@@ -20,21 +24,19 @@ export class Jack {
   static async start(name = `prismotron-${process.pid}`): Promise<Jack> {
     // a short period keeps MIDI's trip through the server around a few milliseconds
     // a generous client timeout: on a loaded machine a client that is late for a cycle must not
-    // be thrown out of the graph
-    const args = ['-n', name, '--no-realtime', '-t', '5000', '-d', 'dummy', '-r', '48000', '-p', '128'];
+    // be thrown out of the graph; and synchronous mode (-S): the dummy backend then waits for
+    // every client to finish a cycle, where in the default mode a cycle whose clients are late is
+    // dropped with the MIDI events in it (under load, a few single messages in a hundred)
+    const args = ['-n', name, '--no-realtime', '-S', '-t', '5000', '-d', 'dummy', '-r', '48000', '-p', '128'];
     const child = spawn('jackd', args, {
       env: { ...process.env, JACK_DEFAULT_SERVER: name, JACK_NO_AUDIO_RESERVATION: '1' },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
-    let log = '';
-    child.stdout!.on('data', (c) => (log += c));
-    child.stderr!.on('data', (c) => (log += c));
     const jack = new Jack(child, name);
     await waitFor(
-      () =>
-        child.exitCode !== null ? Promise.reject(new Error(log)) : /engine|Driver|started/i.test(log) || undefined,
+      () => (jack.helper.alive('it started'), /engine|Driver|started/i.test(jack.helper.output) || undefined),
       30_000,
-      `jackd: ${log}`,
+      'jackd to start',
     );
     return jack;
   }
@@ -51,7 +53,12 @@ export class Jack {
 
 export class MidiSource {
   readonly lines: string[] = [];
-  private constructor(private child: ChildProcess) {
+  private readonly helper: Helper;
+  private constructor(
+    private child: ChildProcess,
+    private readonly jack: Jack,
+  ) {
+    this.helper = new Helper('the MIDI source', child);
     let rest = '';
     child.stdout!.on('data', (chunk) => {
       const parts = (rest + chunk).split('\n');
@@ -61,16 +68,24 @@ export class MidiSource {
   }
 
   static start(jack: Jack): MidiSource {
-    const child = spawn(MIDI_ENVIO, [], { env: { ...process.env, ...jack.env }, stdio: ['pipe', 'pipe', 'inherit'] });
-    return new MidiSource(child);
+    const child = spawn(MIDI_ENVIO, [], { env: { ...process.env, ...jack.env }, stdio: ['pipe', 'pipe', 'pipe'] });
+    child.stderr!.pipe(process.stderr);
+    return new MidiSource(child, jack);
   }
 
   /** Sends one command and waits for its "ok". */
   async run(command: string, timeoutMs = 30_000): Promise<void> {
+    const step = `"${command}"`;
+    this.jack.helper.alive(step);
+    this.helper.alive(step);
     const from = this.lines.length;
     this.child.stdin!.write(command + '\n');
     const answer = await waitFor(
-      () => this.lines.slice(from).find((l) => l === 'ok' || l.startsWith('erro')),
+      () => {
+        const said = this.lines.slice(from).find((l) => l === 'ok' || l.startsWith('erro'));
+        if (said === undefined) this.helper.alive(step);
+        return said;
+      },
       timeoutMs,
       `"${command}"`,
     );

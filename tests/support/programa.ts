@@ -8,6 +8,9 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import WebSocket from 'ws';
+import { StepFailed } from './helper';
+
+export { StepFailed } from './helper';
 
 export const PROGRAM = resolve(process.env.PRISMOTRON_BIN ?? resolve(__dirname, '../../build/shell/prismotron'));
 
@@ -32,7 +35,8 @@ export async function waitFor<T>(
     try {
       const v = await probe();
       if (v !== undefined && v !== null && (v as unknown) !== false) return v;
-    } catch {
+    } catch (error) {
+      if (error instanceof StepFailed) throw error;
       // not ready yet
     }
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
@@ -131,6 +135,7 @@ export class Program {
   readonly stdout: string[] = [];
   readonly stderr: string[] = [];
   private exited: Promise<number | null>;
+  private ended: string | null = null;
   private pages: CdpPage[] = [];
 
   private constructor(
@@ -149,7 +154,19 @@ export class Program {
     };
     collect(child.stdout, this.stdout);
     collect(child.stderr, this.stderr);
-    this.exited = new Promise((ok) => child.once('exit', (code) => ok(code)));
+    this.exited = new Promise((ok) =>
+      child.once('exit', (code, signal) => {
+        this.ended = signal ? `signal ${signal}` : `status ${code}`;
+        ok(code);
+      }),
+    );
+  }
+
+  /** Throws, saying how it ended and its last lines, once the program is gone. */
+  alive(step: string): void {
+    if (this.ended === null) return;
+    const last = this.stderr.slice(-8).join('\n');
+    throw new StepFailed(`the program ended (${this.ended}) before ${step}${last ? `; its last lines:\n${last}` : ''}`);
   }
 
   static async start(options: StartOptions = {}): Promise<Program> {
@@ -188,7 +205,7 @@ export class Program {
   // Waits for a page whose address ends with `suffix` and for its document to be loaded.
   async page(suffix: string, timeoutMs = 30_000): Promise<CdpPage> {
     const target = await waitFor(
-      async () => (await this.targets()).find((t) => t.url.endsWith(suffix)),
+      async () => (this.alive(`page ${suffix}`), (await this.targets()).find((t) => t.url.endsWith(suffix))),
       timeoutMs,
       `page ${suffix}`,
     );
@@ -207,7 +224,28 @@ export class Program {
   }
 
   async waitForLine(stream: 'stdout' | 'stderr', pattern: RegExp, timeoutMs = 20_000): Promise<string> {
-    return waitFor(() => this[stream].find((l) => pattern.test(l)), timeoutMs, `${stream} line ${pattern}`);
+    return waitFor(
+      () => {
+        const line = this[stream].find((l) => pattern.test(l));
+        if (line === undefined) this.alive(`${stream} line ${pattern}`);
+        return line;
+      },
+      timeoutMs,
+      `${stream} line ${pattern}`,
+    );
+  }
+
+  /** The exit code once the program ends by itself within `timeoutMs`; throws otherwise. */
+  async ended(timeoutMs: number): Promise<number | null> {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const late = new Promise<never>((_, fail) => {
+      timer = setTimeout(() => fail(new Error(`the program still runs after ${timeoutMs} ms`)), timeoutMs);
+    });
+    try {
+      return await Promise.race([this.exited, late]);
+    } finally {
+      clearTimeout(timer);
+    }
   }
 
   async close(): Promise<number | null> {
@@ -229,9 +267,25 @@ export interface X11Window {
 
 const run = promisify(execFile);
 
+/** Throws at once when the test display has no window manager: no window test can pass then. */
+export async function windowManagerAlive(step: string): Promise<void> {
+  try {
+    await run('wmctrl', ['-m']);
+  } catch (error) {
+    const said = (error as { stderr?: string }).stderr?.trim() || String(error);
+    throw new StepFailed(`no window manager on ${process.env.DISPLAY} before ${step} (wmctrl -m: ${said})`);
+  }
+}
+
 // Top-level client windows on the test display, as the window manager lists them.
 export async function x11Windows(): Promise<X11Window[]> {
-  const { stdout } = await run('wmctrl', ['-lG']);
+  let stdout: string;
+  try {
+    ({ stdout } = await run('wmctrl', ['-lG']));
+  } catch (error) {
+    await windowManagerAlive('listing the windows');
+    throw error;
+  }
   const out: X11Window[] = [];
   for (const line of stdout.split('\n')) {
     const m = line.match(/^(0x[0-9a-f]+)\s+-?\d+\s+-?\d+\s+-?\d+\s+(\d+)\s+(\d+)\s+\S+\s(.*)$/);

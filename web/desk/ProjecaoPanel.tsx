@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { abrirProjecao, projecaoTelaCheia } from '../shared/desktop';
+import { abrirProjecao, projecaoAlternarTelaCheia } from '../shared/desktop';
 
 // Shown only inside the program: the projection window is a native window.
 export function ProjecaoPanel() {
@@ -16,7 +16,7 @@ export function ProjecaoPanel() {
       >
         {aberta ? 'Focar projeção' : 'Abrir projeção'}
       </button>
-      {aberta && <button onClick={() => void projecaoTelaCheia(true)}>Tela cheia</button>}
+      {aberta && <button onClick={() => void projecaoAlternarTelaCheia()}>Tela cheia</button>}
     </section>
   );
 }

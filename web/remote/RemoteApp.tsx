@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type ReactElement } from 'react';
 import { limiteDeResposta, perto, useControleRemoto } from '../shared/remote';
 import { Cabecalho } from './Cabecalho';
+import { LastGoodState } from './LastGoodState';
 import { EmissorDeCamera } from './camera/emissor';
 import { chaveDoBotao, estadoDoBotao, novoIdDeComando, patchDoComando, type ComandoPendente } from './comando';
 import type { Remoto } from './contexto';
@@ -131,30 +132,35 @@ export function RemoteApp() {
   };
   const Tela = TELAS[aba];
   return (
-    <div className="remoto">
-      <Cabecalho r={r} conexao={c.conexao} />
-      <main className="conteudo" role="tabpanel" aria-label={ABAS.find(([id]) => id === aba)![1]}>
-        <Tela r={r} />
-      </main>
-      <nav className="abas" role="tablist">
-        {ABAS.map(([id, rotulo]) => (
-          <button
-            key={id}
-            type="button"
-            role="tab"
-            aria-selected={aba === id}
-            className="aba"
-            onClick={() => {
-              setAba(id);
-              window.scrollTo(0, 0);
-            }}
-          >
-            <span className="aba-luz" aria-hidden="true" />
-            {rotulo}
-          </button>
-        ))}
-      </nav>
-    </div>
+    <LastGoodState
+      value={r}
+      draw={(r) => (
+        <div className="remoto">
+          <Cabecalho r={r} conexao={c.conexao} />
+          <main className="conteudo" role="tabpanel" aria-label={ABAS.find(([id]) => id === aba)![1]}>
+            <Tela r={r} />
+          </main>
+          <nav className="abas" role="tablist">
+            {ABAS.map(([id, rotulo]) => (
+              <button
+                key={id}
+                type="button"
+                role="tab"
+                aria-selected={aba === id}
+                className="aba"
+                onClick={() => {
+                  setAba(id);
+                  window.scrollTo(0, 0);
+                }}
+              >
+                <span className="aba-luz" aria-hidden="true" />
+                {rotulo}
+              </button>
+            ))}
+          </nav>
+        </div>
+      )}
+    />
   );
 }
 

@@ -79,6 +79,7 @@ export const abrirProjecao = () => quiet<null>('abrir_projecao');
 /** abrir_projecao, telling whether the window was opened or focused. */
 export const abrirProjecaoFeito = () => feito('abrir_projecao');
 export const projecaoTelaCheia = (cheia: boolean) => quiet<null>('projecao_tela_cheia', { cheia });
+export const projecaoAlternarTelaCheia = () => quiet<null>('projecao_alternar_tela_cheia');
 /** projecao_tela_cheia, telling whether the projection window's full screen was set. */
 export const projecaoTelaCheiaFeito = (cheia: boolean) => feito('projecao_tela_cheia', { cheia });
 export const salvarEmDownloads = (nome: string, conteudo: string) =>
@@ -90,6 +91,8 @@ export const estadoRemotoGravar = (patch: Record<string, unknown>) =>
 export const audioAtual = () => quiet<string>('audio_atual');
 export const audioNiveis = () => quiet<AudioLevels>('audio_niveis');
 export const audioParar = () => quiet<null>('audio_parar');
+/** The captured application's samples after sample `desde`: 16-bit little-endian mono, base64. */
+export const audioSom = (desde: number) => quiet<{ ate: number; taxa: number; pcm: string }>('audio_som', { desde });
 
 export async function audioApps(): Promise<AudioAppEntry[]> {
   const b = bridge();

@@ -8,6 +8,7 @@ import { DEFAULT_PRESET, PRESETS } from '../visual/catalog';
 import { resetEngineFeedback } from '../visual/engineHolder';
 import { makeCameraLayer, makeLayer, makeMediaLayer, MAX_LAYERS, type Layer } from '../visual/layers';
 import { DEFAULT_PARAMS, type ShowParams } from '../visual/params';
+import { LIVE_DWELL_MAX, LIVE_DWELL_MIN } from './controlLimits';
 import type { AudioLevels } from './desktop';
 import { adoptStoredScenes, persistScenes, sceneSlice, type SceneSlice } from './scenes/sceneActions';
 import type { Scene } from './scenes/sceneRecord';
@@ -44,8 +45,7 @@ export function silentLevels(): AudioLevels {
   return { bass: 0, mid: 0, treble: 0, volume: 0, spectrum: new Array(SPECTRUM_BINS).fill(0) };
 }
 
-export const LIVE_DWELL_MIN = 5;
-export const LIVE_DWELL_MAX = 120;
+export { LIVE_DWELL_MIN, LIVE_DWELL_MAX } from './controlLimits';
 
 // Records whose contents belong to later features are kept as plain data here.
 export type CaptionCue = Record<string, unknown>;

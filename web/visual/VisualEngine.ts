@@ -4,7 +4,13 @@ import { defaultAnalogRack, type AnalogRack } from './analogRack';
 import { CompositePass, type CompositeSlot } from './compositor';
 import { AdaptiveScale } from './adaptiveScale';
 import { PRESETS } from './catalog';
-import { canvasSizeHeld, engineHolder, onCanvasHoldChange, setEngineResetFeedback } from './engineHolder';
+import {
+  canvasSizeHeld,
+  engineHolder,
+  onCanvasHoldChange,
+  recordingTake,
+  setEngineResetFeedback,
+} from './engineHolder';
 import { activeKeystone, type KeystoneCorners } from './keystone';
 import { blendIndex, type Layer } from './layers';
 import type { ShowParams } from './params';
@@ -421,7 +427,18 @@ export class VisualEngine {
         maxTextureSize: this.maxTextureSize,
         height,
       });
-    const output = size(this.renderHeight);
+    // a take is 16:9 at the chosen height ("auto": the height shown), letterboxed in the preview
+    const take = recordingTake();
+    canvas.style.objectFit = take ? 'contain' : '';
+    const output = take
+      ? computeRenderSize({
+          clientWidth: 16,
+          clientHeight: 9,
+          devicePixelRatio: 1,
+          maxTextureSize: this.maxTextureSize,
+          height: this.renderHeight ?? size(null).height,
+        })
+      : size(this.renderHeight);
     let { width, height } = output;
     let layerW = width;
     let layerH = height;
@@ -598,7 +615,7 @@ export class VisualEngine {
     gl.viewport(0, 0, width, height);
     gl.clearColor(0, 0, 0, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
-    this.composite.draw(this.slots, activeKeystone(this.keystoneEnabled, this.keystone));
+    this.composite.draw(this.slots, activeKeystone(this.keystoneEnabled && !recordingTake(), this.keystone));
 
     if (direct) this.passes = count + 1;
     else {
@@ -614,7 +631,7 @@ export class VisualEngine {
     // the caption goes over the finished picture, on the screen
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
     gl.viewport(0, 0, width, height);
-    this.captions.draw(width, height, activeKeystone(this.keystoneEnabled, this.keystone));
+    this.captions.draw(width, height, activeKeystone(this.keystoneEnabled && !recordingTake(), this.keystone));
     this.sweepTargets(now);
   }
 

@@ -63,6 +63,87 @@ const defaults = {
 export type AnalogRack = typeof defaults;
 export const ANALOG_DEFAULTS: Readonly<AnalogRack> = Object.freeze(defaults);
 
+export type RackNumberKey = { [K in keyof AnalogRack]: AnalogRack[K] extends number ? K : never }[keyof AnalogRack];
+
+export interface RackRange {
+  min: number;
+  max: number;
+  /** Whole numbers only (a menu index, a line count). */
+  integer?: boolean;
+}
+
+const unit: RackRange = { min: 0, max: 1 };
+const signed: RackRange = { min: -1, max: 1 };
+
+/**
+ * What each number of the rack may hold: the widest range any control sets (the desk's
+ * sliders, the phone's faders, MIDI). The desk's sliders take their bounds from here unless
+ * they show a narrower part of it, and a received document is clamped to it.
+ */
+export const RACK_RANGES: Readonly<Record<RackNumberKey, RackRange>> = {
+  mix: unit,
+  glide: { min: 0, max: 0.6 },
+  feedbackAmount: unit,
+  feedbackZoom: { min: 0.9, max: 1.1 },
+  feedbackRotate: signed,
+  feedbackX: { min: -0.3, max: 0.3 },
+  feedbackY: { min: -0.3, max: 0.3 },
+  feedbackWarp: unit,
+  feedbackBlur: unit,
+  feedbackPosterize: unit,
+  feedbackColorShift: signed,
+  mixerPosition: unit,
+  mixerSoftness: unit,
+  mixerAudioMod: unit,
+  dirtyAmount: unit,
+  syncDrift: unit,
+  horizontalTear: unit,
+  verticalRoll: unit,
+  lineJitter: unit,
+  phaseOffset: signed,
+  colorBleed: unit,
+  trackingError: unit,
+  crtIntensity: unit,
+  scanlines: unit,
+  curvature: unit,
+  vignette: unit,
+  lumaNoise: unit,
+  chromaNoise: unit,
+  chromaAberration: unit,
+  ghosting: unit,
+  tapeJitter: unit,
+  trackingLines: unit,
+  dropout: unit,
+  crtPosterize: unit,
+  crtColorMode: { min: 0, max: 3, integer: true },
+  halation: unit,
+  chromaBleed: unit,
+  scanlineCount: { min: 180, max: 1080, integer: true },
+  brightness: signed,
+  gamma: { min: 0.2, max: 3 },
+  blackLevel: { min: 0, max: 0.5 },
+  whiteClip: { min: 0.5, max: 1 },
+  rgbGainR: { min: 0, max: 2 },
+  rgbGainG: { min: 0, max: 2 },
+  rgbGainB: { min: 0, max: 2 },
+  enhancerAudioPulse: unit,
+};
+
+/** The mixer's transitions, in menu order. */
+export const MIXER_MODES: readonly (readonly [id: string, name: string])[] = [
+  ['cut', 'Cut'],
+  ['crossfade', 'Crossfade'],
+  ['wipe-h', 'Wipe horizontal'],
+  ['wipe-v', 'Wipe vertical'],
+  ['wipe-radial', 'Wipe radial'],
+  ['luma', 'Luma key'],
+  ['chroma', 'Chroma key'],
+];
+/** What the mixer's source B can be. */
+export const MIXER_SOURCES_B: readonly string[] = ['none', 'camera'];
+/** The CRT colour modes; `crtColorMode` is an index into this list. */
+export const CRT_COLOR_MODES: readonly string[] = ['Normal', 'Monocromático', 'Invertido', 'Colorize'];
+
 export function defaultAnalogRack(): AnalogRack {
   return { ...ANALOG_DEFAULTS };
 }

@@ -2,6 +2,15 @@
 // mode, and in lyrics mode the cue whose time was reached last.
 import type { Caption } from './captions';
 
+/** Where a caption can sit, with the desk's names for the places. */
+export const CAPTION_POSITIONS = [
+  { id: 'top', title: 'Topo' },
+  { id: 'center', title: 'Centro' },
+  { id: 'bottom', title: 'Rodapé' },
+] as const;
+/** The caption's height as a share of the output's, as the desk's slider offers it. */
+export const CAPTION_SIZE = { min: 0.03, max: 0.14 } as const;
+
 export interface CaptionFields {
   captionEnabled: boolean;
   captionMode: string;

@@ -284,3 +284,8 @@ export function tileGradient(entry: PresetEntry): string {
   const [a, b, c] = entry.gradient.map((n) => TILE_COLORS[n] ?? '#444');
   return `linear-gradient(135deg, ${a}, ${b}, ${c})`;
 }
+
+/** The name the operator reads for an effect id; an unknown id with its dashes as spaces. */
+export function presetName(id: string): string {
+  return PRESETS.find((p) => p.id === id)?.name ?? id.replace(/-/g, ' ');
+}

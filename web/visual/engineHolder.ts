@@ -44,6 +44,18 @@ export function canvasSizeHeld(): boolean {
   return captureHolds.size > 0;
 }
 
+/** The hold a take of the output makes. */
+export const TAKE_HOLD = 'gravacao';
+
+/**
+ * A take records the output picture itself: 16:9 at the chosen height whatever the preview's
+ * shape, and without the keystone warp (mapping the picture onto a surface is the projector's
+ * business, not the recording's).
+ */
+export function recordingTake(): boolean {
+  return captureHolds.has(TAKE_HOLD);
+}
+
 export function onCanvasHoldChange(f: () => void): () => void {
   captureListeners.add(f);
   return () => captureListeners.delete(f);

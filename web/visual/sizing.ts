@@ -20,9 +20,12 @@ export const RENDER_RES_HEIGHT: Readonly<Record<string, number | null>> = {
   2160: 2160,
 };
 
+export const RENDER_RES_IDS: readonly string[] = RENDER_RES_OPTIONS.map((o) => o.id);
+
 /** Height for the renderer: a number, or null for "auto" (and for unknown ids). */
 export function renderHeightFor(id: string): number | null {
-  return RENDER_RES_HEIGHT[id] ?? null;
+  // own members only: "constructor" or "__proto__" would read Object's and size the canvas NaN
+  return Object.prototype.hasOwnProperty.call(RENDER_RES_HEIGHT, id) ? RENDER_RES_HEIGHT[id] : null;
 }
 
 export const MAX_OUTPUT_SIDE = 4096;

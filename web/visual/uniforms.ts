@@ -1,5 +1,5 @@
 // The engine clock and the per-frame mapping of the show parameters onto the effect uniforms.
-import { colorModeIndex, DEFAULT_PARAMS, type ShowParams } from './params';
+import { colorModeIndex, DEFAULT_PARAMS, PARAM_RANGES, type ShowParams } from './params';
 import type { UniformValues } from './programs';
 
 export interface AudioFrame {
@@ -9,6 +9,9 @@ export interface AudioFrame {
   volume: number;
   spectrum: number[];
 }
+
+const SPEED_MIN = PARAM_RANGES.speed.min;
+const SPEED_MAX = PARAM_RANGES.speed.max;
 
 export const SILENT_AUDIO: Readonly<AudioFrame> = Object.freeze({
   bass: 0,
@@ -47,7 +50,11 @@ export class EngineClock {
     this.last = nowMs;
     this.dt = dt;
     // not `params?.speed ?? 1`: a nullish test on a number boxes it
-    const speed = params && typeof params.speed === 'number' ? params.speed : 1;
+    let speed = params && typeof params.speed === 'number' ? params.speed : 1;
+    // held to the slider's range (NaN counts as 1): one second at a huge speed would leave the
+    // phase where float uniforms can no longer move, freezing the picture for the rest of the show
+    if (!(speed >= SPEED_MIN && speed <= SPEED_MAX))
+      speed = speed > SPEED_MAX ? SPEED_MAX : speed < SPEED_MIN ? SPEED_MIN : 1;
     this.phase += dt * speed;
   }
 }

@@ -1,6 +1,7 @@
 // "Áudio": the sound source, the captured application, start and stop, the interfaces, the
 // track and its analysis, the gain, the level meters and the spectrum waterfall.
 import { useEffect, useRef, useState } from 'react';
+import { SENSITIVITY_MAX, SENSITIVITY_MIN } from '../../shared/controlLimits';
 import { audioApps, audioAtual, audioCapturar, noApp } from '../../shared/desktop';
 import { useStore } from '../../shared/store';
 import { AppPicker, type PickerState } from './audio/AppPicker';
@@ -73,8 +74,14 @@ export function AudioPanel() {
 
   const pickSource = (id: string) => {
     const s = useStore.getState();
+    // Without a track "Trilha" only opens the chooser: the file, once chosen, switches the
+    // source. A cancelled chooser leaves the source as it was, rather than lighting "Trilha"
+    // while the beat stands in for a missing track.
+    if (id === 'file' && !s.audioFileUrl) {
+      chooser.current?.click();
+      return;
+    }
     s.setAudioSource(id);
-    if (id === 'file' && !s.audioFileUrl) chooser.current?.click();
     if (s.audioStarted) startEngineNow();
   };
   const status = statusLine({
@@ -152,8 +159,8 @@ export function AudioPanel() {
         <Slider
           label="Sensibilidade"
           value={sensitivity}
-          min={0.3}
-          max={3}
+          min={SENSITIVITY_MIN}
+          max={SENSITIVITY_MAX}
           step={0.05}
           format={(v) => `${v.toFixed(2)}x`}
           onChange={(v) => useStore.getState().setSensitivity(v)}

@@ -1,14 +1,11 @@
 // "Legenda": text over the projection, fixed or synchronised with the track's lyrics.
 import { useState } from 'react';
 import { useStore } from '../../shared/store';
+import { CAPTION_POSITIONS, CAPTION_SIZE } from '../../visual/captionText';
 import { formatLrc, parseLrc, type Cue } from '../lrc';
 import { Panel, Slider } from './Panel';
 
-const POSITIONS = [
-  { id: 'top', title: 'Topo' },
-  { id: 'center', title: 'Centro' },
-  { id: 'bottom', title: 'Rodapé' },
-] as const;
+const POSITIONS = CAPTION_POSITIONS;
 
 const LYRICS_PLACEHOLDER = '[00:00.00] primeira linha\n[00:04.50] segunda linha';
 
@@ -93,8 +90,8 @@ export function LegendaPanel() {
       <Slider
         label="Tamanho"
         value={size}
-        min={0.03}
-        max={0.14}
+        min={CAPTION_SIZE.min}
+        max={CAPTION_SIZE.max}
         step={0.005}
         format={(v) => String(Math.round(100 * v))}
         onChange={actions.setCaptionSize}

@@ -1,12 +1,21 @@
 // "FX ao vivo": the analog rack — looks, the master mix, quick sliders and the fine controls.
 import type { ReactNode } from 'react';
 import { useStore } from '../../shared/store';
-import { activeLook, ANALOG_PRESETS, modulesOn, type AnalogRack } from '../../visual/analogRack';
+import {
+  activeLook,
+  ANALOG_PRESETS,
+  CRT_COLOR_MODES,
+  MIXER_MODES,
+  modulesOn,
+  RACK_RANGES,
+  type AnalogRack,
+  type RackNumberKey,
+} from '../../visual/analogRack';
 import { usePainelDetalhes } from '../layout/paineis';
 import { PainelCabeca } from '../layout/PainelCabeca';
 import { Slider } from './Panel';
 
-type NumKey = { [K in keyof AnalogRack]: AnalogRack[K] extends number ? K : never }[keyof AnalogRack];
+type NumKey = RackNumberKey;
 type Fmt = (v: number) => string;
 
 const pct: Fmt = (v) => `${Math.round(v * 100)}%`;
@@ -26,17 +35,6 @@ const LOOK_ICONS: Record<string, string> = {
   datamosh: '🫠',
   'clean-analog': '✨',
 };
-
-const MIXER_MODES = [
-  ['cut', 'Cut'],
-  ['crossfade', 'Crossfade'],
-  ['wipe-h', 'Wipe horizontal'],
-  ['wipe-v', 'Wipe vertical'],
-  ['wipe-radial', 'Wipe radial'],
-  ['luma', 'Luma key'],
-  ['chroma', 'Chroma key'],
-] as const;
-const CRT_COLOR_MODES = ['Normal', 'Monocromático', 'Invertido', 'Colorize'];
 
 interface SliderDef {
   key: NumKey;
@@ -216,8 +214,8 @@ function ModuleGroup({ g, rack, set }: { g: Group; rack: AnalogRack; set: (p: Pa
           key={d.key}
           label={d.label}
           value={rack[d.key]}
-          min={d.min ?? 0}
-          max={d.max ?? 1}
+          min={d.min ?? RACK_RANGES[d.key].min}
+          max={d.max ?? RACK_RANGES[d.key].max}
           step={d.step ?? 0.01}
           format={d.fmt ?? two}
           onChange={(v) => set({ [d.key]: v })}

@@ -1,4 +1,5 @@
-// "Gravar": records the desk's picture with its sound, and lists the takes.
+// "Gravar": records the desk's picture with its sound (an application's captured sound
+// included), and lists the takes.
 import { useEffect, useState } from 'react';
 import { noApp } from '../../shared/desktop';
 import { useStore } from '../../shared/store';
@@ -34,7 +35,7 @@ function TakeRow({ take, onStatus }: { take: TakeEntry; onStatus: (m: string) =>
     else if (take.url) {
       const a = document.createElement('a');
       a.href = take.url;
-      a.download = `${take.name}.webm`;
+      a.download = `${take.name.replace(/:/g, '-')}.webm`;
       a.click();
     }
   };
@@ -61,8 +62,7 @@ export function RecordPanel() {
   const recording = useStore((s) => s.recording);
   const elapsed = useStore((s) => s.recordElapsed);
   const takes = useStore((s) => s.recordings) as TakeEntry[];
-  const silentSource = useStore((s) => s.audioStarted && s.audioSource === 'system') && noApp();
-  const { message, saving } = useRecordingStatus();
+  const { message, saving, fps } = useRecordingStatus();
   const [note, setNote] = useState('');
   useEffect(() => void prepareRecordingAudio(), []);
   return (
@@ -79,10 +79,8 @@ export function RecordPanel() {
           <span className="gravar-ponto" aria-hidden />
           <span>REC {clock(elapsed)}</span>
           <span className="gravar-formato">WebM · 60fps</span>
+          {fps > 0 && <span className="gravar-real">gravando {fps} fps</span>}
         </p>
-      )}
-      {silentSource && (
-        <p className="dica">O som de um aplicativo não passa pela mesa: a gravação sai com a imagem e sem som.</p>
       )}
       {noApp() && <p className="dica">Cada gravação vai direto para a pasta Downloads enquanto grava.</p>}
       <h3>Gravações ({takes.length})</h3>

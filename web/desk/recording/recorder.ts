@@ -4,7 +4,7 @@
 import { create } from 'zustand';
 import { useStore, type RecordingEntry } from '../../shared/store';
 import { getAudioEngine } from '../../visual/audio/audioEngineHolder';
-import { engineHolder, holdCanvasSize } from '../../visual/engineHolder';
+import { engineHolder, holdCanvasSize, TAKE_HOLD } from '../../visual/engineHolder';
 import { makeRecordId } from '../../visual/layers';
 import { RecordingAudio } from './recordingAudio';
 import { discardTakeFile, openSink, type TakeSink } from './takeSinks';
@@ -23,10 +23,15 @@ const CATCH_UP_IDLE_MS = 5000;
 const CATCH_UP_MAX_MS = 30_000;
 
 export const START_FAILED = 'Não consegui começar a gravação.';
+export const NOTHING_RECORDED = 'Nada foi gravado: o gravador não entregou nenhuma imagem.';
 export const stoppedBy = (why: string) => `A gravação parou sozinha: ${why}. O que foi gravado até aqui está na lista.`;
 
 /** The panel's status line for recordings. */
-export const useRecordingStatus = create<{ message: string; saving: number }>(() => ({ message: '', saving: 0 }));
+export const useRecordingStatus = create<{ message: string; saving: number; fps: number }>(() => ({
+  message: '',
+  saving: 0,
+  fps: 0, // the picture's frames a second the running take's recorder actually delivered
+}));
 const say = (message: string) => useRecordingStatus.setState({ message });
 
 export type TakeEntry = RecordingEntry & {
@@ -100,12 +105,14 @@ class Take {
    * Ends the take by the operator's hand or by itself; the recorder's stop event finishes it.
    * A loaded machine's encoder runs seconds behind the picture (more at the first frames and at
    * large sizes), and stopping the recorder drops what it still holds: the recorder is stopped
-   * once what it wrote reaches the stop instant, while its output keeps advancing, so the take
-   * keeps its last seconds. `now` stops at once (the page is going).
+   * once what it wrote passes the stop instant, while its output keeps advancing, so the take
+   * keeps its last seconds; what it delivers past that instant is cut from the file. `now` stops
+   * at once (the page is going).
    */
   stop(now = false): void {
     if (!this.endedAt) {
       this.endedAt = performance.now();
+      this.index.cutAt(this.endedAt - this.startedAt);
       if (this.timer !== null) clearInterval(this.timer);
       this.timer = null;
       if (current === this) {
@@ -113,8 +120,7 @@ class Take {
         useStore.setState({ recording: false, recordElapsed: 0 });
       }
     }
-    const length = this.endedAt - this.startedAt;
-    const caughtUp = () => this.index.broken || this.index.lastBlockTime >= length - SLICE_MS;
+    const caughtUp = () => this.index.broken || this.index.reachedCut;
     const t = performance.now();
     const starting = this.advancedAt === 0;
     const idle = !starting && t - Math.max(this.endedAt, this.advancedAt) >= CATCH_UP_IDLE_MS;
@@ -147,6 +153,7 @@ class Take {
         const before = this.index.lastBlockTime;
         const parts = this.index.feed(new Uint8Array(await read));
         if (this.index.lastBlockTime > before) this.advancedAt = performance.now();
+        if (current === this) useRecordingStatus.setState({ fps: Math.round(this.index.videoRate) });
         if (parts.length) (await this.sink).write(parts).catch((error) => this.failWrite(error));
       } catch (error) {
         this.failWrite(error);
@@ -168,24 +175,34 @@ class Take {
     try {
       if (!this.endedAt) this.endedAt = performance.now();
       this.stream.getTracks().forEach((t) => t.stop());
-      holdCanvasSize('gravacao', false);
+      holdCanvasSize(TAKE_HOLD, false);
       // the stop event comes after the last slice; wait until every slice is stored
       await new Promise((r) => setTimeout(r, 0));
       await this.chain;
       const sink = await this.sink;
-      const held = this.index.flush();
+      // a head with no frame after it (or not even a whole head) is no take
+      const nothing = !this.index.broken && !this.index.hasBlocks;
+      const held = nothing ? [] : this.index.flush();
       // also waits for every write queued before: the head is made from the stored size
       await sink.write(held.length && !this.writeError ? held : []).catch(() => {});
-      const duration = this.endedAt - this.startedAt;
+      if (nothing) {
+        await sink.abandon();
+        say(NOTHING_RECORDED);
+        return;
+      }
+      // a recorder that never caught up with the press (it stalled, or the page is going) ends
+      // at its last block
+      const duration = this.index.reachedCut ? this.endedAt - this.startedAt : this.index.lastBlockTime;
       let head: Uint8Array | null = null;
       let cues: Uint8Array | null = null;
       if (this.index.headReady && !this.index.broken && !this.writeError) {
         cues = this.index.cuesElement();
-        head = this.index.finishedHead(sink.size, Math.max(this.index.lastBlockTime, 1));
+        head = this.index.finishedHead(sink.size, Math.max(duration, 1));
       }
       const end = new Date();
       const name = `Gravação ${end.toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit', second: '2-digit' })}`;
-      const done = await sink.finish(head, cues, `${name}.webm`);
+      // the title keeps the clock's colons; the file does not (FAT and exFAT refuse them)
+      const done = await sink.finish(head, cues, `${name.replace(/:/g, '-')}.webm`);
       const entry: TakeEntry = {
         id: this.id,
         name,
@@ -216,7 +233,7 @@ export function startRecording(): void {
   let stream: MediaStream;
   let recorder: MediaRecorder;
   // the take keeps the output's size from its first frame to its last
-  holdCanvasSize('gravacao', true);
+  holdCanvasSize(TAKE_HOLD, true);
   try {
     stream = canvas.captureStream(RECORD_FPS);
     const sound = audioTrack();
@@ -228,7 +245,7 @@ export function startRecording(): void {
     }
   } catch (error) {
     console.warn('[gravar] gravador indisponível:', error);
-    holdCanvasSize('gravacao', false);
+    holdCanvasSize(TAKE_HOLD, false);
     say(START_FAILED);
     return;
   }
@@ -238,12 +255,13 @@ export function startRecording(): void {
   } catch (error) {
     console.warn('[gravar] o gravador não começou:', error);
     stream.getTracks().forEach((t) => t.stop());
-    holdCanvasSize('gravacao', false);
+    holdCanvasSize(TAKE_HOLD, false);
     say(START_FAILED);
     return;
   }
   current = take;
   say('');
+  useRecordingStatus.setState({ fps: 0 });
   useStore.setState({ recording: true, recordElapsed: 0 });
 }
 

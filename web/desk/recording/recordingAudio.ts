@@ -2,8 +2,10 @@
 // audio engine hears is connected. Its track exists from the start of a take and stays the
 // same while the operator changes the source, so a take keeps its sound across changes.
 // The demonstration beat makes no sound of its own in the engine; here it is played as a kick
-// on the beat's pulses, so takes made on the beat are heard.
+// on the beat's pulses, so takes made on the beat are heard. An application's sound captured by
+// the program reaches the engine only as levels: its samples are fetched for the takes.
 import type { AudioEngine } from '../../visual/audio/AudioEngine';
+import { SystemSound } from './systemSound';
 
 const LOOKAHEAD_S = 0.3;
 const TICK_MS = 100;
@@ -18,6 +20,7 @@ export class RecordingAudio {
   private sourceStream: MediaStream | null = null;
   private beatTimer: ReturnType<typeof setInterval> | null = null;
   private nextPulse = 0;
+  private readonly system: SystemSound;
 
   constructor(private readonly engine: AudioEngine) {
     this.ctx = new AudioContext();
@@ -28,6 +31,7 @@ export class RecordingAudio {
     floor.offset.value = 0;
     floor.connect(this.destination);
     floor.start();
+    this.system = new SystemSound(this.ctx, this.destination);
     engine.onStreamChange(() => this.follow());
     this.follow();
   }
@@ -56,6 +60,8 @@ export class RecordingAudio {
     }
     if (this.engine.demoRunning) this.startBeat();
     else this.stopBeat();
+    if (this.engine.capturesNatively) this.system.start();
+    else this.system.stop();
   }
 
   private startBeat(): void {

@@ -24,7 +24,8 @@ export interface TakeSink {
   finish(head: Uint8Array | null, cues: Uint8Array | null, finalName: string): Promise<FinishedTake>;
   /** The bytes stored so far. */
   readonly size: number;
-  abandon(): void;
+  /** Drops the take's bytes (its file too); resolves once they are gone. */
+  abandon(): Promise<void>;
 }
 
 // One bridge call carries at most this much (the native side refuses more).
@@ -77,8 +78,9 @@ class FileSink implements TakeSink {
     return { url: '', path, fileName: path.slice(path.lastIndexOf('/') + 1), size: this.size };
   }
 
-  abandon(): void {
-    void this.queue.catch(() => {}).then(() => gravacaoDescartar(this.name));
+  async abandon(): Promise<void> {
+    await this.queue.catch(() => {});
+    await gravacaoDescartar(this.name);
   }
 }
 
@@ -106,7 +108,7 @@ class MemorySink implements TakeSink {
     return { url: URL.createObjectURL(video), path: null, fileName: null, size: video.size };
   }
 
-  abandon(): void {
+  async abandon(): Promise<void> {
     this.blobs = [];
   }
 }

@@ -7,6 +7,10 @@
 // The file is laid out as: original head, a Void element of HEAD_ROOM bytes, the clusters. The
 // new head fills exactly the original head plus the Void, so the clusters never move and a
 // take of any length is finished by rewriting its first bytes and appending the cues.
+//
+// A take ends at the operator's press, while its recorder goes on delivering until it has caught
+// up with it: once told the press's time, the index drops the first block past it and everything
+// after, so the file holds what was shown between the presses and nothing later.
 
 export const HEAD_ROOM = 256;
 
@@ -162,14 +166,25 @@ export class WebmIndex {
   // Stream scanning after the head, in offsets of the original stream.
   private offset = 0; // original bytes consumed by the scanner
   private partial = new Uint8Array(0); // an element header split across slices
+  // Bytes not yet handed out, from original offset `pendingAt`: the ones the cut could still
+  // drop (a header not read whole, a block group not closed, a cluster with no block yet).
+  private pending = new Uint8Array(0);
+  private pendingAt = 0;
   private skip = 0;
   private clusterTime = 0;
   private clusterAt = 0;
   private clusterHasCue = false;
+  private clusterHasBlock = false;
   private lastTime = 0;
+  private blocks = 0;
+  private videoFrames = 0;
+  private firstVideoTime = 0;
+  private lastVideoTime = 0;
+  private cutMs = Infinity;
+  private cutOffset = -1; // original offset where the kept stream ends, once a block passed the cut
   // The block group being read: video frames come in groups, and a group without a
   // ReferenceBlock is a keyframe.
-  private group: { end: number; track: number; time: number; referenced: boolean } | null = null;
+  private group: { start: number; end: number; track: number; time: number; referenced: boolean } | null = null;
   readonly cues: CuePoint[] = [];
 
   /** Set when the bytes were not the WebM this module reads: they still pass through unchanged. */
@@ -179,9 +194,30 @@ export class WebmIndex {
     return this.head !== null;
   }
 
-  /** Milliseconds of the last block seen. */
+  /** Milliseconds of the last block kept. */
   get lastBlockTime(): number {
     return this.lastTime;
+  }
+
+  /** Whether any block (a frame or a piece of sound) was kept. */
+  get hasBlocks(): boolean {
+    return this.blocks > 0;
+  }
+
+  /** Frames a second of the picture kept so far (0 before two frames came). */
+  get videoRate(): number {
+    const span = this.lastVideoTime - this.firstVideoTime;
+    return this.videoFrames > 1 && span > 0 ? ((this.videoFrames - 1) * 1000) / span : 0;
+  }
+
+  /** Whether a block past the cut came: the kept stream is complete. */
+  get reachedCut(): boolean {
+    return this.cutOffset >= 0;
+  }
+
+  /** Blocks later than `ms` (on the take's clock) and all bytes after them are dropped. */
+  cutAt(ms: number): void {
+    this.cutMs = ms;
   }
 
   feed(bytes: Uint8Array): Uint8Array[] {
@@ -191,15 +227,24 @@ export class WebmIndex {
     } catch (error) {
       console.warn('[gravar] índice do WebM desligado:', error);
       this.broken = true;
-      const held = this.head ? [bytes] : [...this.held, bytes];
+      const held = this.head ? [this.pending, bytes] : [...this.held, bytes];
+      this.pending = new Uint8Array(0);
       this.held = [];
       return held.length > 1 && !this.head ? [concat(held)] : held;
     }
   }
 
-  /** Bytes still held for want of a complete head (a take that ended first): written as they are. */
+  /**
+   * Bytes still held when the take ends without reaching its cut: the tail the cut could have
+   * dropped, or, for want of a complete head, the whole stream as it came.
+   */
   flush(): Uint8Array[] {
-    if (this.head || this.held.length === 0) return [];
+    if (this.head) {
+      const rest = this.pending;
+      this.pending = new Uint8Array(0);
+      return rest.length ? [rest] : [];
+    }
+    if (this.held.length === 0) return [];
     this.broken = true;
     const held = this.held;
     this.held = [];
@@ -207,9 +252,10 @@ export class WebmIndex {
   }
 
   private follow(bytes: Uint8Array): Uint8Array[] {
+    if (this.reachedCut) return [];
     if (this.head) {
       this.scan(bytes);
-      return [bytes];
+      return [this.release(concat([this.pending, bytes]))];
     }
     this.held.push(bytes);
     this.heldBytes += bytes.length;
@@ -224,8 +270,26 @@ export class WebmIndex {
     this.head = all.slice(0, headEnd);
     const rest = all.subarray(headEnd);
     this.offset = headEnd;
+    this.pendingAt = headEnd;
     this.scan(rest);
-    return [this.head, voidElement(HEAD_ROOM), rest];
+    return [this.head, voidElement(HEAD_ROOM), this.release(rest)];
+  }
+
+  /**
+   * Of `bytes` (the pending ones and the new, from `pendingAt`), hands out what the cut can no
+   * longer drop, or all that comes before the cut once it is reached; keeps the rest pending.
+   */
+  private release(bytes: Uint8Array): Uint8Array {
+    let upTo = this.cutOffset;
+    if (!this.reachedCut) {
+      upTo = this.offset - this.partial.length;
+      if (this.group) upTo = Math.min(upTo, this.group.start);
+      if (this.clusterAt > 0 && !this.clusterHasBlock) upTo = Math.min(upTo, this.clusterAt);
+    }
+    const n = Math.max(0, Math.min(bytes.length, upTo - this.pendingAt));
+    this.pending = this.reachedCut ? new Uint8Array(0) : bytes.slice(n);
+    this.pendingAt += n;
+    return bytes.subarray(0, n);
   }
 
   /** The head's end (where the first Cluster starts), or null while more bytes are needed. */
@@ -308,13 +372,14 @@ export class WebmIndex {
         this.closeGroup();
         this.clusterAt = base + at;
         this.clusterHasCue = false;
+        this.clusterHasBlock = false;
         at = body; // enter: its children follow
         continue;
       }
       if (h.size === UNKNOWN) throw new Error('WebM inválido: elemento sem tamanho');
       if (h.id === ID.BlockGroup) {
         this.closeGroup();
-        this.group = { end: base + body + h.size, track: 0, time: 0, referenced: false };
+        this.group = { start: base + at, end: base + body + h.size, track: 0, time: 0, referenced: false };
         at = body;
         continue;
       }
@@ -324,7 +389,22 @@ export class WebmIndex {
         const track = b[body] & 0x7f;
         const rel = (b[body + 1] << 8) | b[body + 2];
         const time = this.clusterTime + (rel > 0x7fff ? rel - 0x10000 : rel);
+        if (time > this.cutMs) {
+          // a cluster with nothing kept goes too, so the file does not end on an empty one
+          const from = this.group ? this.group.start : base + at;
+          this.cutOffset = this.clusterHasBlock ? from : this.clusterAt;
+          this.group = null;
+          this.partial = new Uint8Array(0);
+          this.skip = 0;
+          return;
+        }
+        this.blocks++;
+        this.clusterHasBlock = true;
         if (time > this.lastTime) this.lastTime = time;
+        if (track === this.videoTrack) {
+          if (this.videoFrames++ === 0) this.firstVideoTime = time;
+          this.lastVideoTime = Math.max(this.lastVideoTime, time);
+        }
         if (h.id === ID.SimpleBlock) {
           if (b[body + 3] & 0x80) this.keyframe(track, time);
         } else if (this.group) {

@@ -107,6 +107,16 @@ describe('audio panel', { timeout: 120_000 }, () => {
     page = await desk();
   });
 
+  it('"Trilha" without a track opens the chooser; cancelling it leaves the source as it was', async () => {
+    const before = await field(page, 'audioSource');
+    const trilha = page.locator('[data-painel="audio"] [aria-label="Fonte de áudio"] button', { hasText: 'Trilha' });
+    // a chooser taken by the test and never answered is a cancelled one
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), trilha.click()]);
+    expect(chooser.isMultiple()).toBe(false);
+    expect(await field(page, 'audioSource')).toBe(before);
+    expect(await trilha.getAttribute('aria-pressed')).toBe('false');
+  });
+
   it('imports a track: name, "Trocar faixa", duration, play state and seeking', async () => {
     expect(await page.getByRole('button', { name: 'Importar música (mp3/wav)' }).count()).toBe(1);
     // long enough not to end on its own while a loaded machine runs the steps below
@@ -420,7 +430,7 @@ describe('track analysis', { timeout: 120_000 }, () => {
     ]);
     const result = await field<{ preset: string; source: string; params: Record<string, unknown> }>(page, 'aiResult');
     if (badge === 'IA') {
-      expect(await page.locator('.audio-sugestao-efeito').innerText()).toBe('cyber tunnel');
+      expect(await page.locator('.audio-sugestao-efeito').innerText()).toBe('Cyber Túnel');
       await page.getByRole('button', { name: 'Aplicar' }).click();
       const p = await field<Record<string, unknown>>(page, 'params');
       expect([await field(page, 'preset'), p.intensity, p.colorMode]).toEqual(['cyber-tunnel', 0.9, 'fire']);

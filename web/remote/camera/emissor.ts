@@ -1,5 +1,6 @@
 // The phone's camera sender: opens the camera, announces a camera run in `camCel.sessao`, and
-// answers each receiver's offer (desk and projection window) with its own peer connection.
+// answers each receiver's offer (desk and projection window) with its own peer connection, one
+// negotiation at a time and for a few receivers at most.
 // There is one per phone page; the page wires the write and the redraw and feeds it every
 // remote state it receives.
 import { FALHOU, SEM_HTTPS, textoDoErro } from './erros';
@@ -17,6 +18,13 @@ import {
 import { TelaAcesa } from './telaAcesa';
 
 export const TAXA_MAXIMA = 6_000_000;
+// Receivers are the desk and the projection window, and one more of each while a page reloads
+// and its old connection has not yet failed. Offers beyond that wait for a place: anyone with
+// the key can write offers, and each answered one is a connection sending video.
+export const MAX_RECEPTORES = 4;
+// One negotiation at a time: a new offer is answered once the last answered one has connected,
+// or after this long without connecting.
+export const NEGOCIACAO_MS = 4000;
 // A lost announcement (the document says nobody streams) is repeated at most this often.
 const REANUNCIO_MS = 3000;
 
@@ -25,6 +33,8 @@ interface Conexao {
   /** The offer text this connection answers. */
   oferta: string;
   ofertaId?: string;
+  /** When the connection was made (the negotiation started). */
+  criadaEm: number;
   /** Our answer, once written, and when. */
   resposta?: string;
   respondidaEm: number;
@@ -298,15 +308,27 @@ export class EmissorDeCamera {
 
   private async responder(cam: ReturnType<typeof lerCamCel>): Promise<void> {
     const ofertas = cam.ofertas && typeof cam.ofertas === 'object' ? cam.ofertas : {};
+    const agora = Date.now();
+    for (const c of this.conexoes.values())
+      if (c.pc.connectionState !== 'connected' && agora - c.criadaEm < NEGOCIACAO_MS) return;
     for (const id of Object.keys(ofertas)) {
       const o = entrada(ofertas, id);
       if (!o || o.sessao !== this.sessao) continue;
       const atual = this.conexoes.get(id);
       if (atual && atual.oferta === o.sdp) continue;
+      // a receiver offering anew takes its own place; a new one needs a free place
+      if (!atual && this.conexoes.size >= MAX_RECEPTORES) continue;
       atual?.pc.close();
       this.conexoes.delete(id);
       const pc = new RTCPeerConnection(CONFIG_RTC);
-      const c: Conexao = { pc, oferta: o.sdp, ofertaId: o.oferta, respondidaEm: Date.now(), escritaEm: Date.now() };
+      const c: Conexao = {
+        pc,
+        oferta: o.sdp,
+        ofertaId: o.oferta,
+        criadaEm: agora,
+        respondidaEm: agora,
+        escritaEm: agora,
+      };
       this.conexoes.set(id, c);
       pc.addEventListener('connectionstatechange', () => {
         if (pc.connectionState === 'connected') void limitarTaxa(pc);

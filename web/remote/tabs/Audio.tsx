@@ -1,3 +1,4 @@
+import { LIVE_DWELL_MAX, LIVE_DWELL_MIN, SENSITIVITY_MAX, SENSITIVITY_MIN } from '../../shared/controlLimits';
 import { lista, numero, objeto, texto, type Remoto } from '../contexto';
 import { Fader, Pedal, Placa } from '../pecas';
 
@@ -90,8 +91,8 @@ export function Audio({ r }: { r: Remoto }) {
         <Fader
           rotulo="Ganho do áudio"
           valor={numero(d.sensitivity)}
-          min={0.3}
-          max={3}
+          min={SENSITIVITY_MIN}
+          max={SENSITIVITY_MAX}
           passo={0.05}
           casas={2}
           aoMudar={(v) => r.mudar({ sensitivity: v }, true)}
@@ -105,8 +106,8 @@ export function Audio({ r }: { r: Remoto }) {
           <Fader
             rotulo="Trocar no máx. a cada"
             valor={numero(d.liveDwellSec)}
-            min={5}
-            max={120}
+            min={LIVE_DWELL_MIN}
+            max={LIVE_DWELL_MAX}
             passo={5}
             casas={0}
             aoMudar={(v) => r.mudar({ liveDwellSec: v }, true)}

@@ -1,7 +1,8 @@
 // Applies a received remote state document to the page's store. The desk ("mesa") applies
 // only what changed since the document it last took into account, so its own older values
-// never undo a phone's change; the projection window ("espelho") follows every key. Values of
-// the wrong type are skipped key by key: nothing from the network reaches the renderer as NaN.
+// never undo a phone's change; the projection window ("espelho") follows every key. Documents
+// arrive checked (validDocument: known members, values inside their control's range); the type
+// tests here stay so that nothing else handed in can reach the renderer as NaN either.
 import { ANALOG_DEFAULTS, type AnalogRack } from '../../visual/analogRack';
 import { PRESETS } from '../../visual/catalog';
 import { makeCameraLayer, makeLayer, type Layer, type LayerKind } from '../../visual/layers';
@@ -15,12 +16,14 @@ export const efeitoConhecido = (id: unknown): id is string =>
   typeof id === 'string' && PRESETS.some((p) => p.id === id);
 const numero = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 const textoCheio = (v: unknown): v is string => typeof v === 'string' && v !== '';
+// own members only: `in` would also take "constructor" or "toString" for a parameter
+const temProprio = (o: object, k: string) => Object.prototype.hasOwnProperty.call(o, k);
 
 /** The members of a received params record that are valid show parameters. */
 export function paramsValidos(v: Doc): Partial<ShowParams> {
   const out: Record<string, unknown> = {};
   for (const [k, x] of Object.entries(v)) {
-    if (!(k in DEFAULT_PARAMS)) continue;
+    if (!temProprio(DEFAULT_PARAMS, k)) continue;
     if (k === 'colorMode' ? textoCheio(x) : numero(x)) out[k] = x;
   }
   return out as Partial<ShowParams>;
@@ -30,7 +33,7 @@ export function paramsValidos(v: Doc): Partial<ShowParams> {
 export function rackValido(v: Doc): Partial<AnalogRack> {
   const out: Record<string, unknown> = {};
   for (const [k, x] of Object.entries(v)) {
-    if (!(k in ANALOG_DEFAULTS)) continue;
+    if (!temProprio(ANALOG_DEFAULTS, k)) continue;
     const padrao = (ANALOG_DEFAULTS as Record<string, unknown>)[k];
     if (typeof padrao === 'number' ? numero(x) : typeof x === typeof padrao) out[k] = x;
   }
@@ -61,12 +64,15 @@ const MESMA_CAMADA: (keyof Layer)[] = ['id', 'kind', 'preset', 'enabled', 'opaci
 /** The projection window's layer list rebuilt from the desk's: shader and camera layers only. */
 export function espelharCamadas(remotas: unknown[], locais: Layer[], presetDaLoja: string): Layer[] {
   const out: Layer[] = [];
+  const porId = new Map<string, Layer>();
+  for (const l of locais) porId.set(l.id, l);
   for (const e of remotas) {
     if (!ehObjeto(e) || typeof e.id !== 'string' || !KINDS.includes(e.kind as LayerKind)) continue;
     const kind = e.kind as LayerKind;
     // Media files exist only in the desk's memory.
     if (kind === 'image' || kind === 'video') continue;
-    const local = locais.find((l) => l.id === e.id && l.kind === kind);
+    const achada = porId.get(e.id);
+    const local = achada && achada.kind === kind ? achada : undefined;
     const base = local ?? (kind === 'camera' ? makeCameraLayer() : makeLayer(presetDaLoja));
     out.push({
       ...base,
@@ -143,13 +149,17 @@ export function aplicarDocumento(doc: Doc, base: Doc | null, papel: PapelQueApli
       espelharCamera(doc, camadas);
     }
   } else if (papel === 'mesa' && mudou('camadas') && Array.isArray(doc.camadas)) {
-    const antes = Array.isArray(base?.camadas) ? (base!.camadas as unknown[]) : [];
+    // the base's entries by id, looked up once each: one pass over each list, not one per entry
+    const antes = new Map<string, Doc>();
+    if (Array.isArray(base?.camadas))
+      for (const b of base!.camadas as unknown[])
+        if (ehObjeto(b) && typeof b.id === 'string' && !antes.has(b.id)) antes.set(b.id, b);
     for (const e of doc.camadas) {
       if (!ehObjeto(e) || typeof e.id !== 'string') continue;
       const atual = useStore.getState();
       const indice = atual.layers.findIndex((l) => l.id === e.id);
       if (indice < 0) continue;
-      const velha = antes.find((b) => ehObjeto(b) && b.id === e.id) as Doc | undefined;
+      const velha = antes.get(e.id);
       const campos: Partial<Layer> = {};
       for (const [k, v] of Object.entries(camposDaCamada(e)))
         if (!velha || !iguais(v, velha[k])) (campos as Doc)[k] = v;

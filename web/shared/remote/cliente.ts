@@ -5,6 +5,7 @@
 import { ehObjeto, iguais, versaoDe, type Doc } from './json';
 import type { Tempos } from './perto';
 import type { Conexao, Transporte } from './transporte';
+import { validDocument } from './validDocument';
 
 export type Papel = 'mesa' | 'espelho' | 'controle';
 
@@ -52,6 +53,18 @@ export interface OpcoesCliente {
 const MESCLA_FUNDA = new Set(['params', 'rack']);
 
 const MAX_TENTATIVAS = 3;
+
+// The desk's received documents as they came, before the check: a member the check had to
+// clamp or cut still holds the bad value on the server, and the desk writes its own over it.
+const brutos = new WeakMap<Doc, Doc>();
+
+/** Whether the check changed `valido` from `bruto` (members it left out of a record do not count). */
+function alterado(bruto: unknown, valido: unknown): boolean {
+  if (Array.isArray(valido))
+    return !Array.isArray(bruto) || bruto.length !== valido.length || valido.some((x, i) => alterado(bruto[i], x));
+  if (ehObjeto(valido)) return !ehObjeto(bruto) || Object.keys(valido).some((k) => alterado(bruto[k], valido[k]));
+  return bruto !== valido;
+}
 
 /** The desk snapshot without what moves every frame: the level meter and the app list itself. */
 function semNivel(snap: Doc): Doc {
@@ -154,7 +167,7 @@ export class ClienteRemoto {
   async gravarBruto(patch: Doc, seVersao?: number): Promise<Doc | null> {
     const corpo = seVersao === undefined ? patch : { ...patch, seVersao };
     const r = await this.o.transporte.gravar(corpo);
-    return this.fechado ? null : r;
+    return this.fechado ? null : this.conferir(r);
   }
 
   /** Immediate write; yields the stage server's answer. */
@@ -272,12 +285,21 @@ export class ClienteRemoto {
   private mudancasDaMesa(snap: Doc): Doc {
     const base = this.ultimoRemoto;
     if (!base) return { ...snap };
+    const bruto = brutos.get(base);
     const corpo: Doc = {};
-    for (const k of Object.keys(snap)) if (!iguais(snap[k], base[k])) corpo[k] = snap[k];
+    for (const k of Object.keys(snap))
+      if (!iguais(snap[k], base[k]) || (bruto && alterado(bruto[k], base[k]))) corpo[k] = snap[k];
     return corpo;
   }
 
   // ---- receiving ------------------------------------------------------------------------
+
+  /** Every value in a document comes from whoever holds the key: only what the pages know goes on. */
+  private conferir(bruto: Doc | null | undefined): Doc | null {
+    const doc = validDocument(bruto);
+    if (doc && this.o.papel === 'mesa') brutos.set(doc, bruto!);
+    return doc;
+  }
 
   private primeiroEstado(doc: Doc): void {
     if (this.primeiroVisto) return;
@@ -295,8 +317,9 @@ export class ClienteRemoto {
   }
 
   /** A document from a read, from the native event, or from a conflict. */
-  receber(doc: Doc | null | undefined): void {
-    if (!ehObjeto(doc) || this.fechado) return;
+  receber(recebido: Doc | null | undefined): void {
+    const doc = this.conferir(recebido);
+    if (!doc || this.fechado) return;
     if (this.conexao !== 'sem-chave') this.definirConexao('online');
     this.primeiroEstado(doc);
     if ('camCel' in doc) this.receptor?.receber(doc.camCel);
@@ -306,6 +329,12 @@ export class ClienteRemoto {
     }
     const v = versaoDe(doc);
     if (v <= this.ultimaVersao) return;
+    if (this.o.papel === 'espelho' && this.mesmoConteudo(doc)) {
+      // a new version with nothing new for this page (the desk's own echo): nothing to apply
+      this.ultimoRemoto = doc;
+      this.ultimaVersao = v;
+      return;
+    }
     if (this.o.papel === 'mesa' && !this.ultimoRemoto) {
       // The desk's own state wins at start: the first document is only the base.
       this.ultimoRemoto = doc;
@@ -313,6 +342,15 @@ export class ClienteRemoto {
       return;
     }
     this.aplicarDocumento(doc);
+  }
+
+  /** Whether `doc` says what the last applied document said, apart from its stamp. */
+  private mesmoConteudo(doc: Doc): boolean {
+    const antes = this.ultimoRemoto;
+    if (!antes) return false;
+    const chaves = Object.keys(doc);
+    if (chaves.length !== Object.keys(antes).length) return false;
+    return chaves.every((k) => k === 'version' || k === 'updatedAt' || iguais(doc[k], antes[k]));
   }
 
   private aplicarDocumento(doc: Doc): void {
@@ -335,9 +373,8 @@ export class ClienteRemoto {
   private depoisDeAplicar(): void {
     this.aplicando = false;
     if (this.fechado || this.o.papel !== 'mesa' || !this.o.pagina) return;
-    const base = this.ultimoRemoto;
-    const snap = this.o.pagina.snapshot();
-    const difere = !base || Object.keys(snap).some((k) => k !== 'audio' && !iguais(snap[k], base[k]));
+    // what the desk changed while applying, and what the check refused, go out again
+    const difere = Object.keys(this.mudancasDaMesa(this.o.pagina.snapshot())).some((k) => k !== 'audio');
     if (difere) void this.publicacaoDaMesa();
   }
 

@@ -53,7 +53,9 @@ export function transporteHttp(o: OpcoesTransporte): Transporte {
       const abort = typeof AbortController === 'undefined' ? null : new AbortController();
       const prazo = abort ? setTimeout(() => abort.abort(), o.prazoLeitura) : null;
       try {
-        const res = await fetch(url, { cache: 'no-store', signal: abort?.signal });
+        // revalidated every time: the server answers 304 (no body) while the document is the
+        // one this browser already holds, and compresses it when it has changed
+        const res = await fetch(url, { cache: 'no-cache', signal: abort?.signal });
         if (!res.ok) throw new Error(String(res.status));
         const doc = await res.json();
         return ehObjeto(doc) ? doc : null;

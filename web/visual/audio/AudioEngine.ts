@@ -114,6 +114,11 @@ export class AudioEngine {
     return this.demoTimer !== null;
   }
 
+  /** The sound comes from the program's own capture of an application, outside this page. */
+  get capturesNatively(): boolean {
+    return this.pump.running;
+  }
+
   async start(
     source: string = 'mic',
     fileUrl: string | null = null,

@@ -45,6 +45,9 @@ export const SAMPLE_MS = 50;
 export const DECISION_MS = 3000;
 export const MIN_SAMPLES = 80;
 export const ONSET_GAP_MS = 240;
+// The longest gap between two frames that one frame's levels stand for; a longer one (a page
+// that stopped drawing) leaves a hole in the window instead of a held value.
+export const MAX_HOLD_MS = 500;
 const SILENCE = 0.02;
 const STEERED = ['intensity', 'speed', 'reactivity', 'warp', 'complexity'] as const;
 const STEER = 0.35;
@@ -113,7 +116,20 @@ export class LiveDirector {
       this.lastOnset = now;
     }
     if (now - this.lastSample >= SAMPLE_MS) {
-      this.samples.push({ t: now, bass, mid: levels.mid, treble: levels.treble, volume: levels.volume });
+      // Frames come at the page's drawing pace, which a loaded machine or a heavy picture drops
+      // far below 20 a second: counted one per frame, the window never held 80 samples and the
+      // director fell silent. A frame's levels stand for every 50 ms slot since the last sample,
+      // so the window holds time rather than frames.
+      const gap = this.lastSample === -Infinity ? 0 : Math.min(now - this.lastSample, MAX_HOLD_MS);
+      const slots = Math.max(1, Math.floor(gap / SAMPLE_MS));
+      for (let i = slots - 1; i >= 0; i--)
+        this.samples.push({
+          t: now - i * SAMPLE_MS,
+          bass,
+          mid: levels.mid,
+          treble: levels.treble,
+          volume: levels.volume,
+        });
       this.lastSample = now;
     }
     const oldest = now - WINDOW_MS;

@@ -7,6 +7,11 @@ type Key = keyof AnalogRack;
 type Rec = Record<Key, unknown>;
 export type GlidingKey = { [K in Key]: AnalogRack[K] extends number ? K : never }[Key];
 
+// Far beyond every control's range, and far from where a difference of two goals overflows.
+const MAX_GOAL = 1e6;
+// The longest time constant the glide takes, whatever the record says (the desk offers 0.6 s).
+const MAX_TAU = 10;
+
 /** Numeric keys that glide (crtColorMode and glide itself are copied as they are). */
 export const GLIDING_KEYS: readonly GlidingKey[] = (Object.keys(ANALOG_DEFAULTS) as Key[]).filter(
   (k): k is GlidingKey => typeof ANALOG_DEFAULTS[k] === 'number' && k !== 'crtColorMode' && k !== 'glide',
@@ -44,8 +49,10 @@ export function effectiveTarget(t: AnalogRack, key: GlidingKey): number {
     default:
       v = t[key];
   }
-  // a value that is not a number (a stray remote patch) counts as the key's default
-  return typeof v === 'number' && Number.isFinite(v) ? v : (ANALOG_DEFAULTS[key] as number);
+  // a value that is not a number (a stray remote patch) counts as the key's default; a huge one
+  // is held far inside the float range, so no step between two goals can overflow into NaN
+  if (typeof v !== 'number' || !Number.isFinite(v)) return ANALOG_DEFAULTS[key] as number;
+  return Math.min(MAX_GOAL, Math.max(-MAX_GOAL, v));
 }
 
 export class SmoothedRack {
@@ -93,7 +100,8 @@ export class SmoothedRack {
   private aim(t: AnalogRack): void {
     this.aimedAt = t;
     for (let i = 0; i < GLIDING_KEYS.length; i++) this.goals[i] = effectiveTarget(t, GLIDING_KEYS[i]);
-    this.tau = Math.max(0, typeof t.glide === 'number' ? t.glide : 0);
+    // NaN would make every value NaN, Infinity would freeze them: both count as no glide
+    this.tau = typeof t.glide === 'number' && Number.isFinite(t.glide) ? Math.min(MAX_TAU, Math.max(0, t.glide)) : 0;
     const f = this.flags as Rec;
     for (let i = 0; i < COPIED_KEYS.length; i++) f[COPIED_KEYS[i]] = (t as Rec)[COPIED_KEYS[i]];
   }

@@ -1,5 +1,6 @@
 // "Analisar com IA": the suggestion for the imported track, and "Aplicar".
 import { useStore } from '../../../shared/store';
+import { presetName } from '../../../visual/catalog';
 import type { Suggestion } from '../../../visual/live/heuristic';
 import { analyzeTrack } from './analyzeTrack';
 
@@ -33,7 +34,7 @@ export function AnalysisBox() {
               {result.source === 'ai' ? 'IA' : 'Heurístico'}
             </span>
           </div>
-          <div className="audio-sugestao-efeito">{String(result.preset).replace(/-/g, ' ')}</div>
+          <div className="audio-sugestao-efeito">{presetName(String(result.preset))}</div>
           <p className="audio-msg">{result.reasoning}</p>
           <button
             type="button"

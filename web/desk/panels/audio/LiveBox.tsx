@@ -2,6 +2,7 @@
 // decisions and status) writes liveStatus and starts over whenever live mode changes; this box
 // only shows and switches it.
 import { useStore } from '../../../shared/store';
+import { presetName } from '../../../visual/catalog';
 import type { LiveStatus } from '../../../visual/live/director';
 
 export function liveStatusText(started: boolean, status: LiveStatus | null): string {
@@ -14,7 +15,7 @@ export function liveStatusText(started: boolean, status: LiveStatus | null): str
     `${Math.round((status.energy ?? 0) * 100)}%`,
   ];
   if (status.proximo) {
-    parts.push('· quer entrar em', status.proximo.replace(/-/g, ' '));
+    parts.push('· quer entrar em', presetName(status.proximo));
     if (status.faltaSeg && status.faltaSeg > 0) parts.push(`em ${status.faltaSeg}s`);
   } else {
     parts.push('· seguindo');

@@ -1,5 +1,6 @@
 // Test bench for the camera link: phone senders and receivers in one page, each signalling
-// through the real stage server (its address comes in the page's query), each with its own
+// through the real stage server (its address comes in the page's query, "" when the page's
+// own server passes the endpoint on), each with its own
 // reading loop that a test can pause, and a write hook that can drop writes.
 import { EmissorDeCamera } from '../emissor';
 import { ReceptorDeCamera } from '../receptor';
@@ -12,7 +13,9 @@ type Doc = Record<string, any>;
 
 async function ler(): Promise<Doc | null> {
   try {
-    const r = await fetch(`${base}/api/remote-state`, { cache: 'no-store' });
+    // with the key, as the desk and projection read through the program: the camera's answers
+    // are only given to holders of the key
+    const r = await fetch(`${base}/api/remote-state`, { cache: 'no-store', headers: { 'x-remote-key': chave } });
     return r.ok ? await r.json() : null;
   } catch {
     return null;

@@ -2,7 +2,7 @@
 // (the program started with --sem-janela): the key, gathered writes, late answers, slow reads.
 import type { Browser, Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Site } from '../../../../tests/support/browser';
+import { passarApiAoPalco, type Site } from '../../../../tests/support/browser';
 import { browserForFile } from '../../../../tests/support/browser-for-file';
 import { Program, waitFor } from '../../../../tests/support/programa';
 
@@ -20,9 +20,11 @@ browserForFile((s, b) => {
 beforeAll(async () => {
   program = await Program.start({ args: ['--sem-janela'] });
   const line = await program.waitForLine('stdout', /^\[palco\] controle do celular em /);
-  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{6})$/)!;
+  const m = line.match(/:(\d+)\/remote\?chave=([a-z2-9]{10})$/)!;
   base = `http://127.0.0.1:${m[1]}`;
   key = m[2];
+  // the phone page talks to the server it came from: the dev server passes the endpoint on
+  passarApiAoPalco(Number(m[1]));
 });
 afterAll(async () => {
   await program?.close();
@@ -32,9 +34,7 @@ const lerServidor = async () => (await (await fetch(base + '/api/remote-state'))
 
 async function abrirTelefone(chave: string): Promise<Page> {
   const page = await browser.newPage();
-  await page.goto(
-    `${site.url}shared/remote/tests/cliente-harness.html?base=${encodeURIComponent(base)}&chave=${chave}`,
-  );
+  await page.goto(`${site.url}shared/remote/tests/cliente-harness.html?base=&chave=${chave}`);
   await page.waitForFunction(() => (window as any).harnessReady === true);
   await page.waitForFunction(() => (window as any).remoto?.remoto?.version > 0);
   return page;

@@ -54,11 +54,26 @@ const beat =
 const SILENT = (): LevelsFrame => ({ bass: 0.01, mid: 0.005, treble: 0.002, volume: 0.01 });
 
 describe('live-mode director', () => {
-  it('decides on a 3 s grid once 80 samples are in, and not before', () => {
+  // 80 samples at 50 ms take 4 s whatever the page's frame rate (a frame stands for the 50 ms
+  // slots since the last one): the grid point at 3 s passes empty, and a page drawing 7 or
+  // 2.5 frames a second decides as often as one drawing 40.
+  it.each([
+    [25, [6000, 9000, 12000]],
+    [150, [6000, 9000, 12000]],
+    [400, [6400, 9600, 12800]],
+  ])('with a frame every %s ms it decides on a 3 s grid once 4 s are in, and not before', (step, at) => {
     liveOn(120);
-    feed(13_000, STEADY);
-    // 80 samples at 50 ms take 4 s: the grid point at 3 s passes empty
-    expect(statuses.map((s) => s.at)).toEqual([6000, 9000, 12000]);
+    feed(13_000, STEADY, step);
+    expect(statuses.map((s) => s.at)).toEqual(at);
+  });
+
+  it('a page that stopped drawing for seconds does not fill the window with its last frame', () => {
+    liveOn(120);
+    feed(1000, STEADY);
+    clock = 8000;
+    feed(9500, STEADY);
+    // 20 + 10 held + 30 samples: too few for a decision
+    expect(statuses).toEqual([]);
   });
 
   it('ignores frames while live mode is off', () => {
