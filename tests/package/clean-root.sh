@@ -49,7 +49,7 @@ mmdebstrap --variant=minbase --mode=root --quiet \
   --customize-hook='chroot "$1" useradd -m -s /bin/sh vj' \
   --customize-hook="sync-out /var/cache/apt/archives $cache" \
   bookworm "$root" "$sources" > "$work/mmdebstrap.log" 2>&1 || { tail -40 "$work/mmdebstrap.log"; exit 1; }
-installed=$(sed -n 's/^Setting up \([^:]*\).*/\1/p' "$root/var/log/prismotron-apt.log" | sort -u)
+installed=$(sed -n 's/^Setting up \([^: ]*\).*/\1/p' "$root/var/log/prismotron-apt.log" | sort -u)
 echo "installed with the package: $(echo "$installed" | wc -l) packages ($(echo "$installed" | tr '\n' ' '))"
 echo "root ready in $(($(date +%s) - start)) s"
 

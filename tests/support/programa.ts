@@ -135,7 +135,7 @@ export class Program {
   readonly stdout: string[] = [];
   readonly stderr: string[] = [];
   private exited: Promise<number | null>;
-  private ended: string | null = null;
+  private endedHow: string | null = null;
   private pages: CdpPage[] = [];
 
   private constructor(
@@ -156,7 +156,7 @@ export class Program {
     collect(child.stderr, this.stderr);
     this.exited = new Promise((ok) =>
       child.once('exit', (code, signal) => {
-        this.ended = signal ? `signal ${signal}` : `status ${code}`;
+        this.endedHow = signal ? `signal ${signal}` : `status ${code}`;
         ok(code);
       }),
     );
@@ -164,9 +164,9 @@ export class Program {
 
   /** Throws, saying how it ended and its last lines, once the program is gone. */
   alive(step: string): void {
-    if (this.ended === null) return;
+    if (this.endedHow === null) return;
     const last = this.stderr.slice(-8).join('\n');
-    throw new StepFailed(`the program ended (${this.ended}) before ${step}${last ? `; its last lines:\n${last}` : ''}`);
+    throw new StepFailed(`the program ended (${this.endedHow}) before ${step}${last ? `; its last lines:\n${last}` : ''}`);
   }
 
   static async start(options: StartOptions = {}): Promise<Program> {
