@@ -1,4 +1,4 @@
-#include "certificado.h"
+#include <palco/certificado.h>
 
 #include <openssl/bn.h>
 #include <openssl/err.h>

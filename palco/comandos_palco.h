@@ -1,7 +1,7 @@
 #pragma once
 // The stage commands the pages call: info_palco, estado_remoto, estado_remoto_gravar.
 
-#include "comandos/tabela_comandos.h"
+#include <nucleo/command_table.h>
 
 namespace palco {
 
@@ -11,13 +11,13 @@ class StageHandle;
 // start (info_palco then answers the inactive form and the remote state answers null).
 // The handle must outlive the table's use. The routine lines of the desk's reads and
 // publications (dozens a minute during a show) are printed only when verbose.
-void registrar_comandos_palco(shell::TabelaComandos& tabela, StageHandle* palco = nullptr, bool verboso = false);
+void registrar_comandos_palco(nucleo::CommandTable& tabela, StageHandle* palco = nullptr, bool verboso = false);
 
 // The StageInfo of a server that is not running.
-shell::Json info_palco_inativo();
+nucleo::Json info_palco_inativo();
 
 // The StageInfo of a running server: phone address for the current LAN address, key, port,
 // true and the address's QR code.
-shell::Json info_palco(const StageHandle& palco);
+nucleo::Json info_palco(const StageHandle& palco);
 
 }  // namespace palco

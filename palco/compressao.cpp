@@ -1,4 +1,4 @@
-#include "compressao.h"
+#include <palco/compressao.h>
 
 #include <zlib.h>
 

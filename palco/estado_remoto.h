@@ -3,7 +3,7 @@
 // leave for the desk. One JSON object in memory behind one lock; every write goes through
 // aplicar_patch.
 
-#include "limites_documento.h"
+#include <palco/limites_documento.h>
 
 #include <nlohmann/json.hpp>
 

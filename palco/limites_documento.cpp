@@ -1,4 +1,4 @@
-#include "limites_documento.h"
+#include <palco/limites_documento.h>
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "pareamento.h"
+#include <palco/pareamento.h>
 
 #include <openssl/crypto.h>
 

@@ -1,4 +1,4 @@
-#include "qr.h"
+#include <palco/qr.h>
 
 #include <qrencode.h>
 

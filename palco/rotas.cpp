@@ -1,9 +1,10 @@
-#include "rotas.h"
+#include <palco/rotas.h>
 
-#include "comandos/janela_shell.h"
-#include "comandos/json_profundidade.h"
-#include "compressao.h"
-#include "pareamento.h"
+#include <nucleo/event_emitter.h>
+#include <nucleo/json_depth.h>
+#include <nucleo/window_shell.h>
+#include <palco/compressao.h>
+#include <palco/pareamento.h>
 
 #include <boost/url/parse_query.hpp>
 
@@ -153,9 +154,9 @@ RespostaHttp gravar(Compartilhado& palco, const Pedido& pedido) {
         if (auto recusa = conferir_chave(palco, pedido, *query_ok)) return std::move(*recusa);
     const std::string_view* tipo = pedido.cabecalho("content-type");
     if (!tipo || !tipo_json(*tipo)) return texto(415, "Expected request with `Content-Type: application/json`");
-    if (shell::json_fundo_demais(pedido.corpo))
+    if (nucleo::json_too_deep(pedido.corpo))
         return texto(400, "Failed to parse the request body as JSON: nested deeper than " +
-                              std::to_string(shell::k_profundidade_json) + " levels");
+                              std::to_string(nucleo::k_max_json_depth) + " levels");
     Json patch = Json::parse(pedido.corpo.begin(), pedido.corpo.end(), nullptr, false);
     if (patch.is_discarded()) return texto(400, "Failed to parse the request body as JSON");
     if (!patch.is_object()) {
@@ -177,9 +178,9 @@ RespostaHttp gravar(Compartilhado& palco, const Pedido& pedido) {
                                   {"membro", r.membro},
                                   {"mensagem", "O membro " + r.membro + " passa do tamanho que o palco aceita."}})));
     if (r.tipo == ResultadoPatch::Tipo::aplicado) {
-        if (shell::JanelaShell* app = palco.aplicacao.load(std::memory_order_acquire)) {
+        if (nucleo::EventEmitter* app = palco.aplicacao.load(std::memory_order_acquire)) {
             try {
-                app->emitir("palco:estado", *r.texto);
+                app->emit_event("palco:estado", *r.texto);
             } catch (...) {
                 // the write stays accepted
             }
@@ -258,7 +259,7 @@ std::shared_ptr<const std::string> documento_gzip(Compartilhado& palco, const st
     return feito;
 }
 
-std::shared_ptr<const std::string> asset_gzip(Compartilhado& palco, const EmbeddedAsset* a, std::string_view mime) {
+std::shared_ptr<const std::string> asset_gzip(Compartilhado& palco, const nucleo::EmbeddedAsset* a, std::string_view mime) {
     if (a->bytes.size() < k_minimo_para_comprimir || !compressivel(mime)) return nullptr;
     {
         std::lock_guard lock(palco.comprimidos.trava);
@@ -291,7 +292,7 @@ RespostaHttp rotear(Compartilhado& palco, const Pedido& pedido) {
         r.cabecalhos.emplace_back("allow", "GET,HEAD,POST");
         return r;
     }
-    Encontrado a = palco.assets.resolver(caminho);
+    nucleo::AssetMatch a = palco.assets.resolve(caminho);
     if (!a.asset) return texto(404, "não encontrado");
     RespostaHttp r;
     r.cabecalhos.emplace_back("content-type", std::string(a.mime));

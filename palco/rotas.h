@@ -5,11 +5,11 @@
 // content policy), and a request for a host name that is not this machine's (a DNS rebinding
 // page) is refused.
 
-#include "assets/asset_table.h"
-#include "estado_remoto.h"
-#include "rede/limites.h"
-#include "rede/orcamento.h"
-#include "tentativas.h"
+#include <nucleo/asset_table.h>
+#include <palco/estado_remoto.h>
+#include <palco/rede/limites.h>
+#include <palco/rede/orcamento.h>
+#include <palco/tentativas.h>
 
 #include <atomic>
 #include <cstdint>
@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-namespace shell {
-class JanelaShell;
+namespace nucleo {
+class EventEmitter;
 }
 
 namespace palco {
@@ -36,21 +36,21 @@ struct Comprimidos {
     std::mutex trava;
     std::shared_ptr<const std::string> documento;  // the public text this gzip belongs to
     std::shared_ptr<const std::string> documento_gzip;
-    std::map<const EmbeddedAsset*, std::shared_ptr<const std::string>> assets;  // at most the table
+    std::map<const nucleo::EmbeddedAsset*, std::shared_ptr<const std::string>> assets;  // at most the table
 };
 
 // What the request handlers share with the stage handle.
 struct Compartilhado {
-    explicit Compartilhado(AssetTable a) : assets(a) {}
+    explicit Compartilhado(nucleo::AssetTable a) : assets(a) {}
     std::string chave;
     // The session cookie's value: handed to a phone with its first write under the right key, it
     // lets that phone's writes past the wrong-key limits (which exist to slow those without it).
     // Empty: no sessions.
     std::string sessao;
     std::shared_ptr<RemoteStateStore> store;
-    AssetTable assets;
+    nucleo::AssetTable assets;
     // Filled once by application setup; read by the write endpoint to emit palco:estado.
-    std::atomic<shell::JanelaShell*> aplicacao{nullptr};
+    std::atomic<nucleo::EventEmitter*> aplicacao{nullptr};
     LimiteTentativas tentativas{rede::k_tentativas_rajada, rede::k_tentativas_por_segundo, rede::k_enderecos_lembrados,
                                 rede::k_tentativas_rajada_total, rede::k_tentativas_por_segundo_total};
     rede::Orcamento pedidos{rede::k_orcamento_pedidos};

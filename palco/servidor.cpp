@@ -1,14 +1,14 @@
-#include "servidor.h"
+#include <palco/servidor.h>
 
-#include "certificado.h"
-#include "pareamento.h"
-#include "rotas.h"
+#include <palco/certificado.h>
+#include <palco/pareamento.h>
+#include <palco/rotas.h>
 
-#include "comandos/janela_shell.h"
-#include "rede/detector.h"
-#include "rede/escuta.h"
-#include "rede/tls.h"
-#include "rede/vagas.h"
+#include <nucleo/event_emitter.h>
+#include <palco/rede/detector.h>
+#include <palco/rede/escuta.h>
+#include <palco/rede/tls.h>
+#include <palco/rede/vagas.h>
 
 #include <csignal>
 #include <cstdio>
@@ -144,22 +144,22 @@ const std::string& StageHandle::chave() const { return compartilhado_->chave; }
 
 RemoteStateStore& StageHandle::store() const { return *compartilhado_->store; }
 
-void StageHandle::entregar_aplicacao(shell::JanelaShell* aplicacao) {
-    shell::JanelaShell* vazio = nullptr;
+void StageHandle::entregar_aplicacao(nucleo::EventEmitter* aplicacao) {
+    nucleo::EventEmitter* vazio = nullptr;
     compartilhado_->aplicacao.compare_exchange_strong(vazio, aplicacao, std::memory_order_acq_rel);
 }
 
 void StageHandle::anunciar_escrita_da_mesa(const std::string& documento) const {
-    if (shell::JanelaShell* app = compartilhado_->aplicacao.load(std::memory_order_acquire)) {
+    if (nucleo::EventEmitter* app = compartilhado_->aplicacao.load(std::memory_order_acquire)) {
         try {
-            app->emitir("palco:mesa", documento);
+            app->emit_event("palco:mesa", documento);
         } catch (...) {
             // the mirror still catches up on its next read
         }
     }
 }
 
-std::variant<std::unique_ptr<StageHandle>, std::string> iniciar_palco(AssetTable assets) {
+std::variant<std::unique_ptr<StageHandle>, std::string> iniciar_palco(nucleo::AssetTable assets) {
     // a write to a peer that went away must be an error, not the end of the process
     ::signal(SIGPIPE, SIG_IGN);
     // connections, the window engine, the sound server and Downloads share one descriptor table
@@ -207,7 +207,7 @@ std::variant<std::unique_ptr<StageHandle>, std::string> iniciar_palco(AssetTable
     return handle;
 }
 
-std::unique_ptr<StageHandle> subir_palco(AssetTable assets) {
+std::unique_ptr<StageHandle> subir_palco(nucleo::AssetTable assets) {
     auto r = iniciar_palco(assets);
     if (auto* erro = std::get_if<std::string>(&r)) {
         registrar("[palco] não subiu (" + *erro + "); o controle pelo celular fica off");

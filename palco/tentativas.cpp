@@ -1,4 +1,4 @@
-#include "tentativas.h"
+#include <palco/tentativas.h>
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(palco_tests shell_tests audio_app_tests midi_tests prismotron)
+[ ${#targets[@]} -eq 0 ] && targets=(nucleo_tests palco_tests shell_tests audio_app_tests midi_tests prismotron)
 san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 # GCC's maybe-uninitialized analysis misfires on sanitizer code (inside <regex>, for one); the
 # plain build keeps that warning

@@ -1,4 +1,4 @@
-#include "alocador.h"
+#include <shell/alocador.h>
 
 #include <cstdlib>  // defines __GLIBC__ on glibc
 #if defined(__GLIBC__)

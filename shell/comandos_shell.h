@@ -1,10 +1,10 @@
 #pragma once
 
-#include "comandos/tabela_comandos.h"
+#include <nucleo/command_table.h>
 
 namespace shell {
 
 // The shell's own commands: projection window, full screen and Downloads.
-void registrar_comandos_shell(TabelaComandos& tabela);
+void registrar_comandos_shell(nucleo::CommandTable& tabela);
 
 }  // namespace shell

@@ -1,4 +1,4 @@
-#include "downloads.h"
+#include <shell/downloads.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +8,10 @@
 #include <vector>
 
 namespace shell {
+
+using nucleo::Reply;
+using nucleo::Result;
+using nucleo::WindowShell;
 
 namespace {
 
@@ -43,8 +47,8 @@ std::optional<std::string> nome_final(std::string_view nome) {
     return std::string(*ultimo);
 }
 
-Resultado<std::filesystem::path> gravar_texto(const std::filesystem::path& pasta, const std::string& nome,
-                                              std::string_view conteudo) {
+Result<std::filesystem::path> gravar_texto(const std::filesystem::path& pasta, const std::string& nome,
+                                           std::string_view conteudo) {
     std::filesystem::path destino = pasta / nome;
     // a short fixed name, so a target name near the length limit still gets a temporary
     std::string modelo = (pasta / ".prismotron-gravando.XXXXXX").string();
@@ -52,7 +56,7 @@ Resultado<std::filesystem::path> gravar_texto(const std::filesystem::path& pasta
     caminho_temporario.push_back('\0');
 
     int fd = ::mkstemp(caminho_temporario.data());
-    if (fd < 0) return Resultado<std::filesystem::path>::erro(texto_do_sistema(errno));
+    if (fd < 0) return Result<std::filesystem::path>::error(texto_do_sistema(errno));
     ::fchmod(fd, 0644);
 
     int erro = 0;
@@ -61,19 +65,19 @@ Resultado<std::filesystem::path> gravar_texto(const std::filesystem::path& pasta
     if (erro == 0 && ::rename(caminho_temporario.data(), destino.c_str()) != 0) erro = errno;
     if (erro != 0) {
         ::unlink(caminho_temporario.data());
-        return Resultado<std::filesystem::path>::erro(texto_do_sistema(erro));
+        return Result<std::filesystem::path>::error(texto_do_sistema(erro));
     }
     return destino;
 }
 
-Resposta salvar_em_downloads(JanelaShell& janelas, std::string_view nome, std::string_view conteudo) {
+Reply salvar_em_downloads(WindowShell& janelas, std::string_view nome, std::string_view conteudo) {
     std::optional<std::string> arquivo = nome_final(nome);
-    if (!arquivo) return Resposta::falha("nome de arquivo inválido");
-    Resultado<std::filesystem::path> pasta = janelas.pasta_downloads();
-    if (!pasta.ok()) return Resposta::falha(pasta.texto_erro());
-    Resultado<std::filesystem::path> gravado = gravar_texto(pasta.valor(), *arquivo, conteudo);
-    if (!gravado.ok()) return Resposta::falha(gravado.texto_erro());
-    return Resposta::sucesso(gravado.valor().string());
+    if (!arquivo) return Reply::failure("nome de arquivo inválido");
+    Result<std::filesystem::path> pasta = janelas.downloads_folder();
+    if (!pasta.ok()) return Reply::failure(pasta.error_text());
+    Result<std::filesystem::path> gravado = gravar_texto(pasta.value(), *arquivo, conteudo);
+    if (!gravado.ok()) return Reply::failure(gravado.error_text());
+    return Reply::success(gravado.value().string());
 }
 
 }  // namespace shell

@@ -1,6 +1,6 @@
-#include "gravacoes.h"
+#include <shell/gravacoes.h>
 
-#include "downloads.h"
+#include <shell/downloads.h>
 
 #include <openssl/evp.h>
 
@@ -15,6 +15,10 @@
 #include <utility>
 
 namespace shell {
+
+using nucleo::Reply;
+using nucleo::Result;
+using nucleo::WindowShell;
 
 namespace {
 
@@ -51,8 +55,8 @@ bool gravar_em(int fd, std::string_view dados, std::uint64_t posicao) {
 }
 
 template <typename T>
-Resultado<T> erro_do_sistema() {
-    return Resultado<T>::erro(texto_do_sistema(errno));
+Result<T> erro_do_sistema() {
+    return Result<T>::error(texto_do_sistema(errno));
 }
 
 // Takes between their opening and their end (the commands run on several threads).
@@ -96,14 +100,14 @@ std::optional<std::string> de_base64(std::string_view texto) {
     return dados;
 }
 
-Resultado<std::uint64_t> gravacao_abrir(const std::filesystem::path& pasta, const std::string& nome) {
+Result<std::uint64_t> gravacao_abrir(const std::filesystem::path& pasta, const std::string& nome) {
     Arquivo f{::open(parte(pasta, nome).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
     if (f.fd < 0) return erro_do_sistema<std::uint64_t>();
     return std::uint64_t{0};
 }
 
-Resultado<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, const std::string& nome,
-                                           std::uint64_t posicao, std::string_view dados) {
+Result<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, const std::string& nome,
+                                        std::uint64_t posicao, std::string_view dados) {
     // never creates the file: a take that was not opened (or was discarded) takes no data
     Arquivo f{::open(parte(pasta, nome).c_str(), O_WRONLY | O_CLOEXEC)};
     if (f.fd < 0) return erro_do_sistema<std::uint64_t>();
@@ -111,13 +115,13 @@ Resultado<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, c
     if (::fstat(f.fd, &info) != 0) return erro_do_sistema<std::uint64_t>();
     const auto tamanho = static_cast<std::uint64_t>(info.st_size);
     if (posicao == UINT64_MAX) posicao = tamanho;
-    if (posicao > tamanho) return Resultado<std::uint64_t>::erro("posição além do fim da gravação");
+    if (posicao > tamanho) return Result<std::uint64_t>::error("posição além do fim da gravação");
     if (!gravar_em(f.fd, dados, posicao)) return erro_do_sistema<std::uint64_t>();
     return std::max(tamanho, posicao + dados.size());
 }
 
-Resultado<std::filesystem::path> gravacao_concluir(const std::filesystem::path& pasta, const std::string& nome,
-                                                   const std::string& final) {
+Result<std::filesystem::path> gravacao_concluir(const std::filesystem::path& pasta, const std::string& nome,
+                                                const std::string& final) {
     // Never over an existing file: "x.webm", then "x (2).webm", "x (3).webm"...
     const std::string base = final.substr(0, final.size() - k_webm.size());
     const std::filesystem::path origem = parte(pasta, nome);
@@ -139,7 +143,7 @@ Resultado<std::filesystem::path> gravacao_concluir(const std::filesystem::path& 
     return erro_do_sistema<std::filesystem::path>();
 }
 
-Resultado<bool> gravacao_descartar(const std::filesystem::path& pasta, const std::string& nome) {
+Result<bool> gravacao_descartar(const std::filesystem::path& pasta, const std::string& nome) {
     bool algum = false;
     for (const auto& caminho : {pasta / nome, parte(pasta, nome)}) {
         if (::unlink(caminho.c_str()) == 0) algum = true;
@@ -152,25 +156,25 @@ namespace {
 
 // Resolves the folder and the name, then runs the operation; any refusal becomes the answer.
 template <typename F>
-Resposta em_downloads(JanelaShell& janelas, std::string_view nome, F&& operacao) {
+Reply em_downloads(WindowShell& janelas, std::string_view nome, F&& operacao) {
     std::optional<std::string> arquivo = nome_de_gravacao(nome);
-    if (!arquivo) return Resposta::falha("nome de arquivo inválido");
-    Resultado<std::filesystem::path> pasta = janelas.pasta_downloads();
-    if (!pasta.ok()) return Resposta::falha(pasta.texto_erro());
-    return operacao(pasta.valor(), *arquivo);
+    if (!arquivo) return Reply::failure("nome de arquivo inválido");
+    Result<std::filesystem::path> pasta = janelas.downloads_folder();
+    if (!pasta.ok()) return Reply::failure(pasta.error_text());
+    return operacao(pasta.value(), *arquivo);
 }
 
 template <typename T>
-Resposta responder(const Resultado<T>& r) {
-    if (!r.ok()) return Resposta::falha(r.texto_erro());
-    if constexpr (std::is_same_v<T, std::filesystem::path>) return Resposta::sucesso(r.valor().string());
-    else return Resposta::sucesso(r.valor());
+Reply responder(const Result<T>& r) {
+    if (!r.ok()) return Reply::failure(r.error_text());
+    if constexpr (std::is_same_v<T, std::filesystem::path>) return Reply::success(r.value().string());
+    else return Reply::success(r.value());
 }
 
-Resposta escrever(JanelaShell& janelas, std::string_view nome, std::uint64_t posicao, std::string_view base64) {
-    if (base64.size() > k_max_pedaco_base64) return Resposta::falha("pedaço de gravação grande demais");
+Reply escrever(WindowShell& janelas, std::string_view nome, std::uint64_t posicao, std::string_view base64) {
+    if (base64.size() > k_max_pedaco_base64) return Reply::failure("pedaço de gravação grande demais");
     std::optional<std::string> dados = de_base64(base64);
-    if (!dados) return Resposta::falha("dados de gravação inválidos");
+    if (!dados) return Reply::failure("dados de gravação inválidos");
     return em_downloads(janelas, nome, [&](const std::filesystem::path& pasta, const std::string& arquivo) {
         return responder(gravacao_escrever(pasta, arquivo, posicao, *dados));
     });
@@ -178,36 +182,36 @@ Resposta escrever(JanelaShell& janelas, std::string_view nome, std::uint64_t pos
 
 }  // namespace
 
-Resposta cmd_gravacao_abrir(JanelaShell& janelas, std::string_view nome) {
+Reply cmd_gravacao_abrir(WindowShell& janelas, std::string_view nome) {
     return em_downloads(janelas, nome, [](const std::filesystem::path& pasta, const std::string& arquivo) {
-        Resultado<std::uint64_t> r = gravacao_abrir(pasta, arquivo);
-        if (!r.ok()) return Resposta::falha(r.texto_erro());
+        Result<std::uint64_t> r = gravacao_abrir(pasta, arquivo);
+        if (!r.ok()) return Reply::failure(r.error_text());
         lembrar(pasta, arquivo);
-        return Resposta::sucesso(parte(pasta, arquivo).string());
+        return Reply::success(parte(pasta, arquivo).string());
     });
 }
 
-Resposta cmd_gravacao_anexar(JanelaShell& janelas, std::string_view nome, std::string_view dados) {
+Reply cmd_gravacao_anexar(WindowShell& janelas, std::string_view nome, std::string_view dados) {
     return escrever(janelas, nome, UINT64_MAX, dados);
 }
 
-Resposta cmd_gravacao_escrever(JanelaShell& janelas, std::string_view nome, std::uint64_t posicao,
-                               std::string_view dados) {
-    if (posicao == UINT64_MAX) return Resposta::falha("posição além do fim da gravação");
+Reply cmd_gravacao_escrever(WindowShell& janelas, std::string_view nome, std::uint64_t posicao,
+                            std::string_view dados) {
+    if (posicao == UINT64_MAX) return Reply::failure("posição além do fim da gravação");
     return escrever(janelas, nome, posicao, dados);
 }
 
-Resposta cmd_gravacao_concluir(JanelaShell& janelas, std::string_view nome, std::string_view final) {
+Reply cmd_gravacao_concluir(WindowShell& janelas, std::string_view nome, std::string_view final) {
     std::optional<std::string> destino = nome_de_gravacao(final);
-    if (!destino) return Resposta::falha("nome de arquivo inválido");
+    if (!destino) return Reply::failure("nome de arquivo inválido");
     return em_downloads(janelas, nome, [&](const std::filesystem::path& pasta, const std::string& arquivo) {
-        Resultado<std::filesystem::path> r = gravacao_concluir(pasta, arquivo, *destino);
+        Result<std::filesystem::path> r = gravacao_concluir(pasta, arquivo, *destino);
         if (r.ok()) esquecer(pasta, arquivo);
         return responder(r);
     });
 }
 
-Resposta cmd_gravacao_descartar(JanelaShell& janelas, std::string_view nome) {
+Reply cmd_gravacao_descartar(WindowShell& janelas, std::string_view nome) {
     return em_downloads(janelas, nome, [](const std::filesystem::path& pasta, const std::string& arquivo) {
         esquecer(pasta, arquivo);
         return responder(gravacao_descartar(pasta, arquivo));
@@ -231,8 +235,8 @@ std::vector<std::filesystem::path> concluir_gravacoes_abertas() {
     for (const auto& [pasta, nome] : takes) {
         std::error_code erro;
         if (!std::filesystem::exists(parte(pasta, nome), erro)) continue;
-        Resultado<std::filesystem::path> r = gravacao_concluir(pasta, nome, final);
-        if (r.ok()) escritos.push_back(r.valor());
+        Result<std::filesystem::path> r = gravacao_concluir(pasta, nome, final);
+        if (r.ok()) escritos.push_back(r.value());
     }
     return escritos;
 }

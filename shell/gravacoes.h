@@ -3,8 +3,8 @@
 // of video to "<name>.part", patches the file's head when the take ends, and renames it to its
 // final name. Only ".webm" names are accepted, each reduced to a file name in Downloads.
 
-#include "comandos/janela_shell.h"
-#include "comandos/resposta.h"
+#include <nucleo/reply.h>
+#include <nucleo/window_shell.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -25,12 +25,12 @@ std::optional<std::string> nome_de_gravacao(std::string_view nome);
 std::optional<std::string> de_base64(std::string_view texto);
 
 // File operations inside one folder, answering the file's size or path.
-Resultado<std::uint64_t> gravacao_abrir(const std::filesystem::path& pasta, const std::string& nome);
-Resultado<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, const std::string& nome,
-                                           std::uint64_t posicao, std::string_view dados);
-Resultado<std::filesystem::path> gravacao_concluir(const std::filesystem::path& pasta, const std::string& nome,
-                                                   const std::string& final);
-Resultado<bool> gravacao_descartar(const std::filesystem::path& pasta, const std::string& nome);
+nucleo::Result<std::uint64_t> gravacao_abrir(const std::filesystem::path& pasta, const std::string& nome);
+nucleo::Result<std::uint64_t> gravacao_escrever(const std::filesystem::path& pasta, const std::string& nome,
+                                                std::uint64_t posicao, std::string_view dados);
+nucleo::Result<std::filesystem::path> gravacao_concluir(const std::filesystem::path& pasta, const std::string& nome,
+                                                        const std::string& final);
+nucleo::Result<bool> gravacao_descartar(const std::filesystem::path& pasta, const std::string& nome);
 
 // Takes opened by the commands and not yet concluded or discarded (the desk closed, or the
 // program quit, in the middle of one): each is given its final name, "Gravação HH:MM:SS.webm"
@@ -40,11 +40,11 @@ std::vector<std::filesystem::path> concluir_gravacoes_abertas();
 
 // The commands: abrir {nome}, anexar {nome, dados}, escrever {nome, posicao, dados},
 // concluir {nome, final}, descartar {nome}.
-Resposta cmd_gravacao_abrir(JanelaShell& janelas, std::string_view nome);
-Resposta cmd_gravacao_anexar(JanelaShell& janelas, std::string_view nome, std::string_view dados);
-Resposta cmd_gravacao_escrever(JanelaShell& janelas, std::string_view nome, std::uint64_t posicao,
-                               std::string_view dados);
-Resposta cmd_gravacao_concluir(JanelaShell& janelas, std::string_view nome, std::string_view final);
-Resposta cmd_gravacao_descartar(JanelaShell& janelas, std::string_view nome);
+nucleo::Reply cmd_gravacao_abrir(nucleo::WindowShell& janelas, std::string_view nome);
+nucleo::Reply cmd_gravacao_anexar(nucleo::WindowShell& janelas, std::string_view nome, std::string_view dados);
+nucleo::Reply cmd_gravacao_escrever(nucleo::WindowShell& janelas, std::string_view nome, std::uint64_t posicao,
+                                    std::string_view dados);
+nucleo::Reply cmd_gravacao_concluir(nucleo::WindowShell& janelas, std::string_view nome, std::string_view final);
+nucleo::Reply cmd_gravacao_descartar(nucleo::WindowShell& janelas, std::string_view nome);
 
 }  // namespace shell

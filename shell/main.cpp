@@ -1,22 +1,22 @@
 // PRISMOTRON: the desk window, the projection window and the native commands behind them.
 
-#include "alocador.h"
-#include "comandos/tabela_comandos.h"
-#include "comandos_palco.h"
-#include "comandos_shell.h"
-#include "estado.h"
-#include "gravacoes.h"
-#include "linha_de_comando.h"
-#include "mesa.h"
-#include "midi/comandos_midi.h"
-#include "midi/fonte_rtmidi.h"
-#include "qt/aplicacao_qt.h"
-#include "qt/display_platform.h"
-#include "qt/engine_files.h"
-#include "qt/esquema_assets.h"
-#include "qt/qml_failure.h"
-#include "qt/qt_janela_shell.h"
-#include "qt/sinais.h"
+#include <midi/midi_commands.h>
+#include <midi/rtmidi_source.h>
+#include <nucleo/command_table.h>
+#include <palco/comandos_palco.h>
+#include <shell/alocador.h>
+#include <shell/comandos_shell.h>
+#include <shell/estado.h>
+#include <shell/gravacoes.h>
+#include <shell/linha_de_comando.h>
+#include <shell/mesa.h>
+#include <shell/qt/aplicacao_qt.h>
+#include <shell/qt/display_platform.h>
+#include <shell/qt/engine_files.h>
+#include <shell/qt/esquema_assets.h>
+#include <shell/qt/qml_failure.h>
+#include <shell/qt/qt_window_shell.h>
+#include <shell/qt/sinais.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QApplication>
@@ -51,12 +51,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    shell::TabelaComandos tabela;
+    nucleo::CommandTable tabela;
     shell::registrar_comandos_shell(tabela);
     palco::registrar_comandos_palco(tabela, estado.palco.get(), shell::tem_opcao(argc, argv, "--verboso"));
-    audio_app::registrar_comandos_audio(tabela, estado.captura);
-    estado.midi = std::make_unique<midi::ServicoMidi>(std::make_unique<midi::FonteRtMidi>());
-    midi::registrar_comandos_midi(tabela, estado.midi.get());
+    audio_app::register_audio_commands(tabela, estado.captura);
+    estado.midi = std::make_unique<midi::MidiService>(std::make_unique<midi::RtMidiSource>());
+    midi::register_midi_commands(tabela, estado.midi.get());
 
     shell::preparar_ambiente_do_motor();
     // a missing engine file or QML module ends the start with a message naming it and its
@@ -76,15 +76,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);  // widgets for the windows' dialogs
     QApplication::setApplicationName(QStringLiteral("prismotron"));
     QApplication::setApplicationVersion(QStringLiteral(PRISMOTRON_VERSAO));
-    std::unique_ptr<shell::QtJanelaShell> janelas;
+    std::unique_ptr<shell::QtWindowShell> janelas;
     try {
-        janelas = std::make_unique<shell::QtJanelaShell>(tabela, palco::web_assets());
+        janelas = std::make_unique<shell::QtWindowShell>(tabela, nucleo::web_assets());
     } catch (const shell::ComponentFailure& e) {
         std::cerr << "erro ao subir o PRISMOTRON: " << e.what() << std::endl;
         return 1;
     }
     shell::encerrar_com_sinais([j = janelas.get()] { j->encerrar(); });
-    if (shell::Falhou erro = janelas->criar(shell::opcoes_mesa())) {
+    if (nucleo::MaybeError erro = janelas->create(shell::opcoes_mesa())) {
         std::cerr << "erro ao subir o PRISMOTRON: " << *erro << std::endl;
         return 1;
     }
@@ -92,13 +92,13 @@ int main(int argc, char** argv) {
     // Setup: the stage server may now emit palco:estado to the pages.
     if (estado.palco) estado.palco->entregar_aplicacao(janelas.get());
     // MIDI reaches the pages as midi:entradas and midi:mensagens.
-    estado.midi->iniciar(
-        [j = janelas.get()](const std::string& evento, const std::string& json) { j->emitir(evento, json); },
+    estado.midi->start(
+        [j = janelas.get()](const std::string& evento, const std::string& json) { j->emit_event(evento, json); },
         [](std::function<void()> tarefa) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(tarefa), Qt::QueuedConnection);
         });
     // The title is set again whatever the configuration said; errors are ignored.
-    (void)janelas->definir_titulo(shell::k_label_mesa, shell::k_titulo_mesa);
+    (void)janelas->set_title(shell::k_label_mesa, shell::k_titulo_mesa);
 
     int codigo = app.exec();
     // Quitting: window work is refused from here on, so the asynchronous commands still on the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comandos/janela_shell.h"
+#include <nucleo/window_shell.h>
 
 namespace shell {
 
@@ -8,15 +8,15 @@ inline constexpr const char* k_label_mesa = "main";
 inline constexpr const char* k_titulo_mesa = "PRISMOTRON";
 
 // The desk window, declared up front so the shell creates it before setup runs.
-inline OpcoesJanela opcoes_mesa() {
-    return OpcoesJanela{
+inline nucleo::WindowOptions opcoes_mesa() {
+    return nucleo::WindowOptions{
         .label = k_label_mesa,
-        .pagina = "app.html",
-        .titulo = k_titulo_mesa,
-        .largura = 1440,
-        .altura = 900,
-        .largura_minima = 1024,
-        .altura_minima = 640,
+        .page = "app.html",
+        .title = k_titulo_mesa,
+        .width = 1440,
+        .height = 900,
+        .min_width = 1024,
+        .min_height = 640,
     };
 }
 

@@ -1,41 +1,47 @@
-#include "projecao.h"
+#include <shell/projecao.h>
 
 namespace shell {
 
-OpcoesJanela opcoes_projecao() {
-    return OpcoesJanela{
+using nucleo::MaybeError;
+using nucleo::Reply;
+using nucleo::Result;
+using nucleo::WindowOptions;
+using nucleo::WindowShell;
+
+WindowOptions opcoes_projecao() {
+    return WindowOptions{
         .label = k_label_projecao,
-        .pagina = "stage.html",
-        .titulo = "PRISMOTRON — projeção",
-        .largura = 1280,
-        .altura = 720,
-        .sem_moldura = true,
+        .page = "stage.html",
+        .title = "PRISMOTRON — projeção",
+        .width = 1280,
+        .height = 720,
+        .frameless = true,
     };
 }
 
-Resposta abrir_projecao(JanelaShell& janelas) {
-    if (!janelas.existe(k_label_projecao)) {
-        Falhou erro = janelas.criar(opcoes_projecao());
-        if (!erro) return Resposta::sucesso();
+Reply abrir_projecao(WindowShell& janelas) {
+    if (!janelas.exists(k_label_projecao)) {
+        MaybeError erro = janelas.create(opcoes_projecao());
+        if (!erro) return Reply::success();
         // A second press may race the first to creation; the first window stands, so the
         // second press just focuses it.
-        if (!janelas.existe(k_label_projecao)) return Resposta::falha(*erro);
+        if (!janelas.exists(k_label_projecao)) return Reply::failure(*erro);
     }
-    (void)janelas.focar(k_label_projecao);  // a refused focus is not an error
-    return Resposta::sucesso();
+    (void)janelas.focus(k_label_projecao);  // a refused focus is not an error
+    return Reply::success();
 }
 
-Resposta projecao_tela_cheia(JanelaShell& janelas, bool cheia) {
-    if (!janelas.existe(k_label_projecao)) return Resposta::falha("a janela de projeção não está aberta");
-    if (Falhou erro = janelas.definir_tela_cheia(k_label_projecao, cheia)) return Resposta::falha(*erro);
-    return Resposta::sucesso();
+Reply projecao_tela_cheia(WindowShell& janelas, bool cheia) {
+    if (!janelas.exists(k_label_projecao)) return Reply::failure("a janela de projeção não está aberta");
+    if (MaybeError erro = janelas.set_fullscreen(k_label_projecao, cheia)) return Reply::failure(*erro);
+    return Reply::success();
 }
 
-Resposta alternar_tela_cheia(JanelaShell& janelas, const std::string& janela_que_chamou) {
-    Resultado<bool> atual = janelas.tela_cheia(janela_que_chamou);
-    if (!atual.ok()) return Resposta::falha(atual.texto_erro());
-    if (Falhou erro = janelas.definir_tela_cheia(janela_que_chamou, !atual.valor())) return Resposta::falha(*erro);
-    return Resposta::sucesso();
+Reply alternar_tela_cheia(WindowShell& janelas, const std::string& janela_que_chamou) {
+    Result<bool> atual = janelas.is_fullscreen(janela_que_chamou);
+    if (!atual.ok()) return Reply::failure(atual.error_text());
+    if (MaybeError erro = janelas.set_fullscreen(janela_que_chamou, !atual.value())) return Reply::failure(*erro);
+    return Reply::success();
 }
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 // The captured sound kept for takes: the page gets what followed its last read, at most the
 // ring's length, as 16-bit samples in base64.
-#include "audio_app/som_recente.h"
+#include <audio_app/som_recente.h>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(SomRecente, HandsOutWhatFollowedTheLastReadAndNoMoreThanItKeeps) {
     std::vector<float> rampa(1000);
     std::iota(rampa.begin(), rampa.end(), 0.0f);
     for (float& v : rampa) v = v / 32767.0f;
-    som.receber(rampa);
+    som.receive(rampa);
 
     SomRecente::Trecho agora = som.depois_de(UINT64_MAX);  // where the capture is, nothing else
     EXPECT_EQ(agora.ate, 1000u);
@@ -48,7 +48,7 @@ TEST(SomRecente, HandsOutWhatFollowedTheLastReadAndNoMoreThanItKeeps) {
     // a page that fell behind by more than the ring gets the newest ring's worth
     std::vector<float> muitas(SomRecente::k_capacidade + 500, -1.0f);
     muitas.back() = 2.0f;  // beyond full scale: held at it
-    som.receber(muitas);
+    som.receive(muitas);
     SomRecente::Trecho atrasado = som.depois_de(0);
     EXPECT_EQ(atrasado.ate, 1000u + muitas.size());
     std::vector<std::int16_t> lidas = amostras(atrasado);

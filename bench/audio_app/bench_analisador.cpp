@@ -1,8 +1,8 @@
 // Cost of analysing one 1024-sample frame (window, FFT, 512 levels, bands, smoothing), with
 // the FFT library and with a plain radix-2 FFT of our own, plus the two FFTs alone.
 
-#include "audio_app/analisador.h"
-#include "radix2.h"
+#include <audio_app/analyzer.h>
+#include <bench/audio_app/radix2.h>
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 std::vector<float> musica() {
     // a few tones and some noise: every bin does real work
-    std::vector<float> s(audio_app::k_quadro);
+    std::vector<float> s(audio_app::k_frame_size);
     std::mt19937 gerador(7);
     std::normal_distribution<float> ruido(0.0f, 0.05f);
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -31,16 +31,16 @@ std::vector<float> musica() {
 template <class Fft>
 std::unique_ptr<audio_app::Fft1024> fazer() {
     if constexpr (std::is_same_v<Fft, bench::FftRadix2>) return std::make_unique<bench::FftRadix2>();
-    else return audio_app::criar_fft_fftw();
+    else return audio_app::create_fftw_fft();
 }
 
 template <class Fft>
 void Quadro(benchmark::State& state) {
-    auto niveis = std::make_shared<audio_app::NiveisCompartilhados>();
+    auto niveis = std::make_shared<audio_app::SharedLevels>();
     audio_app::AudioAnalyzer analisador(niveis, fazer<Fft>());
     const auto amostras = musica();
     for (auto _ : state) {
-        analisador.receber(amostras);  // exactly one frame per call
+        analisador.receive(amostras);  // exactly one frame per call
         benchmark::ClobberMemory();
     }
 }
@@ -51,10 +51,10 @@ void SoFft(benchmark::State& state) {
     const auto amostras = musica();
     for (auto _ : state) {
         state.PauseTiming();
-        for (std::size_t i = 0; i < amostras.size(); ++i) fft->dados()[i] = {amostras[i], 0.0f};
+        for (std::size_t i = 0; i < amostras.size(); ++i) fft->data()[i] = {amostras[i], 0.0f};
         state.ResumeTiming();
-        fft->executar();
-        benchmark::DoNotOptimize(fft->dados()[3]);
+        fft->run();
+        benchmark::DoNotOptimize(fft->data()[3]);
     }
 }
 
@@ -67,15 +67,15 @@ BENCHMARK(SoFft<bench::FftRadix2>)->Name("fft/radix2");
 
 // Both FFTs must give the same levels, or the comparison means nothing.
 void conferir() {
-    auto a = std::make_shared<audio_app::NiveisCompartilhados>();
-    auto b = std::make_shared<audio_app::NiveisCompartilhados>();
+    auto a = std::make_shared<audio_app::SharedLevels>();
+    auto b = std::make_shared<audio_app::SharedLevels>();
     audio_app::AudioAnalyzer fa(a), fb(b, std::make_unique<bench::FftRadix2>());
     auto s = musica();
     for (int i = 0; i < 10; ++i) {
-        fa.receber(s);
-        fb.receber(s);
+        fa.receive(s);
+        fb.receive(s);
     }
-    audio_app::AudioLevels x = **a->travar(), y = **b->travar();
+    audio_app::AudioLevels x = **a->lock(), y = **b->lock();
     float diferenca = std::max({std::abs(x.bass - y.bass), std::abs(x.mid - y.mid), std::abs(x.treble - y.treble),
                                 std::abs(x.volume - y.volume)});
     for (std::size_t i = 0; i < 64; ++i) diferenca = std::max(diferenca, std::abs(x.spectrum[i] - y.spectrum[i]));

@@ -3,7 +3,7 @@
 // yardstick the FFT library is measured against. Twiddles and the bit-reversal table are made
 // once, as a library plan would.
 
-#include "audio_app/analisador.h"
+#include <audio_app/analyzer.h>
 
 #include <array>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace bench {
 
 class FftRadix2 final : public audio_app::Fft1024 {
 public:
-    static constexpr std::size_t n = audio_app::k_quadro;
+    static constexpr std::size_t n = audio_app::k_frame_size;
 
     FftRadix2() {
         for (std::size_t k = 0; k < n / 2; ++k) {
@@ -31,9 +31,9 @@ public:
         }
     }
 
-    std::complex<float>* dados() override { return dados_.data(); }
+    std::complex<float>* data() override { return dados_.data(); }
 
-    void executar() override {
+    void run() override {
         auto& x = dados_;
         for (std::size_t i = 0; i < n; ++i)
             if (i < reverso_[i]) std::swap(x[i], x[reverso_[i]]);

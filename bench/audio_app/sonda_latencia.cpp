@@ -8,8 +8,8 @@
 // sink's monitor that sees the raw click (the sound server's delivery alone), and our capture
 // with the sound server's default record attributes.
 
-#include "audio_app/camada_pulse.h"
-#include "audio_app/comandos_audio.h"
+#include <audio_app/audio_commands.h>
+#include <audio_app/pulse_layer.h>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -115,30 +115,30 @@ std::vector<double> parear(int canal, std::vector<std::int64_t> cliques, const s
     return ms;
 }
 
-struct Resultado {
+struct Result {
     std::vector<double> ms;
     unsigned maxlength = 0, fragsize = 0;
     std::string erro;
 };
 
-Resultado medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
-    Resultado r;
+Result medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
+    Result r;
     std::atomic<unsigned> maxlength{0}, fragsize{0};
-    audio_app::OpcoesPulse opcoes;
-    opcoes.fragmento_bytes = fragmento_bytes;
-    opcoes.ao_gravar = [&](unsigned m, unsigned f) {
+    audio_app::PulseOptions opcoes;
+    opcoes.fragment_bytes = fragmento_bytes;
+    opcoes.on_record = [&](unsigned m, unsigned f) {
         maxlength = m;
         fragsize = f;
     };
-    audio_app::VagaCaptura vaga(audio_app::criar_camada_pulse(opcoes));
-    shell::TabelaComandos tabela;
-    audio_app::registrar_comandos_audio(tabela, vaga);
+    audio_app::CaptureSlot vaga(audio_app::create_pulse_layer(opcoes));
+    nucleo::CommandTable tabela;
+    audio_app::register_audio_commands(tabela, vaga);
 
     auto [tocador, canal] = iniciar_tocador(periodo_ms);
     const std::string id = audio_app::identificador_proprio();  // the player is this program too
     bool capturando = false;
     for (int i = 0; i < 100 && !capturando; ++i) {
-        capturando = tabela.despachar("audio_capturar", {{"bundle", id}}, {}).ok();
+        capturando = tabela.dispatch("audio_capturar", {{"bundle", id}}, {}).ok();
         if (!capturando) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!capturando) r.erro = "the player never showed up";
@@ -151,7 +151,7 @@ Resultado medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
     while (capturando && int(vistos.size()) < cliques && Relogio::now() < limite) {
         std::int64_t t;
         while (read(canal, &t, sizeof t) == sizeof t) registrados.push_back(t);
-        auto niveis = tabela.despachar("audio_niveis", shell::Json::object(), {}).valor();
+        auto niveis = tabela.dispatch("audio_niveis", nucleo::Json::object(), {}).value();
         std::int64_t visto = agora_ns();
         double volume = niveis.is_object() ? niveis["volume"].get<double>() : 0.0;
         if (alto && volume < 0.02) alto = false;
@@ -163,7 +163,7 @@ Resultado medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     r.ms = parear(canal, std::move(registrados), vistos);
-    tabela.despachar("audio_parar", shell::Json::object(), {});
+    tabela.dispatch("audio_parar", nucleo::Json::object(), {});
     close(canal);
     kill(tocador, SIGTERM);
     r.maxlength = maxlength;
@@ -175,8 +175,8 @@ Resultado medir(unsigned fragmento_bytes, int periodo_ms, int cliques) {
 // The peer: a plain record of the sink's monitor with the same fragment size, no analysis;
 // a click counts as seen when the block holding its first loud sample has been read. This is
 // what the sound server's own delivery costs, the floor under any analysis.
-Resultado medir_bruto(unsigned fragmento_bytes, int periodo_ms, int cliques) {
-    Resultado r;
+Result medir_bruto(unsigned fragmento_bytes, int periodo_ms, int cliques) {
+    Result r;
     auto [tocador, canal] = iniciar_tocador(periodo_ms);
     pa_sample_spec formato{PA_SAMPLE_FLOAT32LE, 48000, 2};
     pa_buffer_attr attr;
@@ -218,7 +218,7 @@ Resultado medir_bruto(unsigned fragmento_bytes, int periodo_ms, int cliques) {
     return r;
 }
 
-void relatar(const char* nome, const Resultado& r) {
+void relatar(const char* nome, const Result& r) {
     std::vector<double> v = r.ms;
     std::sort(v.begin(), v.end());
     auto attr = [](unsigned b) { return b == unsigned(-1) ? std::string("server default") : std::to_string(b) + " B"; };
@@ -237,9 +237,9 @@ void relatar(const char* nome, const Resultado& r) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--tocar") == 0) tocar(std::atoi(argv[2]), std::atoi(argv[3]));
     int cliques = argc > 1 ? std::atoi(argv[1]) : 50;
-    audio_app::OpcoesPulse nossa;
-    relatar("ours: capture + analysis + poll", medir(nossa.fragmento_bytes, 250, cliques));
-    relatar("peer: plain monitor record", medir_bruto(nossa.fragmento_bytes, 250, cliques));
+    audio_app::PulseOptions nossa;
+    relatar("ours: capture + analysis + poll", medir(nossa.fragment_bytes, 250, cliques));
+    relatar("peer: plain monitor record", medir_bruto(nossa.fragment_bytes, 250, cliques));
     relatar("ours, server default attributes", medir(0, 250, cliques));
     return 0;
 }

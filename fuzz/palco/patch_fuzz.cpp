@@ -1,8 +1,8 @@
 // Arbitrary JSON as patches to the remote state store: whatever arrives, the document stays an
 // object, versions only move by one per accepted write, conflito is never stored, the HTTPS port
 // stays the server's and what is served is exactly the document.
-#include "comandos/json_profundidade.h"
-#include "estado_remoto.h"
+#include <nucleo/json_depth.h>
+#include <palco/estado_remoto.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         std::string_view linha = entrada.substr(inicio, fim - inicio);
         inicio = fim + 1;
         // as the server and the bridge do: deep text never reaches the JSON library
-        if (shell::json_fundo_demais(linha)) continue;
+        if (nucleo::json_too_deep(linha)) continue;
         Json patch = Json::parse(linha, nullptr, false);
         if (patch.is_discarded()) continue;
 

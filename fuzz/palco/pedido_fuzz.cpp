@@ -3,7 +3,7 @@
 // holds it, first weighed on its headers as the transports do before reading a body. Nothing
 // may crash, every answer tells the browser it is no other origin's and not to be framed or
 // sniffed, and only a request presenting the key may change the document.
-#include "rotas.h"
+#include <palco/rotas.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace palco {
+namespace nucleo {
 AssetTable fixture_assets();
 }
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         c = std::string_view(blocos.back().get(), c.size());
     }
 
-    static palco::Compartilhado palco_(palco::fixture_assets());
+    static palco::Compartilhado palco_(nucleo::fixture_assets());
     static bool pronto = false;
     if (!pronto) {
         palco_.chave = "abc234";
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 
     // the asset lookup alone, on the raw path
     std::string_view caminho = p.alvo.substr(0, p.alvo.find('?'));
-    palco::Encontrado a = palco_.assets.resolver(caminho);
+    nucleo::AssetMatch a = palco_.assets.resolve(caminho);
     if (a.asset) exigir(palco_.assets.find(a.asset->path) == a.asset && !a.mime.empty());
     return 0;
 }

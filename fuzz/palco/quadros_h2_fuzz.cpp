@@ -2,8 +2,8 @@
 // fed in reads of the size the session reads. Nothing may crash, and what the connection holds
 // for requests not yet answered stays within the per-stream header limit and the per-connection
 // body limit, whatever the header table or the frames say.
-#include "rede/limites.h"
-#include "rede/quadros_h2.h"
+#include <palco/rede/limites.h>
+#include <palco/rede/quadros_h2.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace palco {
+namespace nucleo {
 AssetTable fixture_assets();
 }
 
@@ -21,7 +21,7 @@ static void exigir(bool condicao) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     using namespace palco::rede;
-    static palco::Compartilhado palco_(palco::fixture_assets());
+    static palco::Compartilhado palco_(nucleo::fixture_assets());
     static bool pronto = false;
     if (!pronto) {
         palco_.chave = "abc234";

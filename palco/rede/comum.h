@@ -1,8 +1,8 @@
 #pragma once
 // What the stage server's connections share: library aliases, time limits and small helpers.
 
-#include "rede/limites.h"
-#include "rotas.h"
+#include <palco/rede/limites.h>
+#include <palco/rotas.h>
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>

@@ -2,8 +2,8 @@
 // A new connection's first bytes decide its protocol: the HTTP/2 preface (or "h2" chosen in the
 // TLS handshake) starts an HTTP/2 session, anything else HTTP/1.1.
 
-#include "rede/sessao_h1.h"
-#include "rede/sessao_h2.h"
+#include <palco/rede/sessao_h1.h>
+#include <palco/rede/sessao_h2.h>
 
 #include <openssl/ssl.h>
 

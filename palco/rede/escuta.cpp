@@ -1,4 +1,4 @@
-#include "rede/escuta.h"
+#include <palco/rede/escuta.h>
 
 #include <boost/asio/error.hpp>
 

@@ -1,6 +1,6 @@
-#include "rede/quadros_h2.h"
+#include <palco/rede/quadros_h2.h>
 
-#include "rede/limites.h"
+#include <palco/rede/limites.h>
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // through the routes. The transport (plain or TLS) feeds it bytes and writes what it produces;
 // the fuzz target feeds it arbitrary frames the same way.
 
-#include "rotas.h"
+#include <palco/rotas.h>
 
 #include <nghttp2/nghttp2.h>
 

@@ -2,8 +2,8 @@
 // One HTTP/1.1 connection (plain or over TLS): reads requests with Beast, answers them through
 // the routes, keeps the connection alive.
 
-#include "rede/comum.h"
-#include "rede/vagas.h"
+#include <palco/rede/comum.h>
+#include <palco/rede/vagas.h>
 
 #include <algorithm>
 #include <memory>

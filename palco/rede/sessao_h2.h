@@ -2,9 +2,9 @@
 // One HTTP/2 connection (h2c after the preface, or "h2" negotiated over TLS): the socket side.
 // Framing and answers are QuadrosH2's.
 
-#include "rede/comum.h"
-#include "rede/quadros_h2.h"
-#include "rede/vagas.h"
+#include <palco/rede/comum.h>
+#include <palco/rede/quadros_h2.h>
+#include <palco/rede/vagas.h>
 
 #include <array>
 #include <chrono>

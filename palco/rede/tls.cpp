@@ -1,4 +1,4 @@
-#include "rede/tls.h"
+#include <palco/rede/tls.h>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>

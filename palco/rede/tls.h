@@ -2,7 +2,7 @@
 // The TLS side of the HTTPS listener: a server context from the certificate, ALPN "h2" then
 // "http/1.1".
 
-#include "certificado.h"
+#include <palco/certificado.h>
 
 #include <boost/asio/ssl.hpp>
 

@@ -1,6 +1,6 @@
-#include "rede/vagas.h"
+#include <palco/rede/vagas.h>
 
-#include "rede/limites.h"
+#include <palco/rede/limites.h>
 
 #include <boost/asio/post.hpp>
 

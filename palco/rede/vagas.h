@@ -5,7 +5,7 @@
 // completed a request for k_sem_pedido, busy or not, the one whose last completed request (or
 // arrival) is oldest. When there is none, the new one is refused.
 
-#include "rede/limites.h"
+#include <palco/rede/limites.h>
 
 #include <boost/asio/any_io_executor.hpp>
 

@@ -1,6 +1,6 @@
-#include "comandos_palco.h"
-#include "pareamento.h"
-#include "servidor.h"
+#include <palco/comandos_palco.h>
+#include <palco/pareamento.h>
+#include <palco/servidor.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,34 +11,37 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace palco {
+namespace nucleo {
 AssetTable fixture_assets();
+}
+
+namespace palco {
 
 namespace {
 
-using shell::Json;
+using nucleo::Json;
 using ::testing::HasSubstr;
 
 struct Comandos : ::testing::Test {
-    shell::TabelaComandos tabela;
-    shell::Resposta chamar(const char* nome, const Json& args = Json::object()) {
-        return tabela.despachar(nome, args, shell::Chamada{"main", nullptr});
+    nucleo::CommandTable tabela;
+    nucleo::Reply chamar(const char* nome, const nucleo::Json& args = nucleo::Json::object()) {
+        return tabela.dispatch(nome, args, nucleo::Call{"main", nullptr});
     }
 };
 
 TEST_F(Comandos, WithoutAServerAnswerTheInactiveFormsAndStillLog) {
     registrar_comandos_palco(tabela, nullptr, true);
-    EXPECT_EQ(chamar("info_palco").valor(),
+    EXPECT_EQ(chamar("info_palco").value(),
               Json::parse(R"({"ativo":false,"chave":"","endereco":"","porta":0,"qr":""})"));
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(chamar("estado_remoto").valor().is_null());
-    EXPECT_TRUE(chamar("estado_remoto_gravar", {{"patch", {{"b", 1}, {"a", 2}}}}).valor().is_null());
+    EXPECT_TRUE(chamar("estado_remoto").value().is_null());
+    EXPECT_TRUE(chamar("estado_remoto_gravar", {{"patch", {{"b", 1}, {"a", 2}}}}).value().is_null());
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_THAT(log, HasSubstr("[palco] a mesa publicou: a,b\n"));
 }
 
 TEST_F(Comandos, RunningServerReadsWritesAndDescribesItself) {
-    auto r = iniciar_palco(fixture_assets());
+    auto r = iniciar_palco(nucleo::fixture_assets());
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<StageHandle>>(r)) << std::get<std::string>(r);
     auto& palco = std::get<0>(r);
     registrar_comandos_palco(tabela, palco.get(), true);
@@ -61,8 +64,8 @@ TEST_F(Comandos, RunningServerReadsWritesAndDescribesItself) {
     for (int i = 0; i < 24; ++i) chamar("estado_remoto");
     EXPECT_TRUE(numeros_em(testing::internal::GetCapturedStderr()).empty());
     testing::internal::CaptureStderr();
-    Json doc;
-    for (int i = 0; i < 26; ++i) doc = chamar("estado_remoto").valor();
+    nucleo::Json doc;
+    for (int i = 0; i < 26; ++i) doc = chamar("estado_remoto").value();
     std::vector<long> numeros = numeros_em(testing::internal::GetCapturedStderr());
     ASSERT_EQ(numeros.size(), 2u);
     EXPECT_EQ(numeros[0] % 25, 0);
@@ -72,20 +75,20 @@ TEST_F(Comandos, RunningServerReadsWritesAndDescribesItself) {
 
     // writes: names logged sorted, stripped members included; the answer is the new document
     testing::internal::CaptureStderr();
-    shell::Resposta w =
+    nucleo::Reply w =
         chamar("estado_remoto_gravar", {{"patch", {{"sensitivity", 2.5}, {"params", {{"hue", 0.1}}}, {"version", 9}}}});
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 HasSubstr("[palco] a mesa publicou: params,sensitivity,version\n"));
     ASSERT_TRUE(w.ok());
-    EXPECT_EQ(w.valor()["version"], 2);
-    EXPECT_EQ(w.valor()["params"]["speed"], 1.0);
-    Json conflito = chamar("estado_remoto_gravar", {{"patch", {{"seVersao", 1}, {"preset", "waves"}}}}).valor();
+    EXPECT_EQ(w.value()["version"], 2);
+    EXPECT_EQ(w.value()["params"]["speed"], 1.0);
+    nucleo::Json conflito = chamar("estado_remoto_gravar", {{"patch", {{"seVersao", 1}, {"preset", "waves"}}}}).value();
     EXPECT_EQ(conflito["conflito"], true);
-    EXPECT_EQ(chamar("estado_remoto").valor()["preset"], "fractal");
-    shell::Resposta lista = chamar("estado_remoto_gravar", {{"patch", Json::array({1})}});
+    EXPECT_EQ(chamar("estado_remoto").value()["preset"], "fractal");
+    nucleo::Reply lista = chamar("estado_remoto_gravar", {{"patch", nucleo::Json::array({1})}});
     EXPECT_FALSE(lista.ok()) << "a non-object patch must not replace the document";
 
-    Json info = chamar("info_palco").valor();
+    nucleo::Json info = chamar("info_palco").value();
     EXPECT_EQ(info["ativo"], true);
     EXPECT_EQ(info["chave"], palco->chave());
     EXPECT_EQ(info["porta"], palco->porta());
@@ -104,8 +107,8 @@ TEST_F(Comandos, RoutineLinesOnlyWhenVerbose) {
 }
 
 TEST(StageHandle, EachStartHasItsOwnPortsAndKey) {
-    auto a = iniciar_palco(fixture_assets());
-    auto b = iniciar_palco(fixture_assets());
+    auto a = iniciar_palco(nucleo::fixture_assets());
+    auto b = iniciar_palco(nucleo::fixture_assets());
     auto& ha = std::get<0>(a);
     auto& hb = std::get<0>(b);
     EXPECT_NE(ha->porta(), hb->porta());
@@ -135,7 +138,7 @@ TEST(SubirPalco, UnopenableSocketPrintsTheFailureLineAndGivesNoHandle) {
         close(livre);
         rlimit limite{rlim_t(livre), rlim_t(livre)};
         if (setrlimit(RLIMIT_NOFILE, &limite) != 0) _exit(3);
-        _exit(subir_palco(fixture_assets()) ? 1 : 0);
+        _exit(subir_palco(nucleo::fixture_assets()) ? 1 : 0);
     }
     close(tubo[1]);
     std::string saida;

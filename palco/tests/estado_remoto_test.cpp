@@ -1,4 +1,4 @@
-#include "estado_remoto.h"
+#include <palco/estado_remoto.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "limites_documento.h"
-#include "estado_remoto.h"
+#include <palco/estado_remoto.h>
+#include <palco/limites_documento.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "pareamento.h"
-#include "certificado.h"
-#include "qr.h"
+#include <palco/certificado.h>
+#include <palco/pareamento.h>
+#include <palco/qr.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rede/vagas.h"
+#include <palco/rede/vagas.h>
 
 #include <gtest/gtest.h>
 #include <boost/asio/io_context.hpp>

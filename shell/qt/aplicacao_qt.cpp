@@ -1,4 +1,4 @@
-#include "qt/aplicacao_qt.h"
+#include <shell/qt/aplicacao_qt.h>
 
 #include <unistd.h>
 #include <cstdlib>

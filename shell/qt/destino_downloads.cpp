@@ -1,4 +1,4 @@
-#include "qt/destino_downloads.h"
+#include <shell/qt/destino_downloads.h>
 
 #include <QWebEngineDownloadRequest>
 
@@ -7,12 +7,12 @@ namespace shell {
 void DestinoDownloads::receber(QObject* objeto) {
     auto* pedido = qobject_cast<QWebEngineDownloadRequest*>(objeto);
     if (!pedido) return;
-    auto pasta = janelas_.pasta_downloads();
+    auto pasta = janelas_.downloads_folder();
     if (!pasta.ok()) {
         pedido->cancel();
         return;
     }
-    pedido->setDownloadDirectory(QString::fromStdString(pasta.valor().string()));
+    pedido->setDownloadDirectory(QString::fromStdString(pasta.value().string()));
     pedido->accept();
 }
 

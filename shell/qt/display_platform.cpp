@@ -1,4 +1,4 @@
-#include "qt/display_platform.h"
+#include <shell/qt/display_platform.h>
 
 #include <QFileInfo>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "qt/engine_files.h"
+#include <shell/qt/engine_files.h>
 
 #include <QFileInfo>
 #include <QLibraryInfo>

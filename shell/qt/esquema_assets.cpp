@@ -1,4 +1,4 @@
-#include "qt/esquema_assets.h"
+#include <shell/qt/esquema_assets.h>
 
 #include <QBuffer>
 #include <QWebEngineUrlRequestJob>
@@ -18,12 +18,12 @@ QUrl url_da_pagina(const std::string& pagina) {
     return QUrl(QString("%1://app/%2").arg(k_esquema, QString::fromStdString(pagina)));
 }
 
-EsquemaAssets::EsquemaAssets(palco::AssetTable tabela, QObject* pai)
+EsquemaAssets::EsquemaAssets(nucleo::AssetTable tabela, QObject* pai)
     : QWebEngineUrlSchemeHandler(pai), tabela_(tabela) {}
 
 void EsquemaAssets::requestStarted(QWebEngineUrlRequestJob* pedido) {
     const std::string caminho = pedido->requestUrl().path(QUrl::FullyEncoded).toStdString();
-    const palco::Encontrado achado = tabela_.resolver(caminho);
+    const nucleo::AssetMatch achado = tabela_.resolve(caminho);
     if (!achado.asset) {
         pedido->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // The private secure scheme the windows load the program's own pages from.
 
-#include "assets/asset_table.h"
+#include <nucleo/asset_table.h>
 
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
@@ -18,11 +18,11 @@ QUrl url_da_pagina(const std::string& pagina);
 
 class EsquemaAssets : public QWebEngineUrlSchemeHandler {
 public:
-    explicit EsquemaAssets(palco::AssetTable tabela, QObject* pai = nullptr);
+    explicit EsquemaAssets(nucleo::AssetTable tabela, QObject* pai = nullptr);
     void requestStarted(QWebEngineUrlRequestJob* pedido) override;
 
 private:
-    palco::AssetTable tabela_;
+    nucleo::AssetTable tabela_;
 };
 
 }  // namespace shell

@@ -1,4 +1,4 @@
-#include "qt/filtro_arquivos.h"
+#include <shell/qt/filtro_arquivos.h>
 
 #include <QMimeDatabase>
 

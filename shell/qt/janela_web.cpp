@@ -1,12 +1,12 @@
-#include "qt/janela_web.h"
+#include <shell/qt/janela_web.h>
 
-#include "links.h"
-#include "mesa.h"
-#include "projecao.h"
-#include "qt/esquema_assets.h"
-#include "qt/filtro_arquivos.h"
-#include "qt/ponte_web.h"
-#include "qt/qml_failure.h"
+#include <shell/links.h>
+#include <shell/mesa.h>
+#include <shell/projecao.h>
+#include <shell/qt/esquema_assets.h>
+#include <shell/qt/filtro_arquivos.h>
+#include <shell/qt/ponte_web.h>
+#include <shell/qt/qml_failure.h>
 
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <QCloseEvent>
@@ -24,15 +24,15 @@
 
 namespace shell {
 
-JanelaWeb::JanelaWeb(const OpcoesJanela& opcoes, QQmlComponent& componente, QQuickWebEngineProfile* perfil,
-                     const TabelaComandos& tabela, JanelaShell& janelas)
+JanelaWeb::JanelaWeb(const nucleo::WindowOptions& opcoes, QQmlComponent& componente, QQuickWebEngineProfile* perfil,
+                     const nucleo::CommandTable& tabela, nucleo::WindowShell& janelas)
     : janelas_(janelas), ponte_(new PonteWeb(tabela, janelas, opcoes.label, this)) {
     setObjectName(QString::fromStdString(opcoes.label));
-    setTitle(QString::fromStdString(opcoes.titulo));
+    setTitle(QString::fromStdString(opcoes.title));
     setColor(Qt::black);
-    if (opcoes.sem_moldura) setFlag(Qt::FramelessWindowHint);
-    if (opcoes.largura_minima > 0) setMinimumSize(QSize(opcoes.largura_minima, opcoes.altura_minima));
-    resize(opcoes.largura, opcoes.altura);
+    if (opcoes.frameless) setFlag(Qt::FramelessWindowHint);
+    if (opcoes.min_width > 0) setMinimumSize(QSize(opcoes.min_width, opcoes.min_height));
+    resize(opcoes.width, opcoes.height);
 
     auto* contexto = new QQmlContext(componente.engine(), this);
     contexto->setContextProperty(QStringLiteral("janela"), this);
@@ -49,7 +49,7 @@ JanelaWeb::JanelaWeb(const OpcoesJanela& opcoes, QQmlComponent& componente, QQui
     if (!canal) throw ComponentFailure("pagina.qml: a vista não tem canal");
     canal->registerObject(QStringLiteral("ponte"), ponte_);
     connect(this, &QWindow::windowStateChanged, this, &JanelaWeb::estado_mudou);
-    vista->setProperty("url", url_da_pagina(opcoes.pagina));
+    vista->setProperty("url", url_da_pagina(opcoes.page));
 }
 
 bool JanelaWeb::permitir(const QUrl& origem, bool midia) const {
@@ -58,7 +58,7 @@ bool JanelaWeb::permitir(const QUrl& origem, bool midia) const {
 
 void JanelaWeb::novaJanela(const QUrl& url) {
     const std::string endereco = url.toString(QUrl::FullyEncoded).toStdString();
-    if (link_externo(endereco)) (void)janelas_.abrir_link(endereco);
+    if (link_externo(endereco)) (void)janelas_.open_link(endereco);
 }
 
 void JanelaWeb::telaCheiaPedida(bool ligar) {
@@ -157,7 +157,7 @@ void JanelaWeb::closeEvent(QCloseEvent* evento) {
     evento->ignore();
     // closing the desk with the projection open takes the picture off the audience: asked first
     // (the page asks in turn while a take is recording)
-    if (mesa && janelas_.existe(k_label_projecao) && !confirmarFimComProjecao()) return;
+    if (mesa && janelas_.exists(k_label_projecao) && !confirmarFimComProjecao()) return;
     QMetaObject::invokeMethod(vista_, "pedirFechamento");
 }
 

@@ -8,8 +8,8 @@
 // system's opener instead. When the window leaves full screen by other means (the window
 // manager, a system shortcut), the page's document leaves it too.
 
-#include "comandos/janela_shell.h"
-#include "comandos/tabela_comandos.h"
+#include <nucleo/command_table.h>
+#include <nucleo/window_shell.h>
 
 #include <QColor>
 #include <QQuickWindow>
@@ -27,8 +27,8 @@ class JanelaWeb : public QQuickWindow {
     Q_OBJECT
 public:
     // `componente` is pagina.qml, loaded once for every window.
-    JanelaWeb(const OpcoesJanela& opcoes, QQmlComponent& componente, QQuickWebEngineProfile* perfil,
-              const TabelaComandos& tabela, JanelaShell& janelas);
+    JanelaWeb(const nucleo::WindowOptions& opcoes, QQmlComponent& componente, QQuickWebEngineProfile* perfil,
+              const nucleo::CommandTable& tabela, nucleo::WindowShell& janelas);
     PonteWeb* ponte() const { return ponte_; }
     // The program is quitting: a close from now on does not wait for the page.
     void fechar_sem_perguntar() { pagina_concordou_ = true; }
@@ -57,7 +57,7 @@ private:
     void estado_mudou(Qt::WindowState estado);
     bool confirmarFimComProjecao();  // true: end the program
 
-    JanelaShell& janelas_;
+    nucleo::WindowShell& janelas_;
     PonteWeb* ponte_;
     QObject* vista_ = nullptr;  // the WebEngineView
     bool pagina_concordou_ = false;

@@ -1,8 +1,8 @@
-#include "qt/perfil.h"
+#include <shell/qt/perfil.h>
 
-#include "qt/destino_downloads.h"
-#include "qt/esquema_assets.h"
-#include "qt/qml_failure.h"
+#include <shell/qt/destino_downloads.h>
+#include <shell/qt/esquema_assets.h>
+#include <shell/qt/qml_failure.h>
 
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <QFile>
@@ -36,7 +36,8 @@ void injetar_ponte(QQuickWebEngineProfile* perfil) {
 
 }  // namespace
 
-QQuickWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QQmlEngine& motor, QObject* dono) {
+QQuickWebEngineProfile* criar_perfil(nucleo::AssetTable assets, nucleo::WindowShell& janelas, QQmlEngine& motor,
+                                     QObject* dono) {
     auto* perfil = new QQuickWebEngineProfile(dono);
     perfil->setStorageName(QStringLiteral("prismotron"));
     perfil->setOffTheRecord(false);

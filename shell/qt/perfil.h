@@ -2,8 +2,8 @@
 // The one persistent web profile every window shares, so local storage survives restarts and
 // desk and projection window see the same saved scenes.
 
-#include "assets/asset_table.h"
-#include "comandos/janela_shell.h"
+#include <nucleo/asset_table.h>
+#include <nucleo/window_shell.h>
 
 class QObject;
 class QQmlEngine;
@@ -12,6 +12,7 @@ class QQuickWebEngineProfile;
 namespace shell {
 
 // Installs the asset scheme, the bridge script and the Downloads policy on a new profile.
-QQuickWebEngineProfile* criar_perfil(palco::AssetTable assets, JanelaShell& janelas, QQmlEngine& motor, QObject* dono);
+QQuickWebEngineProfile* criar_perfil(nucleo::AssetTable assets, nucleo::WindowShell& janelas, QQmlEngine& motor,
+                                     QObject* dono);
 
 }  // namespace shell

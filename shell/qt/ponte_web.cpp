@@ -1,8 +1,8 @@
-#include "qt/ponte_web.h"
+#include <shell/qt/ponte_web.h>
 
-#include "comandos/janela_shell.h"
-#include "comandos/json_profundidade.h"
-#include "links.h"
+#include <nucleo/json_depth.h>
+#include <nucleo/window_shell.h>
+#include <shell/links.h>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -10,37 +10,46 @@
 
 namespace shell {
 
-PonteWeb::PonteWeb(const TabelaComandos& tabela, JanelaShell& janelas, std::string label, QObject* pai)
+using nucleo::Call;
+using nucleo::Command;
+using nucleo::CommandTable;
+using nucleo::Json;
+using nucleo::json_too_deep;
+using nucleo::k_max_json_depth;
+using nucleo::Reply;
+using nucleo::WindowShell;
+
+PonteWeb::PonteWeb(const CommandTable& tabela, WindowShell& janelas, std::string label, QObject* pai)
     : QObject(pai), tabela_(tabela), janelas_(janelas), label_(std::move(label)) {}
 
-void PonteWeb::responder(const QString& id, const Resposta& r) {
-    if (r.ok()) emit resposta(id, true, QString::fromStdString(r.valor().dump()));
-    else emit resposta(id, false, QString::fromStdString(r.erro()));
+void PonteWeb::responder(const QString& id, const Reply& r) {
+    if (r.ok()) emit resposta(id, true, QString::fromStdString(r.value().dump()));
+    else emit resposta(id, false, QString::fromStdString(r.error()));
 }
 
 void PonteWeb::invocar(const QString& id, const QString& comando, const QString& argumentos_json) {
     const std::string nome = comando.toStdString();
     const std::string texto = argumentos_json.toStdString();
-    if (json_fundo_demais(texto)) {
-        responder(id, Resposta::falha("argumentos inválidos para " + nome + ": JSON com mais de " +
-                                      std::to_string(k_profundidade_json) + " níveis"));
+    if (json_too_deep(texto)) {
+        responder(id, Reply::failure("argumentos inválidos para " + nome + ": JSON com mais de " +
+                                     std::to_string(k_max_json_depth) + " níveis"));
         return;
     }
     Json args = Json::parse(texto, nullptr, /*allow_exceptions=*/false);
     if (args.is_discarded()) {
-        responder(id, Resposta::falha("argumentos inválidos para " + nome + ": JSON malformado"));
+        responder(id, Reply::failure("argumentos inválidos para " + nome + ": JSON malformado"));
         return;
     }
-    Chamada chamada{label_, &janelas_};
-    const Comando* c = tabela_.procurar(nome);
-    if (!c || !c->assincrono) {
-        responder(id, tabela_.despachar(nome, args, chamada));
+    Call chamada{label_, &janelas_};
+    const Command* c = tabela_.find(nome);
+    if (!c || !c->async) {
+        responder(id, tabela_.dispatch(nome, args, chamada));
         return;
     }
     QPointer<PonteWeb> eu(this);
-    const TabelaComandos* tabela = &tabela_;
+    const CommandTable* tabela = &tabela_;
     QThreadPool::globalInstance()->start([eu, id, nome, args = std::move(args), chamada, tabela] {
-        Resposta r = tabela->despachar(nome, args, chamada);
+        Reply r = tabela->dispatch(nome, args, chamada);
         // the window may have closed meanwhile: answer on the main thread, if it still exists
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -57,7 +66,7 @@ namespace shell {
 
 void PonteWeb::abrirLink(const QString& url) {
     const std::string endereco = url.toStdString();
-    if (link_externo(endereco)) (void)janelas_.abrir_link(endereco);
+    if (link_externo(endereco)) (void)janelas_.open_link(endereco);
 }
 
 }  // namespace shell

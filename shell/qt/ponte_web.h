@@ -2,7 +2,7 @@
 // The object a page's bridge talks to over the web channel: one per window, so a command
 // knows which window called it.
 
-#include "comandos/tabela_comandos.h"
+#include <nucleo/command_table.h>
 
 #include <QObject>
 #include <QString>
@@ -12,7 +12,8 @@ namespace shell {
 class PonteWeb : public QObject {
     Q_OBJECT
 public:
-    PonteWeb(const TabelaComandos& tabela, JanelaShell& janelas, std::string label, QObject* pai = nullptr);
+    PonteWeb(const nucleo::CommandTable& tabela, nucleo::WindowShell& janelas, std::string label,
+             QObject* pai = nullptr);
 
 public slots:
     // Answers through resposta(); async commands answer later from the worker pool.
@@ -25,10 +26,10 @@ signals:
     void evento(const QString& nome, const QString& json);
 
 private:
-    void responder(const QString& id, const Resposta& r);
+    void responder(const QString& id, const nucleo::Reply& r);
 
-    const TabelaComandos& tabela_;
-    JanelaShell& janelas_;
+    const nucleo::CommandTable& tabela_;
+    nucleo::WindowShell& janelas_;
     std::string label_;
 };
 

@@ -1,4 +1,4 @@
-#include "qt/qml_failure.h"
+#include <shell/qt/qml_failure.h>
 
 #include <QRegularExpression>
 #include <cctype>

@@ -3,7 +3,7 @@
 // build can name the Debian packages that ship them. A module that is missing ends it with the
 // component's errors and the package to install.
 
-#include "qt/qml_failure.h"
+#include <shell/qt/qml_failure.h>
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "qt/sinais.h"
+#include <shell/qt/sinais.h>
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,11 +1,16 @@
-#include "comandos/tabela_comandos.h"
-#include "comandos_palco.h"
-#include "comandos_shell.h"
-#include "janela_shell_falsa.h"
+#include <nucleo/command_table.h>
+#include <palco/comandos_palco.h>
+#include <shell/comandos_shell.h>
+#include <shell/tests/fake_window_shell.h>
 
 #include <gtest/gtest.h>
 
 namespace shell {
+
+using nucleo::Call;
+using nucleo::CommandTable;
+using nucleo::Json;
+using nucleo::Reply;
 namespace {
 
 class Despacho : public ::testing::Test {
@@ -14,11 +19,11 @@ protected:
         registrar_comandos_shell(tabela);
         palco::registrar_comandos_palco(tabela);
     }
-    Resposta chamar(std::string_view nome, const Json& args = Json::object(), std::string janela = "main") {
-        return tabela.despachar(nome, args, Chamada{std::move(janela), &janelas});
+    Reply chamar(std::string_view nome, const Json& args = Json::object(), std::string janela = "main") {
+        return tabela.dispatch(nome, args, Call{std::move(janela), &janelas});
     }
-    TabelaComandos tabela;
-    teste::JanelaShellFalsa janelas;
+    CommandTable tabela;
+    teste::FakeWindowShell janelas;
 };
 
 TEST_F(Despacho, RefusesBeforeRunningWhenNameOrArgumentsAreWrong) {
@@ -46,9 +51,9 @@ TEST_F(Despacho, RefusesBeforeRunningWhenNameOrArgumentsAreWrong) {
     };
     janelas.downloads = ::testing::TempDir();
     for (const auto& c : casos) {
-        Resposta r = chamar(c.comando, c.args);
+        Reply r = chamar(c.comando, c.args);
         EXPECT_FALSE(r.ok()) << c.comando;
-        EXPECT_EQ(r.erro(), c.erro) << c.comando;
+        EXPECT_EQ(r.error(), c.erro) << c.comando;
     }
     // nothing ran: no window was made, nothing was saved
     EXPECT_TRUE(janelas.janelas.empty());
@@ -60,28 +65,27 @@ TEST_F(Despacho, ExtraArgumentsAndNullArgumentsAreAccepted) {
 }
 
 TEST_F(Despacho, StageCommandsAnswerTheirInactiveFormsWithoutAServer) {
-    Resposta info = chamar("info_palco");
+    Reply info = chamar("info_palco");
     ASSERT_TRUE(info.ok());
-    EXPECT_EQ(info.valor().dump(), R"({"ativo":false,"chave":"","endereco":"","porta":0,"qr":""})");
-    EXPECT_TRUE(chamar("estado_remoto").valor().is_null());
-    Resposta gravar = chamar("estado_remoto_gravar", {{"patch", {{"preset", "waves"}}}});
+    EXPECT_EQ(info.value().dump(), R"({"ativo":false,"chave":"","endereco":"","porta":0,"qr":""})");
+    EXPECT_TRUE(chamar("estado_remoto").value().is_null());
+    Reply gravar = chamar("estado_remoto_gravar", {{"patch", {{"preset", "waves"}}}});
     ASSERT_TRUE(gravar.ok());
-    EXPECT_TRUE(gravar.valor().is_null());
+    EXPECT_TRUE(gravar.value().is_null());
 }
 
 TEST_F(Despacho, OnlyTheProjectionCommandsRunOnTheWorkerPool) {
-    for (const char* nome : {"abrir_projecao", "projecao_tela_cheia"}) EXPECT_TRUE(tabela.procurar(nome)->assincrono);
+    for (const char* nome : {"abrir_projecao", "projecao_tela_cheia"}) EXPECT_TRUE(tabela.find(nome)->async);
     for (const char* nome :
          {"alternar_tela_cheia", "salvar_em_downloads", "info_palco", "estado_remoto", "estado_remoto_gravar"})
-        EXPECT_FALSE(tabela.procurar(nome)->assincrono) << nome;
+        EXPECT_FALSE(tabela.find(nome)->async) << nome;
 }
 
 TEST_F(Despacho, ACommandThatThrowsAnswersItsText) {
-    tabela.registrar(
-        "explode", {.executar = [](const Json&, const Chamada&) -> Resposta { throw std::runtime_error("quebrou"); }});
-    Resposta r = chamar("explode");
+    tabela.add("explode", {.run = [](const Json&, const Call&) -> Reply { throw std::runtime_error("quebrou"); }});
+    Reply r = chamar("explode");
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.erro(), "quebrou");
+    EXPECT_EQ(r.error(), "quebrou");
 }
 
 }  // namespace

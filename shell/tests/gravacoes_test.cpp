@@ -1,5 +1,5 @@
-#include "gravacoes.h"
-#include "pasta_temporaria.h"
+#include <shell/gravacoes.h>
+#include <shell/tests/pasta_temporaria.h>
 
 #include <gtest/gtest.h>
 
@@ -43,35 +43,35 @@ TEST(DeBase64, DecodesStrictlyWithPadding) {
 }
 
 TEST_F(Gravacoes, ATakeIsAppendedPatchedAndRenamed) {
-    Resposta aberta = cmd_gravacao_abrir(janelas, "t.webm");
-    ASSERT_TRUE(aberta.ok()) << aberta.erro();
-    EXPECT_EQ(aberta.valor(), (pasta / "t.webm.part").string());
-    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "YWJj").valor(), 3);       // abc
-    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "ZGVm").valor(), 6);       // def
-    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 1, "WFk=").valor(), 6);  // XY over bc
-    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 6, "Wg==").valor(), 7);  // Z at the end
-    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 9, "Wg==").erro(), "posição além do fim da gravação");
+    nucleo::Reply aberta = cmd_gravacao_abrir(janelas, "t.webm");
+    ASSERT_TRUE(aberta.ok()) << aberta.error();
+    EXPECT_EQ(aberta.value(), (pasta / "t.webm.part").string());
+    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "YWJj").value(), 3);       // abc
+    EXPECT_EQ(cmd_gravacao_anexar(janelas, "t.webm", "ZGVm").value(), 6);       // def
+    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 1, "WFk=").value(), 6);  // XY over bc
+    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 6, "Wg==").value(), 7);  // Z at the end
+    EXPECT_EQ(cmd_gravacao_escrever(janelas, "t.webm", 9, "Wg==").error(), "posição além do fim da gravação");
     EXPECT_EQ(ler(pasta / "t.webm.part"), "aXYdefZ");
 
-    Resposta concluida = cmd_gravacao_concluir(janelas, "t.webm", "../Gravação 1.webm");
-    ASSERT_TRUE(concluida.ok()) << concluida.erro();
-    EXPECT_EQ(concluida.valor(), (pasta / "Gravação 1.webm").string());
+    nucleo::Reply concluida = cmd_gravacao_concluir(janelas, "t.webm", "../Gravação 1.webm");
+    ASSERT_TRUE(concluida.ok()) << concluida.error();
+    EXPECT_EQ(concluida.value(), (pasta / "Gravação 1.webm").string());
     EXPECT_EQ(arquivos(), std::vector<std::string>{"Gravação 1.webm"});
 
     // a second take ending under the same name does not replace the first
     ASSERT_TRUE(cmd_gravacao_abrir(janelas, "u.webm").ok());
-    EXPECT_EQ(cmd_gravacao_concluir(janelas, "u.webm", "Gravação 1.webm").valor(),
+    EXPECT_EQ(cmd_gravacao_concluir(janelas, "u.webm", "Gravação 1.webm").value(),
               (pasta / "Gravação 1 (2).webm").string());
     EXPECT_EQ(ler(pasta / "Gravação 1.webm"), "aXYdefZ");
-    EXPECT_EQ(cmd_gravacao_descartar(janelas, "Gravação 1 (2).webm").valor(), true);
-    EXPECT_EQ(cmd_gravacao_descartar(janelas, "Gravação 1.webm").valor(), true);
+    EXPECT_EQ(cmd_gravacao_descartar(janelas, "Gravação 1 (2).webm").value(), true);
+    EXPECT_EQ(cmd_gravacao_descartar(janelas, "Gravação 1.webm").value(), true);
     EXPECT_TRUE(arquivos().empty());
 }
 
 TEST_F(Gravacoes, RefusalsWriteNothing) {
     const std::string grande(k_max_pedaco_base64 + 4, 'A');
     struct Caso {
-        Resposta resposta;
+        nucleo::Reply resposta;
         std::string erro;
     };
     const std::vector<Caso> casos = {
@@ -83,7 +83,7 @@ TEST_F(Gravacoes, RefusalsWriteNothing) {
     };
     for (const auto& c : casos) {
         EXPECT_FALSE(c.resposta.ok());
-        EXPECT_EQ(c.resposta.erro(), c.erro);
+        EXPECT_EQ(c.resposta.error(), c.erro);
     }
     EXPECT_TRUE(arquivos().empty());
 }

@@ -1,4 +1,4 @@
-#include "linha_de_comando.h"
+#include <shell/linha_de_comando.h>
 
 #include <gtest/gtest.h>
 #include <sstream>

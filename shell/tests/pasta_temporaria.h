@@ -2,7 +2,7 @@
 // A fresh Downloads folder per test, handed to the in-memory window shell, and removed after
 // (write permission restored first, for the tests that take it away).
 
-#include "janela_shell_falsa.h"
+#include <shell/tests/fake_window_shell.h>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
         return nomes;
     }
     std::filesystem::path pasta;
-    JanelaShellFalsa janelas;
+    FakeWindowShell janelas;
 };
 
 }  // namespace shell::teste

@@ -1,6 +1,6 @@
-#include "projecao.h"
-#include "comandos_shell.h"
-#include "janela_shell_falsa.h"
+#include <shell/comandos_shell.h>
+#include <shell/projecao.h>
+#include <shell/tests/fake_window_shell.h>
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -9,21 +9,21 @@ namespace shell {
 namespace {
 
 TEST(Projecao, FullScreenBeforeOpeningIsRefused) {
-    teste::JanelaShellFalsa janelas;
-    Resposta r = projecao_tela_cheia(janelas, true);
+    teste::FakeWindowShell janelas;
+    nucleo::Reply r = projecao_tela_cheia(janelas, true);
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.erro(), "a janela de projeção não está aberta");
+    EXPECT_EQ(r.error(), "a janela de projeção não está aberta");
 }
 
 TEST(Projecao, OpensOneBorderlessWindowAndASecondCallFocusesIt) {
-    teste::JanelaShellFalsa janelas;
+    teste::FakeWindowShell janelas;
     ASSERT_TRUE(abrir_projecao(janelas).ok());
     const auto& j = janelas.janelas.at("projecao");
-    EXPECT_EQ(j.opcoes.pagina, "stage.html");
-    EXPECT_EQ(j.opcoes.titulo, "PRISMOTRON — projeção");
-    EXPECT_TRUE(j.opcoes.sem_moldura);
-    EXPECT_EQ(j.opcoes.largura, 1280);
-    EXPECT_EQ(j.opcoes.altura, 720);
+    EXPECT_EQ(j.opcoes.page, "stage.html");
+    EXPECT_EQ(j.opcoes.title, "PRISMOTRON — projeção");
+    EXPECT_TRUE(j.opcoes.frameless);
+    EXPECT_EQ(j.opcoes.width, 1280);
+    EXPECT_EQ(j.opcoes.height, 720);
     EXPECT_EQ(j.focos, 0);
 
     ASSERT_TRUE(abrir_projecao(janelas).ok());
@@ -37,7 +37,7 @@ TEST(Projecao, OpensOneBorderlessWindowAndASecondCallFocusesIt) {
 }
 
 TEST(Projecao, PressesRacingToCreateBothSucceedWithOneWindow) {
-    teste::JanelaShellFalsa janelas;
+    teste::FakeWindowShell janelas;
     constexpr int k_threads = 8;
     std::vector<std::thread> threads;
     threads.reserve(k_threads);
@@ -52,8 +52,8 @@ TEST(Projecao, PressesRacingToCreateBothSucceedWithOneWindow) {
 }
 
 TEST(Projecao, ToggleActsOnTheCallingWindowOnly) {
-    teste::JanelaShellFalsa janelas;
-    ASSERT_FALSE(janelas.criar(OpcoesJanela{.label = "main"}));
+    teste::FakeWindowShell janelas;
+    ASSERT_FALSE(janelas.create(nucleo::WindowOptions{.label = "main"}));
     ASSERT_TRUE(abrir_projecao(janelas).ok());
     ASSERT_TRUE(alternar_tela_cheia(janelas, "main").ok());
     EXPECT_TRUE(janelas.janelas.at("main").tela_cheia);

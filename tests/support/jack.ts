@@ -1,11 +1,11 @@
 // A private JACK server on its dummy backend (no sound card needed) and the MIDI source that
-// plays into it: build/shell/midi/midi_envio, driven one command line at a time.
+// plays into it: build/midi/midi_envio, driven one command line at a time.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { resolve } from 'node:path';
 import { Helper } from './helper';
 import { waitFor } from './programa';
 
-export const MIDI_ENVIO = resolve(__dirname, '../../build/shell/midi/midi_envio');
+export const MIDI_ENVIO = resolve(__dirname, '../../build/midi/midi_envio');
 
 export class Jack {
   readonly helper: Helper;
