@@ -259,7 +259,8 @@ std::shared_ptr<const std::string> documento_gzip(Compartilhado& palco, const st
     return feito;
 }
 
-std::shared_ptr<const std::string> asset_gzip(Compartilhado& palco, const nucleo::EmbeddedAsset* a, std::string_view mime) {
+std::shared_ptr<const std::string> asset_gzip(Compartilhado& palco, const nucleo::EmbeddedAsset* a,
+                                              std::string_view mime) {
     if (a->bytes.size() < k_minimo_para_comprimir || !compressivel(mime)) return nullptr;
     {
         std::lock_guard lock(palco.comprimidos.trava);
