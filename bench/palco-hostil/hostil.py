@@ -17,6 +17,7 @@ connections and bytes, all on loopback addresses, printing the figures they are 
                                     it, then 8 connections x 128 GET streams that never open
                                     their flow-control window, a write after each
 """
+import os
 import http.client
 import json
 import random
@@ -25,6 +26,9 @@ import struct
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "palco"))
+from h2frames import frame, hint  # noqa: E402
 
 pid, port, key, mode = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 PREFACE = b"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n"
@@ -35,23 +39,6 @@ def rss_mb():
         if line.startswith("VmRSS"):
             return int(line.split()[1]) // 1024
     return 0
-
-
-def frame(t, flags, sid, payload):
-    return struct.pack(">I", len(payload))[1:] + bytes([t, flags]) + struct.pack(">I", sid) + payload
-
-
-def hint(v, bits, first=0):
-    m = (1 << bits) - 1
-    if v < m:
-        return bytes([first | v])
-    out = [first | m]
-    v -= m
-    while v >= 128:
-        out.append((v & 127) | 128)
-        v >>= 7
-    out.append(v)
-    return bytes(out)
 
 
 def literal(name, value):

@@ -6,12 +6,16 @@ server's resident memory before and after (from /proc/PID/status) and what the s
                                       60 keyed 256 KiB writes
   hostil.py PID PORT KEY chaves SECS  wrong keys as fast as one client can send them for SECS
 """
+import os
 import http.client
 import json
 import socket
 import struct
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from h2frames import frame, hint  # noqa: E402
 
 pid, port, key, mode = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 
@@ -21,23 +25,6 @@ def rss_kb():
         if line.startswith("VmRSS"):
             return int(line.split()[1])
     return 0
-
-
-def frame(t, flags, sid, payload):
-    return struct.pack(">I", len(payload))[1:] + bytes([t, flags]) + struct.pack(">I", sid) + payload
-
-
-def hint(v, bits, first):
-    m = (1 << bits) - 1
-    if v < m:
-        return bytes([first | v])
-    out = [first | m]
-    v -= m
-    while v >= 128:
-        out.append((v & 127) | 128)
-        v >>= 7
-    out.append(v)
-    return bytes(out)
 
 
 def connect(source="127.0.0.200"):
