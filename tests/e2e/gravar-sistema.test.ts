@@ -87,7 +87,14 @@ describe('a take of the "Sistema" source', { timeout: 120_000 }, () => {
       20_000,
       'the picture to follow the tone',
     );
-    await waitFor(() => storeField<number>(desk, 'recordElapsed').then((t) => t >= 3000), 20_000, 'the take going on');
+    // the take goes on for 2 s after the picture followed the tone, so the tone is well inside it
+    // however late the machine let each step run
+    const stopAt = Math.max(3000, pictureAt - pressed + 2000);
+    await waitFor(
+      () => storeField<number>(desk, 'recordElapsed').then((t) => t >= stopAt),
+      30_000,
+      'the take going on',
+    );
     await pressAt();
     const [take] = await waitFor(
       async () => {
@@ -106,6 +113,7 @@ describe('a take of the "Sistema" source', { timeout: 120_000 }, () => {
       if (strength(sound.subarray(at, at + window), TONE_HZ) > 0.05) onset = at / RATE;
     expect(onset, 'the tone in the take').toBeGreaterThan(0);
     const heard = sound.subarray(Math.round((onset + 0.1) * RATE));
+    expect(heard.length / RATE, "the take's sound after the tone's onset (s)").toBeGreaterThan(0.2);
     const [at, ...others] = [TONE_HZ, 400, 1000, 3000].map((hz) => strength(heard, hz));
     expect(at).toBeGreaterThan(0.05);
     for (const o of others) expect(at).toBeGreaterThan(10 * o);
