@@ -332,6 +332,6 @@ describe('starting without what the web engine needs', () => {
     const line = await p.waitForLine('stderr', /^erro ao subir o PRISMOTRON/);
     expect(line).toContain(file);
     expect(line).toContain(pkg);
-    expect(await p.close()).toBe(1); // an exit status, not a signal
+    expect(await p.ended(20_000)).toBe(1); // an exit status, not a signal
   });
 });
